@@ -1,0 +1,1 @@
+// Placeholder translation unit so the game library links before its subsystems exist.

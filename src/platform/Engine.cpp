@@ -1,0 +1,186 @@
+#include "platform/Engine.h"
+
+#include "platform/anim/AnimationSystem.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Schedule.h"
+#include "platform/input/Input.h"
+#include "platform/nav/NavWorld.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/RenderWorld.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/ui/UiSystem.h"
+
+#include <cassert>
+#include <cstdio>
+#include <cstdlib>
+
+namespace eh
+{
+namespace
+{
+Engine* current = nullptr;
+// Physics steps are counted in double game time; this keeps 50 steps per 60 frames exact.
+constexpr double kStepSlack = 1e-9;
+} // namespace
+
+Engine::Engine(EngineDesc desc) : random(desc.seed)
+{
+    if (current)
+    {
+        std::fprintf(stderr, "Only one Engine may exist at a time; destroy the first one\n");
+        std::abort();
+    }
+    current = this;
+    input_ = std::make_unique<Input>();
+    physics_ = std::make_unique<PhysicsWorld>();
+    nav_ = std::make_unique<NavWorld>();
+    animation_ = std::make_unique<AnimationSystem>();
+    ui_ = std::make_unique<UiSystem>();
+    render_ = std::make_unique<RenderWorld>();
+    audio_ = std::make_unique<AudioSystem>();
+    scenes_ = std::make_unique<SceneManager>();
+    scenes_->OnSceneLoaded(
+        [this](Scene& scene)
+        {
+            physics_->OnSceneLoaded(scene);
+            nav_->OnSceneLoaded(scene);
+        });
+    MarkScheduleDirty();
+}
+
+Engine::~Engine()
+{
+    timers.Clear();
+    scenes_.reset();
+    audio_.reset();
+    render_.reset();
+    ui_.reset();
+    animation_.reset();
+    nav_.reset();
+    physics_.reset();
+    input_.reset();
+    current = nullptr;
+}
+
+Engine& Engine::Get()
+{
+    if (!current)
+    {
+        std::fprintf(stderr, "Engine::Get() called with no engine; create an eh::Engine first\n");
+        std::abort();
+    }
+    return *current;
+}
+
+bool Engine::Exists()
+{
+    return current != nullptr;
+}
+
+void Engine::Frame(float unscaledSeconds)
+{
+    time.BeginFrame(unscaledSeconds);
+    mainThread.Drain();
+    input_->BeginFrame();
+    RunStarts();
+    RunPhysicsSteps();
+    RunUpdates();
+    timers.Advance(time.time);
+    animation_->Advance(time.deltaTime);
+    ui_->DispatchEvents(*input_);
+    render_->UpdateVisibility(*scenes_);
+    audio_->Update(time.deltaTime);
+    scenes_->EndOfFrame(time.time);
+}
+
+void Engine::RebuildSchedules()
+{
+    if (!TakeScheduleDirty())
+    {
+        return;
+    }
+    starts_.clear();
+    updates_.clear();
+    physicsSteps_.clear();
+    scenes_->ForEachObject(
+        [this](SceneObject& object)
+        {
+            for (auto& component : object.Components())
+            {
+                const uint32_t hooks = component->HookMask();
+                if ((hooks & HookStart) && !component->started_)
+                    starts_.push_back(component.get());
+                if (hooks & HookUpdate)
+                    updates_.push_back(component.get());
+                if (hooks & HookPhysicsStep)
+                    physicsSteps_.push_back(component.get());
+            }
+        });
+}
+
+void Engine::StartIfNeeded(Component& component)
+{
+    if (!component.started_)
+    {
+        component.started_ = true;
+        if (component.HookMask() & HookStart)
+        {
+            Guarded("Start", &component, [&] { component.Start(); });
+        }
+    }
+}
+
+void Engine::RunStarts()
+{
+    RebuildSchedules();
+    // Walk by index: a Start may add objects, which only marks the schedule for the next rebuild.
+    for (size_t i = 0; i < starts_.size(); ++i)
+    {
+        Component& component = *starts_[i];
+        if (component.IsActiveAndEnabled() && !component.Object().DestroyPending())
+        {
+            StartIfNeeded(component);
+        }
+    }
+}
+
+void Engine::RunPhysicsSteps()
+{
+    physicsAccumulator_ += time.deltaTime;
+    const float frameDelta = time.deltaTime;
+    while (physicsAccumulator_ + kStepSlack >= time.fixedDeltaTime)
+    {
+        physicsAccumulator_ -= time.fixedDeltaTime;
+        time.inPhysicsStep = true;
+        time.deltaTime = time.fixedDeltaTime;
+        RebuildSchedules();
+        for (size_t i = 0; i < physicsSteps_.size(); ++i)
+        {
+            Component& component = *physicsSteps_[i];
+            if (component.IsActiveAndEnabled())
+            {
+                StartIfNeeded(component);
+                Guarded("PhysicsStep", &component, [&] { component.PhysicsStep(); });
+            }
+        }
+        physics_->Step(time.fixedDeltaTime);
+        time.inPhysicsStep = false;
+        time.deltaTime = frameDelta;
+    }
+}
+
+void Engine::RunUpdates()
+{
+    RebuildSchedules();
+    for (size_t i = 0; i < updates_.size(); ++i)
+    {
+        Component& component = *updates_[i];
+        if (component.IsActiveAndEnabled())
+        {
+            StartIfNeeded(component);
+            Guarded("Update", &component, [&] { component.Update(); });
+        }
+    }
+}
+
+} // namespace eh

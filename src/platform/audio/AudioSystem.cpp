@@ -1,0 +1,8 @@
+#include "platform/audio/AudioSystem.h"
+
+namespace eh
+{
+
+void AudioSystem::Update(float) {}
+
+} // namespace eh

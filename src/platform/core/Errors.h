@@ -1,0 +1,37 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace eh
+{
+
+/// Base of the failures the hook guard catches: the step that threw ends, the frame goes on.
+class GameError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// Thrown when an empty or destroyed `Ref` is dereferenced.
+class MissingReference : public GameError
+{
+public:
+    explicit MissingReference(const std::string& what)
+        : GameError("MissingReference: " + what + " is not set or was destroyed")
+    {
+    }
+};
+
+/// Thrown when a `List` or child index is out of range.
+class IndexOutOfRange : public GameError
+{
+public:
+    IndexOutOfRange(const std::string& what, long long index, size_t size)
+        : GameError("IndexOutOfRange: " + what + "[" + std::to_string(index) + "] with size " +
+                    std::to_string(size))
+    {
+    }
+};
+
+} // namespace eh

@@ -1,0 +1,8 @@
+#include "platform/render/RenderWorld.h"
+
+namespace eh
+{
+
+void RenderWorld::UpdateVisibility(SceneManager&) {}
+
+} // namespace eh

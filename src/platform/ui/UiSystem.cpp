@@ -1,0 +1,8 @@
+#include "platform/ui/UiSystem.h"
+
+namespace eh
+{
+
+void UiSystem::DispatchEvents(const Input&) {}
+
+} // namespace eh
