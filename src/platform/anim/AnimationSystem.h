@@ -1,13 +1,22 @@
 #pragma once
 
+#include <vector>
+
 namespace eh
 {
 
-/// Advances every enabled animator once per frame and fires their events.
+class Animator;
+
+/// Advances every enabled animator once per frame, in the order they were enabled.
 class AnimationSystem
 {
 public:
     void Advance(float dt);
+    void Add(Animator& animator);
+    void Remove(Animator& animator);
+
+private:
+    std::vector<Animator*> animators_;
 };
 
 } // namespace eh

@@ -3,6 +3,8 @@
 namespace eh
 {
 
+AudioSystem::AudioSystem() = default;
+AudioSystem::~AudioSystem() = default;
 void AudioSystem::Update(float) {}
 
 } // namespace eh

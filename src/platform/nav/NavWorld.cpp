@@ -3,9 +3,12 @@
 namespace eh
 {
 
+struct NavWorld::Impl
+{
+};
+
 NavWorld::NavWorld() = default;
 NavWorld::~NavWorld() = default;
-
 void NavWorld::OnSceneLoaded(Scene&) {}
 
 } // namespace eh

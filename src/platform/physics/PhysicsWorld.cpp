@@ -3,11 +3,13 @@
 namespace eh
 {
 
-PhysicsWorld::PhysicsWorld() = default;
+struct PhysicsWorld::Impl
+{
+};
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
-
 void PhysicsWorld::Step(float) {}
-
 void PhysicsWorld::OnSceneLoaded(Scene&) {}
 
 } // namespace eh
