@@ -75,9 +75,9 @@ public:
     virtual void ReadFloats(float* out, int count) = 0;
     /// An enumeration by name or by stored integer.
     virtual int ReadEnum(const EnumInfo& info) = 0;
-    /// An object path; for `ComponentRef` the component of `type` on that object. Null reads as
-    /// nullptr.
-    virtual RefTarget* ReadReference(FieldKind kind, const TypeInfo* type) = 0;
+    /// An object path; for `TransformRef` that object's transform; for `ComponentRef` the first
+    /// component on that object that `accepts`. Null reads as nullptr.
+    virtual RefTarget* ReadReference(FieldKind kind, bool (*accepts)(const Component*)) = 0;
     virtual size_t ArraySize() = 0;
     virtual std::unique_ptr<FieldReader> Element(size_t index) = 0;
     /// A member of an object value, or nullptr when the member is absent.
@@ -130,6 +130,9 @@ struct FieldInfo
     /// For references and lists of references: whether the value is set / how many entries.
     std::function<bool(const void* self)> isSet;
     std::function<int(const void* self)> count;
+
+    /// For component references: whether a component has the referenced (possibly abstract) type.
+    bool (*accepts)(const Component*) = nullptr;
 
     /// The registered component type a reference field points at, or nullptr.
     const TypeInfo* RefType() const;
@@ -261,6 +264,16 @@ template <class M> struct FieldTraits
 template <class M> const std::type_info* RefTypeIdOf();
 template <class M> const TypeInfo* StructTypeOf();
 template <class M> const TypeInfo* RefTypeOf();
+template <class M> constexpr bool (*AcceptsOf())(const Component*)
+{
+    if constexpr (IsRef<M>::value)
+    {
+        using Target = typename IsRef<M>::Target;
+        if constexpr (std::is_base_of_v<Component, Target>)
+            return [](const Component* c) { return dynamic_cast<const Target*>(c) != nullptr; };
+    }
+    return nullptr;
+}
 } // namespace detail
 
 /// The table of registered types. Types are added in one explicit list, so the order is fixed.
@@ -309,6 +322,7 @@ public:
                 field.enumInfo = &EnumOf<E>();
             field.refTypeId = detail::RefTypeIdOf<E>();
             field.structType = detail::StructTypeOf<E>();
+            field.accepts = detail::AcceptsOf<E>();
             field.count = [member](const void* self)
             { return static_cast<int>(std::size(static_cast<const T*>(self)->*member)); };
         }
@@ -316,6 +330,7 @@ public:
         {
             field.refTypeId = detail::RefTypeIdOf<M>();
             field.structType = detail::StructTypeOf<M>();
+            field.accepts = detail::AcceptsOf<M>();
         }
         if constexpr (detail::IsRef<M>::value)
             field.isSet = [member](const void* self)

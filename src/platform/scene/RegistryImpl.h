@@ -69,7 +69,7 @@ template <class M> void FieldTraits<M>::Read(M& value, FieldReader& reader)
     else if constexpr (IsRef<M>::value)
     {
         using Target = typename IsRef<M>::Target;
-        RefTarget* target = reader.ReadReference(kind, RefTypeOf<M>());
+        RefTarget* target = reader.ReadReference(kind, AcceptsOf<M>());
         value = Ref<Target>(static_cast<Target*>(target));
     }
     else if constexpr (kind == FieldKind::List)
