@@ -129,9 +129,6 @@ private:
     friend class SceneManager;
     friend class Scene;
 
-/// The registered type for a C++ component type, or nullptr (defined by the registry).
-const TypeInfo* RegisteredTypeOf(const std::type_info& type);
-
     void UpdateActiveInHierarchy(bool parentActive);
     void SetSceneRecursive(Scene* scene, bool inWorld);
     void Activated();

@@ -1,10 +1,210 @@
+#include "platform/core/List.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Transform.h"
 #include "support/EngineFixture.h"
+
+#include <glm/gtc/epsilon.hpp>
 
 using namespace eh;
 using namespace eh::test;
 
-TEST_F(EngineFixture, EmptyFrameRuns)
+namespace
 {
-    Step(3);
-    EXPECT_EQ(GetEngine().time.frameCount, 3u);
+
+/// Records every hook it receives into a shared journal.
+class Recorder : public Component
+{
+public:
+    explicit Recorder(std::vector<std::string>& journal, std::string label = "r")
+        : journal_(journal), label_(std::move(label))
+    {
+    }
+    void Wake() override { Note("Wake"); }
+    void OnEnable() override { Note("OnEnable"); }
+    void Start() override { Note("Start"); }
+    void Update() override { Note("Update"); }
+    void PhysicsStep() override { Note("PhysicsStep"); }
+    void OnDisable() override { Note("OnDisable"); }
+
+private:
+    void Note(const char* hook) { journal_.push_back(label_ + "." + hook); }
+    std::vector<std::string>& journal_;
+    std::string label_;
+};
+
+/// Fails in its per-frame hook by dereferencing an empty reference.
+class Dangling : public Component
+{
+public:
+    Ref<SceneObject> target;
+    int reached = 0;
+    void Update() override
+    {
+        target->SetActive(false);
+        ++reached;
+    }
+};
+
+class Counter : public Component
+{
+public:
+    int updates = 0;
+    void Update() override { ++updates; }
+};
+
+std::vector<std::string> Only(const std::vector<std::string>& journal, std::string_view hook)
+{
+    std::vector<std::string> out;
+    for (auto& entry : journal)
+    {
+        if (entry.ends_with(hook))
+            out.push_back(entry);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(EngineFixture, HooksRunInOrderAndStartOnlyOnce)
+{
+    std::vector<std::string> journal;
+    SceneObject& object = Spawn("A");
+    object.AddComponent<Recorder>(journal, "a");
+    object.AddChild("B").AddComponent<Recorder>(journal, "b");
+    EXPECT_EQ(journal, (std::vector<std::string>{"a.Wake", "a.OnEnable", "b.Wake", "b.OnEnable"}));
+
+    journal.clear();
+    Step(1);
+    // 1/60 s frames: the first physics step comes on the second frame (0.0333 s >= 0.02 s).
+    EXPECT_EQ(journal, (std::vector<std::string>{"a.Start", "b.Start", "a.Update", "b.Update"}));
+    journal.clear();
+    Step(2);
+    EXPECT_TRUE(Only(journal, "Start").empty());
+    EXPECT_EQ(Only(journal, "Update").size(), 4u);
+    EXPECT_EQ(Only(journal, "PhysicsStep").size(), 4u);
+}
+
+TEST_F(EngineFixture, FiftyPhysicsStepsPerSixtyFrames)
+{
+    std::vector<std::string> journal;
+    Spawn("A").AddComponent<Recorder>(journal);
+    Step(60);
+    EXPECT_EQ(Only(journal, "PhysicsStep").size(), 50u);
+}
+
+TEST_F(EngineFixture, InactiveObjectWakesOnFirstActivationWithComponentDisabled)
+{
+    std::vector<std::string> journal;
+    SceneObject& object = Spawn("A");
+    object.SetActive(false);
+    auto& recorder = object.AddComponent<Recorder>(journal);
+    recorder.SetEnabled(false);
+    Step(1);
+    EXPECT_TRUE(journal.empty());
+
+    object.SetActive(true);
+    EXPECT_EQ(journal, (std::vector<std::string>{"r.Wake"}));
+    Step(1);
+    EXPECT_EQ(journal.size(), 1u) << "a disabled component gets no Start or Update";
+
+    recorder.SetEnabled(true);
+    Step(1);
+    std::erase(journal, "r.PhysicsStep");
+    EXPECT_EQ(journal, (std::vector<std::string>{"r.Wake", "r.OnEnable", "r.Start", "r.Update"}));
+    object.SetActive(false);
+    EXPECT_EQ(journal.back(), "r.OnDisable");
+}
+
+TEST_F(EngineFixture, DestroyedComponentSlotReadsEmpty)
+{
+    SceneObject& object = Spawn("A");
+    Ref<Counter> slot = object.AddComponent<Counter>();
+    Ref<SceneObject> objectRef = object;
+    Ref<Transform> transformRef = object.GetTransform();
+    EXPECT_TRUE(slot);
+    GetEngine().Scenes().Destroy(object);
+    EXPECT_TRUE(slot) << "destroying waits for the end of the frame";
+    Step(1);
+    EXPECT_FALSE(slot);
+    EXPECT_FALSE(objectRef);
+    EXPECT_FALSE(transformRef);
+    EXPECT_THROW(slot->updates++, MissingReference);
+
+    // A new object may reuse the slot; the old handle still reads empty.
+    SceneObject& other = Spawn("B");
+    other.AddComponent<Counter>();
+    EXPECT_FALSE(slot);
+}
+
+TEST_F(EngineFixture, MissingReferenceEndsOnlyThatHook)
+{
+    SceneObject& object = Spawn("A");
+    auto& dangling = object.AddComponent<Dangling>();
+    auto& counter = Spawn("B").AddComponent<Counter>();
+    Step(1);
+    EXPECT_EQ(dangling.reached, 0) << "the steps after the failure do not happen";
+    EXPECT_EQ(counter.updates, 1) << "the next component's hook still runs";
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_NE(Errors()[0].find("MissingReference"), std::string::npos);
+    EXPECT_NE(Errors()[0].find("A"), std::string::npos) << "the error names the object";
+
+    Step(1);
+    EXPECT_EQ(Errors().size(), 2u) << "the next frame runs the hook afresh";
+    dangling.target = Spawn("C");
+    Step(1);
+    EXPECT_EQ(dangling.reached, 1);
+    EXPECT_EQ(Errors().size(), 2u);
+}
+
+TEST(ListTest, IndexOutsideThrows)
+{
+    List<int> items{1, 2};
+    EXPECT_EQ(items[1], 2);
+    EXPECT_THROW(items[2], IndexOutOfRange);
+    EXPECT_THROW(items[-1], IndexOutOfRange);
+}
+
+TEST_F(EngineFixture, TransformParentingKeepsWorldOrLocal)
+{
+    SceneObject& parent = Spawn("P");
+    parent.GetTransform().SetPosition({1, 0, 0});
+    parent.GetTransform().SetRotation(math::Euler({0, 90, 0}));
+    SceneObject& child = Spawn("C");
+    child.GetTransform().SetPosition({1, 0, -1});
+
+    child.SetParent(&parent, true);
+    EXPECT_TRUE(glm::all(glm::epsilonEqual(child.GetTransform().Position(), glm::vec3(1, 0, -1), 1e-5f)));
+    EXPECT_EQ(parent.ChildCount(), 1);
+
+    SceneObject& other = Spawn("O");
+    other.GetTransform().SetLocalPosition({0, 0, -2});
+    other.SetParent(&parent, false);
+    // Yaw 90 degrees turns local -Z (forward) onto world -X.
+    EXPECT_TRUE(glm::all(glm::epsilonEqual(other.GetTransform().Position(), glm::vec3(-1, 0, 0), 1e-5f)));
+    EXPECT_TRUE(glm::all(glm::epsilonEqual(parent.GetTransform().Forward(), glm::vec3(-1, 0, 0), 1e-5f)));
+}
+
+TEST(MathTest, EulerRoundTripsAndRotateTowardsIsBounded)
+{
+    for (glm::vec3 degrees : {glm::vec3(10, 20, 30), glm::vec3(-45, 170, 5), glm::vec3(80, -90, 0)})
+    {
+        const glm::quat q = math::Euler(degrees);
+        const glm::quat back = math::Euler(math::ToEuler(q));
+        EXPECT_LT(math::Angle(q, back), 0.01f) << degrees.x << " " << degrees.y << " " << degrees.z;
+    }
+    const glm::quat from(1, 0, 0, 0);
+    const glm::quat to = math::Euler({0, 90, 0});
+    EXPECT_NEAR(math::Angle(from, math::RotateTowards(from, to, 30.0f)), 30.0f, 0.01f);
+    EXPECT_LT(math::Angle(to, math::RotateTowards(from, to, 200.0f)), 0.01f);
+    EXPECT_EQ(math::Normalized(glm::vec3(0, 0, 1e-6f)), glm::vec3(0.0f));
+    EXPECT_NEAR(math::Angle(glm::vec3(1, 0, 0), glm::vec3(0, 0, 1)), 90.0f, 1e-4f);
+}
+
+TEST_F(EngineFixture, LookAtPointsForwardAtTarget)
+{
+    Transform& transform = Spawn("Cam").GetTransform();
+    transform.SetPosition({0, 1, 0});
+    transform.LookAt({3, 1, 4});
+    EXPECT_TRUE(glm::all(glm::epsilonEqual(transform.Forward(), glm::vec3(0.6f, 0, 0.8f), 1e-5f)));
+    EXPECT_TRUE(glm::all(glm::epsilonEqual(transform.Up(), glm::vec3(0, 1, 0), 1e-5f)));
 }
