@@ -4,10 +4,12 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Schedule.h"
 #include "platform/input/Input.h"
+#include "platform/libs/Libraries.h"
 #include "platform/nav/NavWorld.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/store/Store.h"
 #include "platform/ui/UiSystem.h"
 
 #include <cassert>
@@ -39,6 +41,7 @@ Engine::Engine(EngineDesc desc) : random(desc.seed)
     render_ = std::make_unique<RenderWorld>();
     audio_ = std::make_unique<AudioSystem>();
     scenes_ = std::make_unique<SceneManager>();
+    store_ = std::make_unique<Store>();
     scenes_->OnSceneLoaded(
         [this](Scene& scene)
         {
@@ -50,6 +53,8 @@ Engine::Engine(EngineDesc desc) : random(desc.seed)
 
 Engine::~Engine()
 {
+    // Library callbacks reach the engine's queue and the game's components: stop them first.
+    ResetLibraries();
     timers.Clear();
     scenes_.reset();
     audio_.reset();

@@ -20,6 +20,7 @@ class AnimationSystem;
 class UiSystem;
 class RenderWorld;
 class AudioSystem;
+class Store;
 
 struct EngineDesc
 {
@@ -56,6 +57,8 @@ public:
     UiSystem& Ui() { return *ui_; }
     RenderWorld& Render() { return *render_; }
     AudioSystem& Audio() { return *audio_; }
+    /// The persistent store (in memory until the runner opens its file in the data folder).
+    Store& GetStore() { return *store_; }
 
 private:
     void RebuildSchedules();
@@ -72,6 +75,7 @@ private:
     std::unique_ptr<UiSystem> ui_;
     std::unique_ptr<RenderWorld> render_;
     std::unique_ptr<AudioSystem> audio_;
+    std::unique_ptr<Store> store_;
 
     std::vector<Component*> starts_;
     std::vector<Component*> updates_;

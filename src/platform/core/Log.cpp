@@ -1,6 +1,7 @@
 #include "platform/core/Log.h"
 
 #include <cstdio>
+#include <mutex>
 #include <utility>
 
 namespace eh
@@ -9,6 +10,8 @@ namespace
 {
 struct LogState
 {
+    // Lines may come from library threads; one writer at a time keeps lines whole and in order.
+    std::recursive_mutex mutex;
     std::vector<std::pair<int, Log::Sink>> sinks;
     int nextId = 1;
     bool echo = true;
@@ -34,6 +37,7 @@ void Log::Error(std::string_view text)
 void Log::Write(LogKind kind, std::string_view text)
 {
     auto& state = State();
+    std::lock_guard lock(state.mutex);
     if (state.echo && state.sinks.empty())
     {
         std::fprintf(stderr, "%s %.*s\n", kind == LogKind::Error ? "error" : "info",
@@ -50,18 +54,21 @@ void Log::Write(LogKind kind, std::string_view text)
 int Log::AddSink(Sink sink)
 {
     auto& state = State();
+    std::lock_guard lock(state.mutex);
     state.sinks.emplace_back(state.nextId, std::move(sink));
     return state.nextId++;
 }
 
 void Log::RemoveSink(int id)
 {
+    std::lock_guard lock(State().mutex);
     auto& sinks = State().sinks;
     std::erase_if(sinks, [id](const auto& entry) { return entry.first == id; });
 }
 
 void Log::SetEchoToStderr(bool echo)
 {
+    std::lock_guard lock(State().mutex);
     State().echo = echo;
 }
 

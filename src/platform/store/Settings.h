@@ -1,0 +1,119 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace eh
+{
+
+// Account values belong to the game's accounts at the outside services. They are never printed
+// or logged: these types have no stream output, and error lines name keys, never values.
+
+/// The advertising network account: application id ("publisher~application"), the two unit ids
+/// ("publisher/unit") and the id of the developer's test device (32 hexadecimal digits).
+struct AdsAccount
+{
+    std::string appId = "0000000000000000~0000000000";
+    std::string interstitialUnitId = "0000000000000000/0000000001";
+    std::string rewardedUnitId = "0000000000000000/0000000002";
+    std::string testDeviceId = "00000000000000000000000000000000";
+};
+
+/// The analytics service account.
+struct AnalyticsAccount
+{
+    std::string gameKey = "00000000000000000000000000000000";
+    std::string secretKey = "0000000000000000000000000000000000000000";
+};
+
+/// The social network account.
+struct SocialAccount
+{
+    std::string appId = "000000000000000";
+    std::string clientToken = "00000000000000000000000000000000";
+};
+
+/// How the advertising stand-in behaves. Times are in library seconds (see AdsLibrary's clock).
+struct AdsBehaviour
+{
+    /// Share of loads that get an advertisement, 0 to 1; drawn from a generator seeded by `seed`.
+    double fillRate = 1.0;
+    /// Every load fails with "no fill", whatever the fill rate.
+    bool forceNoFill = false;
+    double initLatency = 0.5;
+    double loadLatency = 1.0;
+    /// Every show fails (the failed-to-show event follows instead of opening).
+    bool showFails = false;
+    /// How long a shown advertisement stays on screen.
+    double adDuration = 5.0;
+    /// Whether watching a rewarded advertisement to its end earns the reward.
+    bool rewardEarned = true;
+    /// Headless runs and tests: the advertisement closes by itself after its duration. Otherwise it
+    /// waits for the close control (AdsLibrary::CloseShownAd) once the duration has passed.
+    bool closeAutomatically = true;
+    std::uint64_t seed = 1;
+};
+
+/// How the social-network stand-in behaves.
+struct SocialBehaviour
+{
+    bool initSucceeds = true;
+    /// Frames between the initialise call and its completion callback (at least 1).
+    int initFrames = 1;
+};
+
+struct Settings
+{
+    /// Where the store and the analytics event file live; empty: nowhere (in memory only).
+    std::filesystem::path dataFolder;
+    AdsAccount ads;
+    AnalyticsAccount analytics;
+    SocialAccount social;
+    AdsBehaviour adsBehaviour;
+    SocialBehaviour socialBehaviour;
+
+    /// The persistent store's file in the data folder (empty without a data folder).
+    std::filesystem::path StoreFile() const;
+    /// The analytics event file in the data folder (empty without a data folder).
+    std::filesystem::path AnalyticsFile() const;
+};
+
+/// Where settings come from besides the defaults: command-line options and the environment.
+struct SettingsSources
+{
+    /// `--data-dir DIR`.
+    std::optional<std::filesystem::path> dataDir;
+    /// `--settings FILE`; a missing file given here is an error, a missing default file is not.
+    std::optional<std::filesystem::path> settingsFile;
+    /// Looks up an environment variable; the process environment by default (tests inject one).
+    std::function<std::optional<std::string>(const std::string&)> environment;
+};
+
+/// Resolves the settings, each later source overriding the earlier:
+/// 1. the defaults above;
+/// 2. the settings file: `--settings FILE`, else `$XDG_CONFIG_HOME/escape-house/settings.json`,
+///    else `~/.config/escape-house/settings.json`. It is a JSON object with the sections
+///    "ads" (appId, interstitialUnitId, rewardedUnitId, testDeviceId, fillRate, forceNoFill,
+///    initLatency, loadLatency, showFails, adDuration, rewardEarned, closeAutomatically, seed),
+///    "analytics" (gameKey, secretKey) and "social" (appId, clientToken, initSucceeds, initFrames);
+///    every key is optional;
+/// 3. the environment, for the account values:
+///    ESCAPE_HOUSE_ADMOB_APP_ID, ESCAPE_HOUSE_ADMOB_INTERSTITIAL_ID,
+///    ESCAPE_HOUSE_ADMOB_REWARDED_ID, ESCAPE_HOUSE_ADMOB_TEST_DEVICE_ID,
+///    ESCAPE_HOUSE_ANALYTICS_GAME_KEY, ESCAPE_HOUSE_ANALYTICS_SECRET_KEY,
+///    ESCAPE_HOUSE_SOCIAL_APP_ID, ESCAPE_HOUSE_SOCIAL_CLIENT_TOKEN.
+/// A settings file that cannot be read or parsed, or holds an unknown key or a value of the wrong
+/// kind, gives one error line naming the file and the place, and none of its values are used.
+/// A malformed environment value gives one error line naming the variable and is ignored.
+/// The data folder is `--data-dir`, else `$XDG_DATA_HOME/escape-house`, else
+/// `~/.local/share/escape-house`; it is not created here (the store creates it on its first save).
+/// Main thread (it logs).
+[[nodiscard]] Settings LoadSettings(const SettingsSources& sources);
+
+/// The settings file that LoadSettings reads for `sources` (empty when there is no home folder).
+std::filesystem::path SettingsFilePath(const SettingsSources& sources);
+
+} // namespace eh

@@ -1,0 +1,139 @@
+#include "platform/store/Store.h"
+
+#include "platform/core/Log.h"
+#include "platform/store/AtomicFile.h"
+#include "platform/store/TextFile.h"
+
+#include <climits>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+namespace eh
+{
+namespace
+{
+std::optional<int> AsInt(const nlohmann::json& value)
+{
+    if (value.is_number_unsigned())
+    {
+        const auto number = value.get<std::uint64_t>();
+        if (number <= static_cast<std::uint64_t>(INT_MAX))
+            return static_cast<int>(number);
+        return std::nullopt;
+    }
+    if (value.is_number_integer())
+    {
+        const auto number = value.get<std::int64_t>();
+        if (number >= INT_MIN && number <= INT_MAX)
+            return static_cast<int>(number);
+    }
+    return std::nullopt;
+}
+
+/// Parses the store text; on damage returns nothing and says where in `place`.
+std::optional<std::map<std::string, int>> ParseStore(const std::string& text, std::string& place)
+{
+    nlohmann::json document;
+    try
+    {
+        document = nlohmann::json::parse(text);
+    }
+    catch (const nlohmann::json::parse_error& failure)
+    {
+        place = DescribePlace(text, failure.byte) + " (not valid JSON)";
+        return std::nullopt;
+    }
+    if (!document.is_object())
+    {
+        place = "line 1, column 1 (expected an object of integers)";
+        return std::nullopt;
+    }
+    std::map<std::string, int> values;
+    for (const auto& [key, value] : document.items())
+    {
+        const auto number = AsInt(value);
+        if (!number)
+        {
+            place = "key \"" + key + "\" (expected an integer)";
+            return std::nullopt;
+        }
+        values[key] = *number;
+    }
+    return values;
+}
+
+void ReportDamage(const std::filesystem::path& file, const std::string& why)
+{
+    Log::Error("Store file '" + file.string() + "' " + why + "; starting with an empty store");
+}
+} // namespace
+
+void Store::Open(const std::filesystem::path& file)
+{
+    file_ = file;
+    values_.clear();
+    if (file_.empty())
+        return;
+    RemoveStaleTemporaries(file_);
+    Load();
+}
+
+void Store::Load()
+{
+    std::string text;
+    std::string error;
+    switch (ReadWholeFile(file_, text, error))
+    {
+    case ReadResult::Missing:
+        return;
+    case ReadResult::Failed:
+        ReportDamage(file_, "cannot be read (" + error + ")");
+        return;
+    case ReadResult::Read:
+        break;
+    }
+    std::string place;
+    if (auto values = ParseStore(text, place))
+        values_ = std::move(*values);
+    else
+        ReportDamage(file_, "is damaged at " + place);
+}
+
+int Store::GetInt(const std::string& key, int defaultValue) const
+{
+    const auto found = values_.find(key);
+    return found == values_.end() ? defaultValue : found->second;
+}
+
+void Store::SetInt(const std::string& key, int value)
+{
+    values_[key] = value;
+    (void)Save();
+}
+
+bool Store::HasKey(const std::string& key) const
+{
+    return values_.contains(key);
+}
+
+void Store::DeleteKey(const std::string& key)
+{
+    if (values_.erase(key) > 0)
+        (void)Save();
+}
+
+bool Store::Save() const
+{
+    if (file_.empty())
+        return true;
+    const nlohmann::json document(values_);
+    if (auto failure = WriteFileAtomically(file_, document.dump(2) + "\n"))
+    {
+        Log::Error("Store file '" + file_.string() + "' could not be saved: " + *failure +
+                   "; the previous file is kept");
+        return false;
+    }
+    return true;
+}
+
+} // namespace eh

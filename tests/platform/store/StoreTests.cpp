@@ -1,0 +1,341 @@
+#include "platform/store/Store.h"
+
+#include "platform/core/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <linux/fs.h>
+#include <random>
+#include <sstream>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace eh;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+class StoreTest : public ::testing::Test
+{
+protected:
+    StoreTest()
+    {
+        std::string pattern = (fs::temp_directory_path() / "eh-store-XXXXXX").string();
+        folder_ = ::mkdtemp(pattern.data());
+        file_ = folder_ / "store.json";
+        sink_ = Log::AddSink(
+            [this](LogKind kind, std::string_view text)
+            {
+                if (kind == LogKind::Error)
+                    errors_.emplace_back(text);
+            });
+    }
+    ~StoreTest() override
+    {
+        Log::RemoveSink(sink_);
+        fs::remove_all(folder_);
+    }
+
+    static std::string Read(const fs::path& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    static void Write(const fs::path& file, const std::string& text)
+    {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    }
+    std::vector<std::string> FolderEntries() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder_))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+    fs::path folder_;
+    fs::path file_;
+    std::vector<std::string> errors_;
+    int sink_ = 0;
+};
+
+TEST_F(StoreTest, WithoutFileKeepsValuesInMemory)
+{
+    Store store;
+    EXPECT_EQ(store.GetInt("Level", 7), 7);
+    store.SetInt("Level", 3);
+    EXPECT_TRUE(store.HasKey("Level"));
+    EXPECT_EQ(store.GetInt("Level", 7), 3);
+    store.DeleteKey("Level");
+    EXPECT_FALSE(store.HasKey("Level"));
+    EXPECT_TRUE(store.Save());
+    EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(StoreTest, ChangesAreSavedAtOnceAndReadBack)
+{
+    const fs::path nested = folder_ / "not" / "yet" / "store.json";
+    Store store;
+    store.Open(nested);
+    store.SetInt("Level", 3);
+    store.SetInt("Tutorial", 1);
+    store.SetInt("Gone", -5);
+    store.DeleteKey("Gone");
+
+    Store again;
+    again.Open(nested);
+    EXPECT_EQ(again.GetInt("Level", 0), 3);
+    EXPECT_EQ(again.GetInt("Tutorial", 0), 1);
+    EXPECT_FALSE(again.HasKey("Gone"));
+    EXPECT_TRUE(errors_.empty());
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(nested.parent_path()))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"store.json"}) << "no temporary file is left behind";
+}
+
+TEST_F(StoreTest, DamagedFileReadsEmptyWithOneErrorAndIsKeptUntilTheNextSave)
+{
+    struct Case
+    {
+        std::string text;
+        std::string place;
+    };
+    const std::vector<Case> cases = {
+        {"", "line 1, column 1"},
+        {"{\"Level\": 3", "line 1, column 12"},
+        {"{\n  \"Level\": 3,\n  \"Tutorial\" 1\n}", "line 3, column 14"},
+        {"[1, 2]", "expected an object"},
+        {"{\"Level\": \"three\"}", "key \"Level\""},
+        {"{\"Level\": 2.5}", "key \"Level\""},
+        {"{\"Level\": 99999999999}", "key \"Level\""},
+        {"{\"Level\": 1, \"Tutorial\": null}", "key \"Tutorial\""},
+        {std::string("{\"Le\xff\": 1}", 10), "not valid JSON"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        errors_.clear();
+        Write(file_, c.text);
+        Store store;
+        store.Open(file_);
+        EXPECT_FALSE(store.HasKey("Level"));
+        EXPECT_EQ(store.GetInt("Level", 0), 0);
+        ASSERT_EQ(errors_.size(), 1u);
+        EXPECT_NE(errors_[0].find(file_.string()), std::string::npos) << errors_[0];
+        EXPECT_NE(errors_[0].find(c.place), std::string::npos) << errors_[0];
+        EXPECT_EQ(Read(file_), c.text) << "opening must not touch the damaged file";
+
+        store.SetInt("Tutorial", 1);
+        Store again;
+        again.Open(file_);
+        EXPECT_EQ(again.GetInt("Tutorial", 0), 1);
+        EXPECT_FALSE(again.HasKey("Level"));
+        EXPECT_EQ(errors_.size(), 1u);
+    }
+}
+
+TEST_F(StoreTest, UnreadableFileReadsEmptyWithOneError)
+{
+    fs::create_directory(file_);
+    Store store;
+    store.Open(file_);
+    EXPECT_FALSE(store.HasKey("Level"));
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_NE(errors_[0].find("cannot be read"), std::string::npos) << errors_[0];
+    EXPECT_NE(errors_[0].find(file_.string()), std::string::npos) << errors_[0];
+}
+
+TEST_F(StoreTest, FileCutAtAnyByteOrFullOfGarbageLoadsEmptyWithOneError)
+{
+    {
+        Store store;
+        store.Open(file_);
+        store.SetInt("Level", 3);
+        store.SetInt("Tutorial", 1);
+        store.SetInt("Negative", -2147483647 - 1);
+    }
+    const std::string whole = Read(file_);
+    ASSERT_EQ(whole.back(), '\n');
+    // Every prefix that lacks the closing brace is damaged; the one without the newline is whole.
+    for (std::size_t length = 0; length + 1 < whole.size(); ++length)
+    {
+        errors_.clear();
+        Write(file_, whole.substr(0, length));
+        Store store;
+        store.Open(file_);
+        EXPECT_FALSE(store.HasKey("Level")) << "cut at " << length;
+        EXPECT_EQ(errors_.size(), 1u) << "cut at " << length;
+    }
+    errors_.clear();
+    Write(file_, whole.substr(0, whole.size() - 1));
+    Store complete;
+    complete.Open(file_);
+    EXPECT_EQ(complete.GetInt("Negative", 0), -2147483647 - 1);
+    EXPECT_TRUE(errors_.empty());
+
+    std::mt19937 random(5);
+    for (int round = 0; round < 3000; ++round)
+    {
+        std::string garbage(random() % 64, '\0');
+        for (auto& byte : garbage)
+            byte = static_cast<char>(random());
+        errors_.clear();
+        Write(file_, garbage);
+        Store store;
+        store.Open(file_);
+        EXPECT_EQ(errors_.size(), 1u) << "garbage round " << round;
+    }
+}
+
+/// Sets a file-system fault up and takes it down again; `applied` is false when the machine
+/// cannot produce it.
+struct WriteFault
+{
+    const char* name;
+    std::function<bool(const fs::path& folder)> apply;
+    std::function<void(const fs::path& folder)> undo;
+};
+
+bool SetImmutable(const fs::path& folder, bool on)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return done;
+}
+
+rlimit savedFileLimit;
+
+const std::vector<WriteFault>& WriteFaults()
+{
+    static const std::vector<WriteFault> faults = {
+        // A file-size limit makes writes fail the way a full disk does, as root too.
+        {"disk full",
+         [](const fs::path&)
+         {
+             std::signal(SIGXFSZ, SIG_IGN);
+             ::getrlimit(RLIMIT_FSIZE, &savedFileLimit);
+             rlimit tiny = savedFileLimit;
+             tiny.rlim_cur = 8;
+             return ::setrlimit(RLIMIT_FSIZE, &tiny) == 0;
+         },
+         [](const fs::path&) { ::setrlimit(RLIMIT_FSIZE, &savedFileLimit); }},
+        // Root ignores permission bits, so root gets an immutable folder instead.
+        {"read-only folder",
+         [](const fs::path& folder)
+         {
+             if (::geteuid() == 0)
+                 return SetImmutable(folder, true);
+             return ::chmod(folder.c_str(), 0555) == 0;
+         },
+         [](const fs::path& folder)
+         {
+             if (::geteuid() == 0)
+                 SetImmutable(folder, false);
+             else
+                 ::chmod(folder.c_str(), 0755);
+         }},
+    };
+    return faults;
+}
+
+TEST_F(StoreTest, FailedWriteKeepsTheOldFileAndTheGameGoesOn)
+{
+    std::vector<std::string> unavailable;
+    for (const auto& fault : WriteFaults())
+    {
+        SCOPED_TRACE(fault.name);
+        Store store;
+        store.Open(file_);
+        store.SetInt("Level", 1);
+        const std::string before = Read(file_);
+        errors_.clear();
+
+        if (!fault.apply(folder_))
+        {
+            fault.undo(folder_);
+            unavailable.emplace_back(fault.name);
+            fs::remove(file_);
+            continue;
+        }
+        store.SetInt("Level", 2);
+        store.SetInt("Tutorial", 1);
+        const bool saved = store.Save();
+        fault.undo(folder_);
+
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(Read(file_), before);
+        EXPECT_EQ(store.GetInt("Level", 0), 2) << "the run goes on with the new value";
+        ASSERT_EQ(errors_.size(), 3u);
+        EXPECT_NE(errors_[0].find("could not be saved"), std::string::npos) << errors_[0];
+        EXPECT_NE(errors_[0].find(file_.string()), std::string::npos) << errors_[0];
+        EXPECT_EQ(FolderEntries(), std::vector<std::string>{"store.json"});
+
+        EXPECT_TRUE(store.Save()) << "saving works again once the fault is gone";
+        Store again;
+        again.Open(file_);
+        EXPECT_EQ(again.GetInt("Level", 0), 2);
+        fs::remove(file_);
+    }
+    if (!unavailable.empty())
+        GTEST_SKIP() << "this machine cannot produce: " << testing::PrintToString(unavailable);
+}
+
+// A process killed at any moment of a save leaves the old or the new content, never a mix, and
+// a later value never goes back to an earlier one.
+TEST_F(StoreTest, KilledWhileSavingLeavesOldOrNewContent)
+{
+    std::mt19937 random(11);
+    int last = 0;
+    int killedMidway = 0;
+    for (int round = 0; round < 150; ++round)
+    {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            Store store;
+            store.Open(file_);
+            for (int level = store.GetInt("Level", 0) + 1;; ++level)
+                store.SetInt("Level", level);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        errors_.clear();
+        Store store;
+        store.Open(file_);
+        ASSERT_TRUE(errors_.empty()) << "round " << round << ": " << errors_[0];
+        const int level = store.GetInt("Level", 0);
+        ASSERT_GE(level, last) << "round " << round;
+        killedMidway += level > last;
+        last = level;
+    }
+    EXPECT_GT(killedMidway, 0) << "the child never got to save";
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"store.json"})
+        << "opening clears temporaries of killed saves";
+}
+
+} // namespace
