@@ -1,15 +1,51 @@
-#include "platform/Engine.h"
-#include "platform/core/Log.h"
+#include "GameTypes.h"
+#include "app/Commands.h"
 
-#include <cstdio>
+#include <iostream>
+#include <string_view>
+
+namespace
+{
+struct Subcommand
+{
+    std::string_view name;
+    eh::app::CommandFunction run;
+    const char* usage;
+};
+
+// The desktop front end and the autoplay bot join this table as they arrive.
+const Subcommand kSubcommands[] = {
+    {"run", eh::app::RunCommand, eh::app::kRunUsage},
+    {"check", eh::app::CheckCommand, eh::app::kCheckUsage},
+};
+
+void PrintUsage(std::ostream& out)
+{
+    out << "usage: escape-house [SUBCOMMAND ARGS...]   (no subcommand: run the game)\n";
+    for (const Subcommand& subcommand : kSubcommands)
+    {
+        out << subcommand.usage;
+    }
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
-    eh::Engine engine;
-    eh::Log::Info("Escape House");
-    for (int frame = 0; frame < 60; ++frame)
+    RegisterAllTypes();
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty())
+        return eh::app::RunCommand({}, std::cout, std::cerr);
+    if (args[0] == "help" || args[0] == "--help" || args[0] == "-h")
     {
-        engine.Frame(1.0f / 60.0f);
+        PrintUsage(std::cout);
+        return 0;
     }
-    return 0;
+    for (const Subcommand& subcommand : kSubcommands)
+    {
+        if (args[0] == subcommand.name)
+            return subcommand.run({args.begin() + 1, args.end()}, std::cout, std::cerr);
+    }
+    std::cerr << "escape-house: unknown subcommand '" << args[0] << "'\n";
+    PrintUsage(std::cerr);
+    return 2;
 }

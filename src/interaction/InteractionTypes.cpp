@@ -1,6 +1,9 @@
+#include "interaction/MoveObjectController.h"
+#include "interaction/MoveableObject.h"
 #include "platform/scene/Registry.h"
 
 void RegisterInteractionTypes(eh::Registry& registry)
 {
-    static_cast<void>(registry);
+    registry.Add<MoveableObject>("MoveableObject");
+    registry.Add<MoveObjectController>("MoveObjectController");
 }

@@ -1,6 +1,27 @@
+#include "level/CuboardCamScript.h"
+#include "level/GenericEnableDisable.h"
+#include "level/LevelManager.h"
+#include "level/MenuManager.h"
+#include "level/ObjectTrigger.h"
+#include "level/OnenableScript.h"
+#include "level/ScenarioManager.h"
+#include "level/TutorialManager.h"
+#include "level/UIController.h"
+#include "level/ViewController.h"
+#include "level/buttonShine.h"
 #include "platform/scene/Registry.h"
 
 void RegisterLevelTypes(eh::Registry& registry)
 {
-    static_cast<void>(registry);
+    registry.Add<LevelManager>("LevelManager");
+    registry.Add<ScenarioManager>("ScenarioManager");
+    registry.Add<MenuManager>("MenuManager");
+    registry.Add<UIController>("UIController");
+    registry.Add<OnenableScript>("OnenableScript");
+    registry.Add<TutorialManager>("TutorialManager");
+    registry.Add<GenericEnableDisable>("GenericEnableDisable");
+    registry.Add<ObjectTrigger>("ObjectTrigger");
+    registry.Add<CuboardCamScript>("CuboardCamScript");
+    registry.Add<ViewController>("ViewController");
+    registry.Add<buttonShine>("buttonShine");
 }

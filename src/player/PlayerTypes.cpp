@@ -1,6 +1,12 @@
+#include "player/FirstPersonController.h"
+#include "player/InputController.h"
+#include "player/newFpsController.h"
+
 #include "platform/scene/Registry.h"
 
 void RegisterPlayerTypes(eh::Registry& registry)
 {
-    static_cast<void>(registry);
+    registry.Add<FirstPersonController>("FirstPersonController");
+    registry.Add<InputController>("InputController");
+    registry.Add<newFpsController>("newFpsController");
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/scene/Registry.h"
 
 #include <glm/glm.hpp>
 #include <string>
@@ -10,17 +12,27 @@ namespace eh
 {
 
 /// Keyframes of one property of one object below the animator ("" is the animator's own object).
+/// Values between keys are interpolated linearly; before the first key and after the last the
+/// nearest key holds.
 struct AnimationTrack
 {
+    using Self = AnimationTrack;
+    static void Describe(TypeBuilder<Self>& t);
+
     std::string path;
-    std::string property = "position"; ///< "position", "rotation" (Euler degrees), "scale", "active"
+    std::string property =
+        "position"; ///< "position", "rotation" (Euler degrees), "scale", "active"
     std::vector<float> times;
-    std::vector<glm::vec3> values;
+    std::vector<glm::vec3> values; ///< for "active", x above 0.5 is active
 };
 
-/// At `time` in the clip, calls operation `function` by name on the animator object's components.
+/// At `time` in the clip, calls operation `function` by name on the first component of the
+/// animator's object that has it.
 struct AnimationEvent
 {
+    using Self = AnimationEvent;
+    static void Describe(TypeBuilder<Self>& t);
+
     float time = 0.0f;
     std::string function;
     std::string stringArgument;
@@ -31,15 +43,21 @@ struct AnimationEvent
 
 struct AnimationClip
 {
+    using Self = AnimationClip;
+    static void Describe(TypeBuilder<Self>& t);
+
     std::string name;
     float length = 1.0f;
-    bool loop = false;
+    bool loop = false; ///< else the last pose holds once the clip has played
     std::vector<AnimationTrack> tracks;
     std::vector<AnimationEvent> events;
 };
 
 struct AnimatorState
 {
+    using Self = AnimatorState;
+    static void Describe(TypeBuilder<Self>& t);
+
     std::string name;
     std::string clip; ///< "" for a state that holds the pose
     float speed = 1.0f;
@@ -48,6 +66,9 @@ struct AnimatorState
 /// Moves from `from` ("" or "Any" for any state) to `to` when bool `parameter` equals `value`.
 struct AnimatorTransition
 {
+    using Self = AnimatorTransition;
+    static void Describe(TypeBuilder<Self>& t);
+
     std::string from;
     std::string to;
     std::string parameter;
@@ -56,30 +77,46 @@ struct AnimatorTransition
 
 struct AnimatorParameter
 {
+    using Self = AnimatorParameter;
+    static void Describe(TypeBuilder<Self>& t);
+
     std::string name;
     bool value = false;
 };
 
-/// An animation state machine on bool parameters. A disabled animator does not advance.
+/// An animation state machine on bool parameters. A disabled animator does not advance, but its
+/// parameters can still be read and written, and it keeps its state and time for when it is
+/// enabled again.
+///
+/// Each frame an enabled animator first takes the first transition (in list order) whose source
+/// matches the current state, whose target is another state and whose flag has the wanted value,
+/// entering the target at time 0; then it advances the current state by the frame time times the
+/// state's speed, applies the clip's tracks, and fires each event whose time it crossed, once per
+/// crossing (a state entered this frame crosses time 0 too; a looping clip crosses again on every
+/// lap).
 class Animator : public Component
 {
 public:
+    using Self = Animator;
+    static void Describe(TypeBuilder<Self>& t);
+
     std::vector<AnimationClip> clips;
     std::vector<AnimatorState> states;
     std::vector<AnimatorTransition> transitions;
     std::vector<AnimatorParameter> parameters;
-    std::string defaultState;
+    std::string defaultState; ///< "" for the first state
 
     /// False for an unknown parameter.
     bool GetBool(const std::string& name) const;
     /// Sets a parameter (adding it when unknown).
     void SetBool(const std::string& name, bool value);
-    /// Jumps to a state by name, from its start.
+    /// Jumps to a state by name, from its start. An unknown state is logged and changes nothing.
     void Play(const std::string& state);
     const std::string& CurrentState() const { return current_; }
+    /// Seconds into the current state's clip (within the clip's length for a looping clip).
     float StateTime() const { return stateTime_; }
 
-    /// Engine: one frame of `dt` seconds; applies tracks, fires events, takes transitions.
+    /// Engine: one frame of `dt` seconds; takes transitions, applies tracks, fires events.
     void Advance(float dt);
 
     void OnEnable() override;
@@ -87,9 +124,41 @@ public:
     ~Animator() override;
 
 private:
+    enum class Property
+    {
+        Position,
+        Rotation,
+        Scale,
+        Active,
+        Unknown
+    };
+    struct Binding
+    {
+        Ref<SceneObject> target;
+        Property property;
+    };
+
+    const AnimatorState* FindState(const std::string& name) const;
+    const AnimationClip* FindClip(const std::string& name) const;
+    void Enter(const std::string& state);
+    /// Enters `defaultState` (the first state when it is ""); an unknown one is logged, and only
+    /// transitions from any state can leave it.
+    void EnterDefault();
+    void TakeTransition();
+    void Bind(const AnimationClip& clip);
+    void ApplyPose(const AnimationClip& clip, float time) const;
+    /// Fires the events with times in (from, to] ([from, to] when `fromIncluded`). Returns false
+    /// when an event changed the state or disabled the animator, so the rest must not run.
+    bool FireEvents(const AnimationClip& clip, float from, float to, bool fromIncluded);
+    void Fire(const AnimationEvent& event);
+    bool Running(unsigned serial) const;
+
     std::string current_;
     float stateTime_ = 0.0f;
     bool entered_ = false;
+    bool atStart_ = false;          ///< the current state was entered and has not advanced yet
+    unsigned serial_ = 0;           ///< counts state entries, so an event's Play is noticed
+    std::vector<Binding> bindings_; ///< the current clip's tracks resolved to objects
 };
 
 } // namespace eh

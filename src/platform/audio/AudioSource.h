@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/scene/Registry.h"
 
 #include <string>
 
@@ -11,20 +12,28 @@ namespace eh
 using AudioClip = std::string;
 
 /// Plays clips. `Play` starts the clip from the beginning (restarting it); `PlayOneShot` plays a
-/// clip over whatever plays.
+/// clip over whatever plays. A disabled source, or one on an inactive object, plays nothing, and
+/// disabling a source stops it. Playing time counts in scaled game time.
 class AudioSource : public Component
 {
 public:
+    using Self = AudioSource;
+    static void Describe(TypeBuilder<Self>& t);
+
     AudioClip clip;
     float volume = 1.0f;
     float pitch = 1.0f;
     bool loop = false;
-    bool playOnAwake = false;
-    bool mute = false;
+    bool playOnAwake = false; ///< plays `clip` each time the source is enabled
+    bool mute = false;        ///< plays silently: it still counts as playing
 
+    /// Starts `clip` from its beginning, restarting it when it plays.
     void Play();
+    /// Plays `oneShot` once over whatever plays; it does not change what `IsPlaying` reports.
     void PlayOneShot(const AudioClip& oneShot, float volumeScale = 1.0f);
+    /// Stops the clip and every one-shot of this source.
     void Stop();
+    /// Whether `clip` plays: until its length has passed, or until stopped when it loops.
     bool IsPlaying() const;
 
     void OnEnable() override;
@@ -33,6 +42,12 @@ public:
 
     /// Engine: seconds left of the main clip (0 when not playing).
     double remaining = 0.0;
+
+private:
+    /// Ends the backend's voices when there may be some (disable, destruction).
+    void Silence();
+
+    bool mayHaveVoices_ = false; ///< something was started since the last stop
 };
 
 } // namespace eh

@@ -1,10 +1,101 @@
 #include "platform/audio/AudioSystem.h"
 
+#include "platform/core/SceneObject.h"
+
+#include <algorithm>
+
 namespace eh
 {
 
-AudioSystem::AudioSystem() = default;
+void SoundClipInfo::Describe(TypeBuilder<Self>& t)
+{
+    t.FIELD(name).FIELD(file).FIELD(synth).FIELD(frequency).FIELD(length).FIELD(volume);
+}
+
+void RecordingAudioBackend::Play(const AudioSource& source, const SoundClipInfo& clip, float volume,
+                                 bool oneShot)
+{
+    played.push_back(Played{source.Object().Path(), clip.name, oneShot, volume});
+}
+
+void RecordingAudioBackend::Stop(const AudioSource& source)
+{
+    stopped.push_back(source.Object().Path());
+}
+
+AudioSystem::AudioSystem() : backend_(std::make_unique<RecordingAudioBackend>()) {}
+
 AudioSystem::~AudioSystem() = default;
-void AudioSystem::Update(float) {}
+
+void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend)
+{
+    backend_ = backend ? std::move(backend) : std::make_unique<RecordingAudioBackend>();
+}
+
+RecordingAudioBackend* AudioSystem::Recorder()
+{
+    return dynamic_cast<RecordingAudioBackend*>(backend_.get());
+}
+
+void AudioSystem::SetClip(SoundClipInfo clip)
+{
+    std::string name = clip.name;
+    clips_[name] = std::move(clip);
+}
+
+SoundClipInfo AudioSystem::Clip(const std::string& name) const
+{
+    auto found = clips_.find(name);
+    if (found != clips_.end())
+    {
+        return found->second;
+    }
+    SoundClipInfo tone;
+    tone.name = name;
+    tone.length = kDefaultClipLength;
+    return tone;
+}
+
+float AudioSystem::VolumeOf(const AudioSource& source) const
+{
+    return source.mute ? 0.0f : std::clamp(source.volume * masterVolume, 0.0f, 1.0f);
+}
+
+void AudioSystem::Update(float dt)
+{
+    for (Voice& voice : sources_)
+    {
+        AudioSource& source = *voice.source;
+        if (!source.IsPlaying())
+        {
+            continue;
+        }
+        if (!source.loop)
+        {
+            source.remaining = std::max(0.0, source.remaining - dt);
+        }
+        const float volume = VolumeOf(source);
+        if (volume != voice.volume)
+        {
+            voice.volume = volume;
+            backend_->SetVolume(source, volume);
+        }
+    }
+}
+
+void AudioSystem::Add(AudioSource& source)
+{
+    auto found = std::find_if(sources_.begin(), sources_.end(),
+                              [&](const Voice& voice) { return voice.source == &source; });
+    if (found == sources_.end())
+    {
+        sources_.push_back(Voice{&source, VolumeOf(source)});
+    }
+}
+
+void AudioSystem::Remove(AudioSource& source)
+{
+    std::erase_if(sources_, [&](const Voice& voice) { return voice.source == &source; });
+}
 
 } // namespace eh

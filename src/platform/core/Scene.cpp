@@ -74,12 +74,23 @@ SceneObject* Scene::Find(std::string_view path) const
 void Scene::WakeAll()
 {
     running_ = inWorld_;
-    for (size_t i = 0; i < roots_.size(); ++i)
+    // A root may leave the scene while it wakes (marked to survive loads), and one created by a
+    // wake is woken by Adopt: walk the roots as they were.
+    std::vector<SceneObject*> roots;
+    for (auto& root : roots_)
     {
-        roots_[i]->SetSceneRecursive(this, inWorld_);
+        roots.push_back(root.get());
+    }
+    for (SceneObject* root : roots)
+    {
+        if (root->GetScene() && root->GetScene() != this)
+        {
+            continue;
+        }
+        root->SetSceneRecursive(this, inWorld_);
         if (inWorld_)
         {
-            roots_[i]->UpdateActiveInHierarchy(true);
+            root->UpdateActiveInHierarchy(true);
         }
     }
     MarkScheduleDirty();

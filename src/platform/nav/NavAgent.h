@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/scene/Registry.h"
 
 #include <glm/glm.hpp>
 #include <vector>
@@ -8,11 +9,14 @@
 namespace eh
 {
 
-/// Walks its object along the navigation mesh toward a destination at `speed`, staying on the
-/// mesh, and stops within `stoppingDistance`. No destination, no movement.
+/// Walks its object (its origin is the agent's feet) along the navigation mesh toward a
+/// destination at `speed`, turning toward its way at `angularSpeed`, and stops once the path
+/// left is within `stoppingDistance`. No destination, no movement. It plans again when the
+/// destination moves and every half second, so it follows a moving target.
 class NavAgent : public Component
 {
 public:
+    using Self = NavAgent;
     float speed = 3.5f;
     float stoppingDistance = 0.0f;
     float angularSpeed = 120.0f; ///< degrees per second it turns toward its way
@@ -26,6 +30,7 @@ public:
     glm::vec3 Destination() const { return destination_; }
     /// Distance left along the current path (0 without one).
     float RemainingDistance() const;
+    /// The corners of the current path, the first one where it was planned from.
     const std::vector<glm::vec3>& Path() const { return path_; }
     glm::vec3 Velocity() const { return velocity_; }
     /// Puts the agent at the nearest point of the mesh to `position`.
@@ -33,10 +38,23 @@ public:
 
     void Update() override;
 
+    static void Describe(TypeBuilder<Self>& t)
+    {
+        t.FIELD(speed).FIELD(stoppingDistance).FIELD(angularSpeed).FIELD(radius).FIELD(height);
+        t.FIELD(isStopped);
+    }
+
 private:
+    void Plan(glm::vec3 position);
+    glm::vec3 Walk(glm::vec3 position, float distance);
+    void Face(glm::vec3 direction, float dt);
+
     bool hasDestination_ = false;
+    bool needsPlan_ = false;
     glm::vec3 destination_{0.0f};
     std::vector<glm::vec3> path_;
+    size_t next_ = 0; ///< the corner it walks toward
+    float sincePlan_ = 0.0f;
     glm::vec3 velocity_{0.0f};
 };
 

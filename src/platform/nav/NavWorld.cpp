@@ -1,14 +1,494 @@
 #include "platform/nav/NavWorld.h"
 
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/physics/CharacterMover.h"
+#include "platform/physics/Collider.h"
+
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <DetourNavMeshQuery.h>
+#include <Recast.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+
 namespace eh
 {
+namespace
+{
+
+constexpr int kMaxQueryNodes = 2048;
+constexpr int kMaxPathPolys = 256;
+constexpr int kMaxCorners = 256;
+constexpr unsigned short kWalkFlag = 1;
+constexpr float kSearchAcross = 2.0f;
+
+/// Triangles in world space, as Recast takes them.
+struct Geometry
+{
+    std::vector<float> vertices;
+    std::vector<int> triangles;
+
+    int VertexCount() const { return static_cast<int>(vertices.size() / 3); }
+    int TriangleCount() const { return static_cast<int>(triangles.size() / 3); }
+    int Add(glm::vec3 v)
+    {
+        vertices.insert(vertices.end(), {v.x, v.y, v.z});
+        return VertexCount() - 1;
+    }
+    /// Adds a triangle of a solid whose inside contains `inside`, wound to face outward.
+    void AddFacingOut(int a, int b, int c, glm::vec3 inside)
+    {
+        const glm::vec3 va = At(a);
+        const glm::vec3 normal = glm::cross(At(b) - va, At(c) - va);
+        const glm::vec3 centroid = (va + At(b) + At(c)) / 3.0f;
+        if (glm::dot(normal, centroid - inside) < 0.0f)
+            std::swap(b, c);
+        triangles.insert(triangles.end(), {a, b, c});
+    }
+    glm::vec3 At(int i) const
+    {
+        const size_t at = static_cast<size_t>(i) * 3;
+        return {vertices[at], vertices[at + 1], vertices[at + 2]};
+    }
+};
+
+void AddBox(Geometry& geometry, const glm::mat4& toWorld, glm::vec3 centre, glm::vec3 half)
+{
+    int corner[8];
+    for (int i = 0; i < 8; ++i)
+    {
+        const glm::vec3 sign((i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f,
+                             (i & 4) ? 1.0f : -1.0f);
+        corner[i] = geometry.Add(glm::vec3(toWorld * glm::vec4(centre + sign * half, 1.0f)));
+    }
+    const glm::vec3 inside(toWorld * glm::vec4(centre, 1.0f));
+    // Each face: the four corners that share one coordinate sign.
+    static constexpr int kFaces[6][4] = {{0, 2, 6, 4}, {1, 3, 7, 5}, {0, 1, 5, 4},
+                                         {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 5, 7, 6}};
+    for (const auto& face : kFaces)
+    {
+        geometry.AddFacingOut(corner[face[0]], corner[face[1]], corner[face[2]], inside);
+        geometry.AddFacingOut(corner[face[0]], corner[face[2]], corner[face[3]], inside);
+    }
+}
+
+void AddMesh(Geometry& geometry, const glm::mat4& toWorld, const MeshCollider& mesh)
+{
+    const bool valid =
+        mesh.indices.size() % 3 == 0 &&
+        std::all_of(mesh.indices.begin(), mesh.indices.end(), [&](int index)
+                    { return index >= 0 && static_cast<size_t>(index) < mesh.vertices.size(); });
+    if (!valid)
+    {
+        return; // the physics world has already named the fault
+    }
+    const int base = geometry.VertexCount();
+    for (glm::vec3 vertex : mesh.vertices)
+    {
+        geometry.Add(glm::vec3(toWorld * glm::vec4(vertex + mesh.center, 1.0f)));
+    }
+    for (int index : mesh.indices)
+    {
+        geometry.triangles.push_back(base + index);
+    }
+}
+
+/// Static, solid, enabled: what an agent walks on or around.
+bool IsNavigationGeometry(const Collider& collider)
+{
+    return collider.IsActiveAndEnabled() && !collider.isTrigger &&
+           collider.Shape() != ColliderShape::Mover && !collider.AttachedBody();
+}
+
+void AddCollider(Geometry& geometry, const Collider& collider)
+{
+    const glm::mat4 toWorld = collider.GetTransform().LocalToWorld();
+    switch (collider.Shape())
+    {
+    case ColliderShape::Box:
+        AddBox(geometry, toWorld, collider.center,
+               glm::abs(static_cast<const BoxCollider&>(collider).size) * 0.5f);
+        break;
+    case ColliderShape::Sphere:
+        AddBox(geometry, toWorld, collider.center,
+               glm::vec3(std::abs(static_cast<const SphereCollider&>(collider).radius)));
+        break;
+    case ColliderShape::Capsule:
+    {
+        const auto& capsule = static_cast<const CapsuleCollider&>(collider);
+        glm::vec3 half(std::abs(capsule.radius));
+        const int axis = std::clamp(capsule.direction, 0, 2);
+        half[axis] = std::max(std::abs(capsule.height) * 0.5f, half[axis]);
+        AddBox(geometry, toWorld, collider.center, half);
+        break;
+    }
+    case ColliderShape::Mesh:
+        AddMesh(geometry, toWorld, static_cast<const MeshCollider&>(collider));
+        break;
+    case ColliderShape::Mover:
+        break;
+    }
+}
+
+/// Recast's own error lines go to the engine log.
+class BuildContext : public rcContext
+{
+public:
+    BuildContext() : rcContext(true) { enableTimer(false); }
+
+protected:
+    void doLog(const rcLogCategory category, const char* message, const int length) override
+    {
+        if (category == RC_LOG_ERROR)
+        {
+            Log::Error("Recast: " + std::string(message, static_cast<size_t>(length)));
+        }
+    }
+};
+
+struct HeightfieldDeleter
+{
+    void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
+};
+struct CompactDeleter
+{
+    void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
+};
+struct ContourDeleter
+{
+    void operator()(rcContourSet* p) const { rcFreeContourSet(p); }
+};
+struct PolyMeshDeleter
+{
+    void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); }
+};
+struct DetailDeleter
+{
+    void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); }
+};
+struct NavMeshDeleter
+{
+    void operator()(dtNavMesh* p) const { dtFreeNavMesh(p); }
+};
+struct QueryDeleter
+{
+    void operator()(dtNavMeshQuery* p) const { dtFreeNavMeshQuery(p); }
+};
+
+rcConfig MakeConfig(const NavSettings& s, const Geometry& geometry)
+{
+    rcConfig config{};
+    config.cs = s.cellSize;
+    config.ch = s.cellHeight;
+    config.walkableSlopeAngle = s.agentMaxSlope;
+    config.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / s.cellHeight));
+    config.walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / s.cellHeight));
+    config.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / s.cellSize));
+    config.maxEdgeLen = static_cast<int>(s.edgeMaxLength / s.cellSize);
+    config.maxSimplificationError = s.edgeMaxError;
+    config.minRegionArea = static_cast<int>(s.regionMinSize * s.regionMinSize);
+    config.mergeRegionArea = static_cast<int>(s.regionMergeSize * s.regionMergeSize);
+    config.maxVertsPerPoly = std::clamp(s.vertsPerPoly, 3, DT_VERTS_PER_POLYGON);
+    config.detailSampleDist = s.detailSampleDistance < 0.9f ? 0.0f
+                                                            : s.cellSize * s.detailSampleDistance;
+    config.detailSampleMaxError = s.cellHeight * s.detailSampleMaxError;
+    rcCalcBounds(geometry.vertices.data(), geometry.VertexCount(), config.bmin, config.bmax);
+    rcCalcGridSize(config.bmin, config.bmax, config.cs, &config.width, &config.height);
+    return config;
+}
+
+bool SettingsValid(const NavSettings& s)
+{
+    return s.cellSize > 0.0f && s.cellHeight > 0.0f && s.agentHeight > 0.0f &&
+           s.agentRadius >= 0.0f && s.agentMaxClimb >= 0.0f;
+}
+
+} // namespace
 
 struct NavWorld::Impl
 {
+    std::unique_ptr<dtNavMesh, NavMeshDeleter> mesh;
+    std::unique_ptr<dtNavMeshQuery, QueryDeleter> query;
+    dtQueryFilter filter;
+    std::string sceneName;
+    bool reportPending = false; ///< nothing walkable and not yet said so
+    float searchUp = 1.8f;
+    std::array<dtPolyRef, kMaxPathPolys> polys{};
+    std::array<float, kMaxCorners * 3> corners{};
+
+    void Report()
+    {
+        if (reportPending)
+        {
+            reportPending = false;
+            Log::Error("Navigation: nothing walkable in scene \"" + sceneName +
+                       "\"; agents stay where they are");
+        }
+    }
+    bool Nearest(glm::vec3 position, dtPolyRef& ref, float* point) const
+    {
+        const float extents[3] = {kSearchAcross, searchUp, kSearchAcross};
+        const float centre[3] = {position.x, position.y, position.z};
+        ref = 0;
+        return dtStatusSucceed(query->findNearestPoly(centre, extents, &filter, &ref, point)) &&
+               ref != 0;
+    }
+    bool BuildFrom(const Geometry& geometry, const NavSettings& settings);
 };
 
-NavWorld::NavWorld() = default;
+namespace
+{
+
+/// The Recast pipeline for one tile: the polygon mesh (and `detail`), or null when a stage failed.
+std::unique_ptr<rcPolyMesh, PolyMeshDeleter> BuildPolyMesh(BuildContext& context,
+                                                           const Geometry& geometry,
+                                                           const rcConfig& config,
+                                                           rcPolyMeshDetail& detail)
+{
+    std::unique_ptr<rcHeightfield, HeightfieldDeleter> solid(rcAllocHeightfield());
+    if (!solid || !rcCreateHeightfield(&context, *solid, config.width, config.height, config.bmin,
+                                       config.bmax, config.cs, config.ch))
+    {
+        return nullptr;
+    }
+    std::vector<unsigned char> areas(static_cast<size_t>(geometry.TriangleCount()), RC_NULL_AREA);
+    rcMarkWalkableTriangles(&context, config.walkableSlopeAngle, geometry.vertices.data(),
+                            geometry.VertexCount(), geometry.triangles.data(),
+                            geometry.TriangleCount(), areas.data());
+    if (!rcRasterizeTriangles(&context, geometry.vertices.data(), geometry.VertexCount(),
+                              geometry.triangles.data(), areas.data(), geometry.TriangleCount(),
+                              *solid, config.walkableClimb))
+    {
+        return nullptr;
+    }
+    rcFilterLowHangingWalkableObstacles(&context, config.walkableClimb, *solid);
+    rcFilterLedgeSpans(&context, config.walkableHeight, config.walkableClimb, *solid);
+    rcFilterWalkableLowHeightSpans(&context, config.walkableHeight, *solid);
+
+    std::unique_ptr<rcCompactHeightfield, CompactDeleter> compact(rcAllocCompactHeightfield());
+    if (!compact || !rcBuildCompactHeightfield(&context, config.walkableHeight,
+                                               config.walkableClimb, *solid, *compact))
+    {
+        return nullptr;
+    }
+    solid.reset();
+    if (!rcErodeWalkableArea(&context, config.walkableRadius, *compact) ||
+        !rcBuildDistanceField(&context, *compact) ||
+        !rcBuildRegions(&context, *compact, 0, config.minRegionArea, config.mergeRegionArea))
+    {
+        return nullptr;
+    }
+    std::unique_ptr<rcContourSet, ContourDeleter> contours(rcAllocContourSet());
+    if (!contours || !rcBuildContours(&context, *compact, config.maxSimplificationError,
+                                      config.maxEdgeLen, *contours))
+    {
+        return nullptr;
+    }
+    std::unique_ptr<rcPolyMesh, PolyMeshDeleter> polyMesh(rcAllocPolyMesh());
+    if (!polyMesh || !rcBuildPolyMesh(&context, *contours, config.maxVertsPerPoly, *polyMesh) ||
+        !rcBuildPolyMeshDetail(&context, *polyMesh, *compact, config.detailSampleDist,
+                               config.detailSampleMaxError, detail))
+    {
+        return nullptr;
+    }
+    return polyMesh;
+}
+
+} // namespace
+
+bool NavWorld::Impl::BuildFrom(const Geometry& geometry, const NavSettings& settings)
+{
+    mesh.reset();
+    query.reset();
+    if (geometry.TriangleCount() == 0)
+    {
+        return false;
+    }
+    BuildContext context;
+    const rcConfig config = MakeConfig(settings, geometry);
+    std::unique_ptr<rcPolyMeshDetail, DetailDeleter> detail(rcAllocPolyMeshDetail());
+    auto polyMesh = detail ? BuildPolyMesh(context, geometry, config, *detail) : nullptr;
+    if (!polyMesh || polyMesh->npolys == 0)
+    {
+        return false;
+    }
+    std::vector<unsigned short> flags(static_cast<size_t>(polyMesh->npolys), 0);
+    for (int i = 0; i < polyMesh->npolys; ++i)
+    {
+        flags[static_cast<size_t>(i)] = polyMesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
+    }
+    dtNavMeshCreateParams params{};
+    params.verts = polyMesh->verts;
+    params.vertCount = polyMesh->nverts;
+    params.polys = polyMesh->polys;
+    params.polyAreas = polyMesh->areas;
+    params.polyFlags = flags.data();
+    params.polyCount = polyMesh->npolys;
+    params.nvp = polyMesh->nvp;
+    params.detailMeshes = detail->meshes;
+    params.detailVerts = detail->verts;
+    params.detailVertsCount = detail->nverts;
+    params.detailTris = detail->tris;
+    params.detailTriCount = detail->ntris;
+    params.walkableHeight = settings.agentHeight;
+    params.walkableRadius = settings.agentRadius;
+    params.walkableClimb = settings.agentMaxClimb;
+    rcVcopy(params.bmin, polyMesh->bmin);
+    rcVcopy(params.bmax, polyMesh->bmax);
+    params.cs = config.cs;
+    params.ch = config.ch;
+    params.buildBvTree = true;
+    unsigned char* data = nullptr;
+    int size = 0;
+    if (!dtCreateNavMeshData(&params, &data, &size))
+    {
+        Log::Error("Navigation: the mesh of scene \"" + sceneName +
+                   "\" is too large for one tile; use a larger cell size");
+        return false;
+    }
+    std::unique_ptr<dtNavMesh, NavMeshDeleter> built(dtAllocNavMesh());
+    if (!built || dtStatusFailed(built->init(data, size, DT_TILE_FREE_DATA)))
+    {
+        dtFree(data);
+        return false;
+    }
+    std::unique_ptr<dtNavMeshQuery, QueryDeleter> builtQuery(dtAllocNavMeshQuery());
+    if (!builtQuery || dtStatusFailed(builtQuery->init(built.get(), kMaxQueryNodes)))
+    {
+        return false;
+    }
+    mesh = std::move(built);
+    query = std::move(builtQuery);
+    searchUp = settings.agentHeight;
+    return true;
+}
+
+NavWorld::NavWorld() : impl_(std::make_unique<Impl>()) {}
 NavWorld::~NavWorld() = default;
-void NavWorld::OnSceneLoaded(Scene&) {}
+
+void NavWorld::OnSceneLoaded(Scene& scene)
+{
+    bool anything = false;
+    scene.ForEachObject(
+        [&](SceneObject& object)
+        {
+            for (auto& component : object.Components())
+            {
+                if (dynamic_cast<const Collider*>(component.get()) ||
+                    dynamic_cast<const NavAgent*>(component.get()))
+                {
+                    anything = true;
+                }
+            }
+        });
+    if (!Build(scene) && anything)
+    {
+        impl_->Report();
+    }
+}
+
+bool NavWorld::Build(Scene& scene)
+{
+    impl_->sceneName = scene.Name();
+    impl_->reportPending = false;
+    if (!SettingsValid(settings_))
+    {
+        Log::Error("Navigation settings of scene \"" + scene.Name() +
+                   "\": cell size, cell height and agent height must be above 0");
+        impl_->mesh.reset();
+        impl_->query.reset();
+        return false;
+    }
+    Geometry geometry;
+    scene.ForEachObject(
+        [&](SceneObject& object)
+        {
+            for (auto& component : object.Components())
+            {
+                const auto* collider = dynamic_cast<const Collider*>(component.get());
+                if (collider && IsNavigationGeometry(*collider))
+                {
+                    AddCollider(geometry, *collider);
+                }
+            }
+        });
+    const bool built = impl_->BuildFrom(geometry, settings_);
+    impl_->reportPending = !built;
+    return built;
+}
+
+bool NavWorld::HasMesh() const
+{
+    return impl_->query != nullptr;
+}
+
+bool NavWorld::FindPath(glm::vec3 from, glm::vec3 to, std::vector<glm::vec3>& corners) const
+{
+    corners.clear();
+    Impl& w = *impl_;
+    if (!w.query)
+    {
+        w.Report();
+        return false;
+    }
+    dtPolyRef startRef = 0;
+    dtPolyRef endRef = 0;
+    float start[3];
+    float end[3];
+    if (!w.Nearest(from, startRef, start) || !w.Nearest(to, endRef, end))
+    {
+        return false;
+    }
+    int count = 0;
+    w.query->findPath(startRef, endRef, start, end, &w.filter, w.polys.data(), &count,
+                      kMaxPathPolys);
+    if (count == 0)
+    {
+        return false;
+    }
+    if (w.polys[static_cast<size_t>(count - 1)] != endRef)
+    {
+        // Out of reach: head for the reachable point nearest to the goal.
+        float closest[3];
+        if (dtStatusSucceed(w.query->closestPointOnPoly(w.polys[static_cast<size_t>(count - 1)],
+                                                        end, closest, nullptr)))
+        {
+            rcVcopy(end, closest);
+        }
+    }
+    int cornerCount = 0;
+    w.query->findStraightPath(start, end, w.polys.data(), count, w.corners.data(), nullptr,
+                              nullptr, &cornerCount, kMaxCorners);
+    corners.reserve(static_cast<size_t>(cornerCount));
+    for (int i = 0; i < cornerCount; ++i)
+    {
+        const float* c = &w.corners[static_cast<size_t>(i) * 3];
+        corners.emplace_back(c[0], c[1], c[2]);
+    }
+    return !corners.empty();
+}
+
+bool NavWorld::NearestPoint(glm::vec3 position, glm::vec3& onMesh) const
+{
+    Impl& w = *impl_;
+    if (!w.query)
+    {
+        w.Report();
+        return false;
+    }
+    dtPolyRef ref = 0;
+    float point[3];
+    if (!w.Nearest(position, ref, point))
+    {
+        return false;
+    }
+    onMesh = {point[0], point[1], point[2]};
+    return true;
+}
 
 } // namespace eh

@@ -9,7 +9,8 @@ namespace eh
 
 class Scene;
 
-/// How the navigation mesh is built (Recast's parameters in metres and degrees).
+/// How the navigation mesh is built (Recast's parameters in metres and degrees; the detail
+/// sample distance counts cell sizes and the detail error cell heights).
 struct NavSettings
 {
     float cellSize = 0.1f;
@@ -27,26 +28,35 @@ struct NavSettings
     float detailSampleMaxError = 1.0f;
 };
 
-/// The navigation mesh of the active scene: built with Recast from the static non-trigger
-/// colliders at load, queried with Detour. Main thread only.
+/// The navigation mesh of the active scene: built with Recast (one tile) from the scene's static
+/// non-trigger colliders at load, queried with Detour. Boxes and meshes are taken as they are,
+/// spheres and capsules as their boxes; colliders under a rigid body and character movers are
+/// left out. Main thread only.
 class NavWorld
 {
 public:
     NavWorld();
     ~NavWorld();
+    NavWorld(const NavWorld&) = delete;
+    NavWorld& operator=(const NavWorld&) = delete;
 
     void SetSettings(const NavSettings& settings) { settings_ = settings; }
     const NavSettings& Settings() const { return settings_; }
-    /// Builds the mesh from the scene's colliders; logs one error naming the scene when nothing
-    /// is walkable.
+    /// Builds the mesh from the scene's colliders. When nothing is walkable it logs one error
+    /// naming the scene: at once if the scene has colliders or navigation agents, otherwise at
+    /// the first query that needs the mesh.
     void OnSceneLoaded(Scene& scene);
-    /// Rebuilds from the current colliders of `scene`. Returns false when nothing is walkable.
+    /// Rebuilds from the current colliders of `scene` (enabled, on active objects). Returns false
+    /// when nothing is walkable; the error line then comes with the first query.
     bool Build(Scene& scene);
     bool HasMesh() const;
 
-    /// A path of corner points from `from` to `to` on the mesh (empty when there is none).
+    /// A path of corner points from `from` to `to` on the mesh, both ends moved onto it. When
+    /// `to` cannot be reached the path ends at the reachable point nearest to it. Returns false
+    /// (with `corners` empty) when either end is off the mesh or there is no mesh.
     bool FindPath(glm::vec3 from, glm::vec3 to, std::vector<glm::vec3>& corners) const;
-    /// The nearest point on the mesh to `position`, or false when none is near.
+    /// The nearest point on the mesh to `position` within 2 m across and the agent height up
+    /// and down, or false when none is near.
     bool NearestPoint(glm::vec3 position, glm::vec3& onMesh) const;
 
     struct Impl;

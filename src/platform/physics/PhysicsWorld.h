@@ -23,15 +23,26 @@ struct RaycastHit
     float distance = 0.0f;
 };
 
+/// Every layer, for query masks.
+inline constexpr uint32_t kAllLayers = 0xFFFFFFFFu;
+
 /// The physics world of the running scenes, on Bullet. Main thread only.
+///
+/// Colliders, bodies and character movers join it when enabled and leave it when disabled or
+/// destroyed. Trigger enter/exit and collision enter callbacks are buffered during the step and
+/// dispatched afterwards in scene order to every component of the objects involved (disabled
+/// ones included), inside the hook guard. An overlap that ends because a side was disabled,
+/// deactivated or destroyed reports its exit at once, while both colliders still exist.
 class PhysicsWorld
 {
 public:
     PhysicsWorld();
     ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-    /// One fixed step of `dt` seconds: colliders follow their objects, the world steps, then
-    /// trigger and collision callbacks run in scene order.
+    /// One fixed step of `dt` seconds: colliders follow their objects, the world steps, bodies
+    /// write their transforms back, then trigger and collision callbacks run in scene order.
     void Step(float dt);
     void OnSceneLoaded(Scene& scene);
 
@@ -39,17 +50,27 @@ public:
     void SetLayerName(int layer, std::string name);
     /// The index of a named layer, or -1 when no layer has that name.
     int NameToLayer(std::string_view name) const;
+    /// The name of `layer`, or "" for an unnamed or out-of-range layer.
     const std::string& LayerToName(int layer) const;
-    /// Whether layers `a` and `b` collide (all pairs do unless cleared).
+    /// Whether layers `a` and `b` collide (all pairs do unless cleared). Applies to contacts,
+    /// trigger overlaps and what a character mover is blocked by; not to queries, which use masks.
     void SetLayerCollision(int a, int b, bool collide);
     bool LayersCollide(int a, int b) const;
 
-    /// The nearest non-trigger collider on `layerMask` along the ray, within `length`.
+    void SetGravity(glm::vec3 gravity);
+    glm::vec3 Gravity() const;
+
+    /// The nearest non-trigger collider on `layerMask` along the ray, within `length`. A collider
+    /// that contains the origin is not hit. Returns false (and leaves `hit` alone) on a miss.
     bool Raycast(glm::vec3 origin, glm::vec3 direction, float length, uint32_t layerMask,
-                 RaycastHit& hit);
-    /// The nearest non-trigger collider that a sphere of `radius` meets moving along the ray.
+                 RaycastHit& hit) const;
+    /// The nearest non-trigger collider that a sphere of `radius` meets moving along the ray;
+    /// colliders that the sphere overlaps where it starts are not hit.
     bool SphereCast(glm::vec3 origin, float radius, glm::vec3 direction, float length,
-                    uint32_t layerMask, RaycastHit& hit);
+                    uint32_t layerMask, RaycastHit& hit) const;
+
+    /// Colliders, bodies and movers currently in the world.
+    int ColliderCount() const;
 
     struct Impl;
     Impl& GetImpl() { return *impl_; }

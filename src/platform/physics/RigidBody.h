@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/scene/Registry.h"
 
 #include <glm/glm.hpp>
 
@@ -14,11 +15,17 @@ enum class ForceMode
     VelocityChange
 };
 
-/// A simulated body: the colliders on its object move with it.
+/// A simulated body: the non-trigger colliders on its object and below it (down to another body)
+/// move with it, and each physics step writes its position and rotation back to the object. A
+/// kinematic body follows its object instead. Velocity and forces act only while it is enabled on
+/// an active object.
 class RigidBody : public Component
 {
 public:
+    using Self = RigidBody;
     float mass = 1.0f;
+    float drag = 0.0f;
+    float angularDrag = 0.05f;
     bool useGravity = true;
     bool isKinematic = false;
 
@@ -26,14 +33,20 @@ public:
     void SetVelocity(glm::vec3 velocity);
     void AddForce(glm::vec3 force, ForceMode mode = ForceMode::Force);
     void AddForceAtPosition(glm::vec3 force, glm::vec3 position, ForceMode mode = ForceMode::Force);
-    /// Applies changed flags (gravity, kinematic, mass) made at run time.
+    /// Applies changed flags (gravity, kinematic, mass, drag) made at run time.
     void Refresh();
 
     void OnEnable() override;
     void OnDisable() override;
     ~RigidBody() override;
 
+    /// Engine: the physics world's handle for this body (opaque); set while it is in the world.
     void* worldHandle = nullptr;
+
+    static void Describe(TypeBuilder<Self>& t)
+    {
+        t.FIELD(mass).FIELD(drag).FIELD(angularDrag).FIELD(useGravity).FIELD(isKinematic);
+    }
 };
 
 } // namespace eh

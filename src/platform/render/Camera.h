@@ -1,32 +1,39 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/scene/Registry.h"
 
 #include <glm/glm.hpp>
 
 namespace eh
 {
 
-/// A perspective camera looking along its object's forward (-Z). The main camera is the enabled
-/// one on the active object tagged "MainCamera".
+/// A perspective camera looking along its object's forward (-Z); its object's scale is ignored.
+/// The main camera is the enabled one on the first active object tagged "MainCamera".
 class Camera : public Component
 {
 public:
+    using Self = Camera;
+    static void Describe(TypeBuilder<Self>& t);
+
     float fieldOfView = 60.0f; ///< vertical, degrees
     float nearClip = 0.05f;
     float farClip = 200.0f;
     int depth = 0; ///< of several enabled cameras, the highest depth draws on top
 
-    /// The world point at viewport (x, y) in [0, 1] and `z` metres in front of the camera.
+    /// The world point at viewport (x, y) in [0, 1] (0, 0 bottom left) and `z` metres in front of
+    /// the camera along its forward; z = 0 gives the camera's own position.
     glm::vec3 ViewportPointToWorld(glm::vec3 viewport) const;
-    /// Viewport coordinates of a world point (z: distance along forward).
+    /// Viewport coordinates of a world point (z: distance along forward). A point in the camera's
+    /// own plane (z = 0) has no viewport position and gives (0.5, 0.5, 0).
     glm::vec3 WorldToViewport(glm::vec3 world) const;
     glm::vec3 Forward() const;
-    /// Width over height of the screen it draws to.
+    /// Width over height of the screen it draws to (the engine's input screen).
     float Aspect() const;
     glm::mat4 View() const;
+    /// OpenGL clip space (depth -1..1).
     glm::mat4 Projection() const;
-    /// Whether a box (world centre and half extents) is inside the view frustum.
+    /// Whether a box (world centre and half extents) is at least partly inside the view frustum.
     bool SeesBox(glm::vec3 centre, glm::vec3 halfExtents) const;
 };
 

@@ -1,6 +1,10 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/scene/Registry.h"
+// Game code reaches the other visible components through this header.
+#include "platform/render/Light.h"
+#include "platform/render/ParticleEffect.h"
 
 #include <glm/glm.hpp>
 #include <string>
@@ -21,20 +25,25 @@ enum class PrimitiveShape
 
 /// What an object looks like: a primitive of its local unit size scaled by its transform, or a
 /// triangle mesh, in one colour. Its visibility to the main camera calls OnBecameVisible and
-/// OnBecameInvisible on its object's components.
+/// OnBecameInvisible on its object's components (see RenderWorld).
 class MeshRenderer : public Component
 {
 public:
+    using Self = MeshRenderer;
+    static void Describe(TypeBuilder<Self>& t);
+
     PrimitiveShape shape = PrimitiveShape::Box;
     glm::vec4 color{0.8f, 0.8f, 0.8f, 1.0f};
     glm::vec3 size{1.0f}; ///< local size of the primitive
     glm::vec3 offset{0.0f};
-    std::vector<glm::vec3> vertices; ///< for Mesh
-    std::vector<int> indices;
+    std::vector<glm::vec3> vertices; ///< for Mesh, local
+    std::vector<int> indices;        ///< for Mesh, three per triangle
     bool emissive = false;
 
-    /// World-space bounding box centre and half extents.
+    /// World-space bounding box centre and half extents (of the primitive, or of the mesh's
+    /// vertices; a mesh without vertices is a point at `offset`).
     void Bounds(glm::vec3& centre, glm::vec3& halfExtents) const;
+    /// As last reported to its object's components.
     bool IsVisible() const { return visible_; }
 
 private:
@@ -43,44 +52,7 @@ private:
     bool visibilityKnown_ = false;
 };
 
-enum class LightType
-{
-    Directional,
-    Point,
-    Spot
-};
-
-class Light : public Component
-{
-public:
-    LightType type = LightType::Point;
-    glm::vec3 color{1.0f};
-    float intensity = 1.0f;
-    float range = 10.0f;
-};
-
-/// A particle effect: a burst of small coloured particles while playing.
-class ParticleEffect : public Component
-{
-public:
-    glm::vec4 color{1.0f, 0.9f, 0.6f, 1.0f};
-    float duration = 1.0f;
-    int count = 24;
-    float speed = 1.5f;
-    bool loop = false;
-    bool playOnAwake = true;
-
-    void Play();
-    void Stop();
-    bool IsPlaying() const { return playing_; }
-    float Elapsed() const { return elapsed_; }
-
-    void OnEnable() override;
-    void Update() override;
-
-private:
-    bool playing_ = false;
-    float elapsed_ = 0.0f;
-};
-
 } // namespace eh
+
+EH_ENUM(eh::PrimitiveShape, {"Box", 0}, {"Sphere", 1}, {"Capsule", 2}, {"Cylinder", 3},
+        {"Plane", 4}, {"Mesh", 5})

@@ -173,15 +173,18 @@ TEST_F(EngineFixture, TransformParentingKeepsWorldOrLocal)
     child.GetTransform().SetPosition({1, 0, -1});
 
     child.SetParent(&parent, true);
-    EXPECT_TRUE(glm::all(glm::epsilonEqual(child.GetTransform().Position(), glm::vec3(1, 0, -1), 1e-5f)));
+    EXPECT_TRUE(
+        glm::all(glm::epsilonEqual(child.GetTransform().Position(), glm::vec3(1, 0, -1), 1e-5f)));
     EXPECT_EQ(parent.ChildCount(), 1);
 
     SceneObject& other = Spawn("O");
     other.GetTransform().SetLocalPosition({0, 0, -2});
     other.SetParent(&parent, false);
     // Yaw 90 degrees turns local -Z (forward) onto world -X.
-    EXPECT_TRUE(glm::all(glm::epsilonEqual(other.GetTransform().Position(), glm::vec3(-1, 0, 0), 1e-5f)));
-    EXPECT_TRUE(glm::all(glm::epsilonEqual(parent.GetTransform().Forward(), glm::vec3(-1, 0, 0), 1e-5f)));
+    EXPECT_TRUE(
+        glm::all(glm::epsilonEqual(other.GetTransform().Position(), glm::vec3(-1, 0, 0), 1e-5f)));
+    EXPECT_TRUE(
+        glm::all(glm::epsilonEqual(parent.GetTransform().Forward(), glm::vec3(-1, 0, 0), 1e-5f)));
 }
 
 TEST(MathTest, EulerRoundTripsAndRotateTowardsIsBounded)

@@ -50,14 +50,15 @@ protected:
             registry.Add<Linked>("Linked");
         }
         Service::instance.Reset();
-        GetEngine().Scenes().SetScenes({"Menu", "Level"},
-                                       [](int index, Scene& scene)
-                                       {
-                                           if (index == 0)
-                                               scene.CreateObject("Services").AddComponent<Service>();
-                                           scene.CreateObject("Thing" + std::to_string(index));
-                                           return true;
-                                       });
+        GetEngine().Scenes().SetScenes(
+            {"Menu", "Level"},
+            [](int index, Scene& scene)
+            {
+                if (index == 0)
+                    scene.CreateObject("Services").AddComponent<Service>();
+                scene.CreateObject("Thing" + std::to_string(index));
+                return true;
+            });
     }
 };
 
@@ -81,7 +82,8 @@ TEST_F(SceneFixture, ServicesSurviveLoadsAndDuplicatesDestroyThemselves)
     Step(2);
     EXPECT_EQ(Service::instance.Get(), first) << "the first service is kept";
     int services = 0;
-    scenes.ForEachObject([&](SceneObject& object) { services += object.GetComponent<Service>() ? 1 : 0; });
+    scenes.ForEachObject([&](SceneObject& object)
+                         { services += object.GetComponent<Service>() ? 1 : 0; });
     EXPECT_EQ(services, 1) << "the duplicate destroyed its own object";
 }
 

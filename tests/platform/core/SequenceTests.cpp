@@ -70,7 +70,8 @@ TEST_F(SequenceFixture, WaitsCountScaledTimeAndTwoRunTogether)
     Step(1); // 0.25 s
     EXPECT_EQ(sequencer.steps.back(), "b:after");
     Step(15); // 0.5 s: both are due in one frame and run in start order
-    EXPECT_EQ(sequencer.steps, (std::vector<std::string>{"a:now", "b:now", "b:after", "a:after", "b:end"}));
+    EXPECT_EQ(sequencer.steps,
+              (std::vector<std::string>{"a:now", "b:now", "b:after", "a:after", "b:end"}));
 }
 
 TEST_F(SequenceFixture, TimeScaleZeroHoldsSequencesAndDelayedCalls)
@@ -109,7 +110,8 @@ TEST_F(SequenceFixture, AFailureEndsOnlyThatSequence)
     sequencer.StartSequence(sequencer.FailAfter(0.1f));
     sequencer.StartSequence(sequencer.Steps("a", 0.2f));
     StepSeconds(0.5f);
-    EXPECT_EQ(sequencer.steps, (std::vector<std::string>{"a:now", "fail:before", "a:after", "a:end"}));
+    EXPECT_EQ(sequencer.steps,
+              (std::vector<std::string>{"a:now", "fail:before", "a:after", "a:end"}));
     ASSERT_EQ(Errors().size(), 1u);
     EXPECT_NE(Errors()[0].find("MissingReference"), std::string::npos);
 }

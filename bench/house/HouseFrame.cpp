@@ -1,0 +1,356 @@
+// The game's per-frame workload scaled up: a furnished house, interactables with trigger zones,
+// a walking player casting the focus ray every frame, and an enemy asking for a path every frame.
+#include "HouseLayout.h"
+
+#include "platform/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/nav/NavWorld.h"
+#include "platform/physics/CharacterMover.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/scene/SceneManager.h"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace
+{
+
+constexpr int kWarmupFrames = 300;
+constexpr int kTimedFrames = 3000;
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kWorld = 0, kPlayer = 1, kInteract = 2, kTrigger = 3;
+
+struct Counters
+{
+    long zoneEntries = 0, zoneExits = 0, rays = 0, rayHits = 0, focusFrames = 0, pathQueries = 0, emptyPaths = 0,
+         catches = 0, physicsSteps = 0;
+    double walked = 0.0;
+};
+Counters counters;
+
+class LevelState : public eh::Component
+{
+public:
+    int scenario_step = 0;
+    int focused_id = -1;
+    bool input_locked = false;
+};
+
+class Interactable : public eh::Component
+{
+public:
+    int id = 0;
+    bool player_inside = false;
+    LevelState* level = nullptr;
+    void Update() override
+    {
+        if (level->focused_id == id && level->scenario_step >= 0 && !level->input_locked)
+            ++counters.focusFrames;
+    }
+};
+
+class Zone : public eh::Component
+{
+public:
+    Interactable* owner = nullptr;
+    eh::SceneObject* player = nullptr;
+    void OnTriggerEnter(eh::Collider& other) override
+    {
+        if (&other.Object() != player)
+            return;
+        owner->player_inside = true;
+        ++counters.zoneEntries;
+    }
+    void OnTriggerExit(eh::Collider& other) override
+    {
+        if (&other.Object() != player)
+            return;
+        owner->player_inside = false;
+        ++counters.zoneExits;
+    }
+};
+
+class Walker : public eh::Component
+{
+public:
+    eh::CharacterMover* mover = nullptr;
+    int corner = 1;
+    float verticalSpeed = 0.0f;
+    void PhysicsStep() override
+    {
+        static const glm::vec2 corners[4] = {{6, 6}, {-6, 6}, {-6, -6}, {6, -6}};
+        const float dt = eh::GameTime().fixedDeltaTime;
+        eh::Transform& transform = GetTransform();
+        const glm::vec3 before = transform.Position();
+        glm::vec2 toTarget = corners[corner] - glm::vec2(before.x, before.z);
+        if (glm::length(toTarget) < 0.05f)
+        {
+            corner = (corner + 1) % 4;
+            toTarget = corners[corner] - glm::vec2(before.x, before.z);
+        }
+        const float distance = glm::length(toTarget);
+        const glm::vec2 horizontal = distance > 0.0f ? toTarget / distance * std::min(1.5f, distance / dt) : glm::vec2(0);
+        verticalSpeed -= 9.8f * dt;
+        const int flags = mover->Move(glm::vec3(horizontal.x, verticalSpeed, horizontal.y) * dt);
+        if (flags & eh::CollidedBelow)
+            verticalSpeed = 0.0f;
+        const glm::vec3 after = transform.Position();
+        counters.walked += glm::length(glm::vec2(after.x - before.x, after.z - before.z));
+        ++counters.physicsSteps;
+    }
+};
+
+class FocusRay : public eh::Component
+{
+public:
+    LevelState* level = nullptr;
+    uint32_t mask = 1u << kInteract;
+    float yaw = 0.0f;
+    void Update() override
+    {
+        yaw += 0.6f * kFrame;
+        GetTransform().SetLocalRotation(glm::angleAxis(yaw, glm::vec3(0, 1, 0)));
+        eh::RaycastHit hit;
+        ++counters.rays;
+        const eh::Transform& transform = GetTransform();
+        if (eh::Engine::Get().Physics().Raycast(transform.Position(), transform.Forward(), 1.8f, mask, hit))
+        {
+            ++counters.rayHits;
+            auto* target = hit.object->GetComponent<Interactable>();
+            level->focused_id = target ? target->id : -1;
+        }
+        else
+        {
+            level->focused_id = -1;
+        }
+    }
+};
+
+class Chaser : public eh::Component
+{
+public:
+    eh::NavAgent* agent = nullptr;
+    eh::SceneObject* player = nullptr;
+    void Update() override
+    {
+        const glm::vec3 feet = player->GetTransform().Position() - glm::vec3(0, 0.9f, 0);
+        agent->SetDestination(feet);
+        ++counters.pathQueries;
+        if (agent->Path().empty())
+            ++counters.emptyPaths;
+        const glm::vec3 at = GetTransform().Position();
+        if (glm::length(glm::vec2(at.x - feet.x, at.z - feet.z)) < 1.0f)
+        {
+            ++counters.catches;
+            agent->Warp(glm::vec3(0.0f));
+        }
+    }
+};
+
+eh::SceneObject& AddBox(eh::Scene& scene, const house::Box& box, int layer, bool trigger, const char* name)
+{
+    eh::SceneObject& object = scene.CreateObject(name);
+    object.layer = layer;
+    object.GetTransform().SetPosition(glm::vec3(box.centre));
+    auto& collider = object.AddComponent<eh::BoxCollider>();
+    collider.size = glm::vec3(box.size);
+    collider.isTrigger = trigger;
+    return object;
+}
+
+/// Builds the house into `scene` (objects in the order their hooks must run).
+void BuildHouse(eh::Scene& scene, const house::Layout& layout)
+{
+    eh::SceneObject& player = scene.CreateObject("Player");
+    player.layer = kPlayer;
+    player.GetTransform().SetPosition({6, 0.91f, 6});
+    auto& mover = player.AddComponent<eh::CharacterMover>();
+    mover.radius = 0.4f;
+    mover.height = 1.8f;
+    player.AddComponent<Walker>().mover = &mover;
+    eh::SceneObject& camera = player.AddChild("Camera");
+    camera.GetTransform().SetLocalPosition({0, 0.7f, 0});
+    auto& ray = camera.AddComponent<FocusRay>();
+
+    auto& level = scene.CreateObject("Level").AddComponent<LevelState>();
+    ray.level = &level;
+
+    AddBox(scene, layout.floor, kWorld, false, "Floor");
+    for (const house::Box& wall : layout.walls)
+        AddBox(scene, wall, kWorld, false, "Wall");
+    for (const house::Box& box : layout.furniture)
+        AddBox(scene, box, kWorld, false, "Furniture");
+    int id = 0;
+    for (const glm::dvec3& centre : layout.interactables)
+    {
+        eh::SceneObject& object =
+            AddBox(scene, {centre, glm::dvec3(house::kInteractableSize)}, kInteract, false, "Interactable");
+        auto& interactable = object.AddComponent<Interactable>();
+        interactable.id = id++;
+        interactable.level = &level;
+        eh::SceneObject& zone = object.AddChild("Zone");
+        zone.layer = kTrigger;
+        auto& trigger = zone.AddComponent<eh::BoxCollider>();
+        trigger.size = glm::vec3(static_cast<float>(house::kZoneSize));
+        trigger.isTrigger = true;
+        auto& watcher = zone.AddComponent<Zone>();
+        watcher.owner = &interactable;
+        watcher.player = &player;
+    }
+
+    eh::SceneObject& enemy = scene.CreateObject("Enemy");
+    auto& agent = enemy.AddComponent<eh::NavAgent>();
+    agent.speed = 2.0f;
+    agent.angularSpeed = 0.0f;
+    auto& chaser = enemy.AddComponent<Chaser>();
+    chaser.agent = &agent;
+    chaser.player = &player;
+}
+
+void ConfigureLayers(eh::PhysicsWorld& physics)
+{
+    physics.SetLayerName(kWorld, "World");
+    physics.SetLayerName(kPlayer, "Player");
+    physics.SetLayerName(kInteract, "InteractRaycast");
+    physics.SetLayerName(kTrigger, "Trigger");
+    for (int a = 0; a < 32; ++a)
+        for (int b = 0; b < 32; ++b)
+            physics.SetLayerCollision(a, b, false);
+    physics.SetLayerCollision(kPlayer, kWorld, true);
+    physics.SetLayerCollision(kPlayer, kInteract, true);
+    physics.SetLayerCollision(kTrigger, kPlayer, true);
+}
+
+eh::NavSettings HouseNavigation()
+{
+    eh::NavSettings settings;
+    settings.cellSize = 0.1f;
+    settings.cellHeight = 0.1f;
+    settings.agentHeight = 1.8f;
+    settings.agentRadius = 0.4f;
+    settings.agentMaxClimb = 0.3f;
+    settings.agentMaxSlope = 45.0f;
+    settings.regionMinSize = 8.0f;
+    settings.regionMergeSize = 20.0f;
+    settings.edgeMaxLength = 12.0f;
+    settings.edgeMaxError = 1.3f;
+    settings.vertsPerPoly = 6;
+    settings.detailSampleDistance = 6.0f;
+    settings.detailSampleMaxError = 1.0f;
+    return settings;
+}
+
+std::string SelfCheck(const Counters& c)
+{
+    std::string failures;
+    const double expectedWalk = 1.5 * 2500 * 0.02;
+    if (c.physicsSteps != 2500)
+        failures += " physics steps " + std::to_string(c.physicsSteps) + " != 2500;";
+    if (std::abs(c.walked - expectedWalk) > 0.02 * expectedWalk)
+        failures += " walked " + std::to_string(c.walked) + " m, not within 2% of 75 m;";
+    if (c.rays != kTimedFrames || c.pathQueries != kTimedFrames)
+        failures += " rays/path queries not 3000 each;";
+    if (c.emptyPaths != 0)
+        failures += " " + std::to_string(c.emptyPaths) + " empty paths;";
+    if (c.zoneEntries <= 0 || c.rayHits <= 0)
+        failures += " no zone entries or no ray hits;";
+    return failures;
+}
+
+void BM_HouseFrame(benchmark::State& state)
+{
+    const int furniture = static_cast<int>(state.range(0));
+    const int interactables = static_cast<int>(state.range(1));
+    const house::Layout layout = house::Layout::Make(furniture, interactables);
+    for (auto _ : state)
+    {
+        const auto setupStart = std::chrono::steady_clock::now();
+        eh::Engine engine;
+        ConfigureLayers(engine.Physics());
+        engine.Nav().SetSettings(HouseNavigation());
+        engine.Scenes().SetScenes({"House"}, [&](int, eh::Scene& scene)
+                                  {
+                                      BuildHouse(scene, layout);
+                                      return true;
+                                  });
+        engine.Scenes().LoadSceneNow(0);
+        const double setupSeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - setupStart).count();
+
+        for (int frame = 0; frame < kWarmupFrames; ++frame)
+            engine.Frame(kFrame);
+        counters = {};
+        const auto start = std::chrono::steady_clock::now();
+        for (int frame = 0; frame < kTimedFrames; ++frame)
+            engine.Frame(kFrame);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        state.counters["checksum"] = static_cast<double>(layout.Checksum());
+        state.counters["fps"] = kTimedFrames / seconds;
+        state.counters["setup_ms"] = setupSeconds * 1000.0;
+        state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+        state.counters["zone_entries"] = static_cast<double>(counters.zoneEntries);
+        state.counters["zone_exits"] = static_cast<double>(counters.zoneExits);
+        state.counters["rays"] = static_cast<double>(counters.rays);
+        state.counters["ray_hits"] = static_cast<double>(counters.rayHits);
+        state.counters["focus_frames"] = static_cast<double>(counters.focusFrames);
+        state.counters["path_queries"] = static_cast<double>(counters.pathQueries);
+        state.counters["empty_paths"] = static_cast<double>(counters.emptyPaths);
+        state.counters["walked_m"] = counters.walked;
+        state.counters["catches"] = static_cast<double>(counters.catches);
+        state.counters["physics_steps"] = static_cast<double>(counters.physicsSteps);
+        const std::string failures = SelfCheck(counters);
+        if (!failures.empty())
+        {
+            state.SkipWithError(("self-check failed:" + failures).c_str());
+        }
+    }
+}
+BENCHMARK(BM_HouseFrame)
+    ->Name("house_frame")
+    ->Args({50, 20})
+    ->Args({1000, 200})
+    ->Args({10000, 2000})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+/// Exits non-zero when any run skipped with an error, so a failed self-check fails the command.
+class FailureReporter : public benchmark::ConsoleReporter
+{
+public:
+    bool failed = false;
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+        {
+            if (run.error_occurred)
+            {
+                failed = true;
+                std::fprintf(stderr, "%s: %s\n", run.benchmark_name().c_str(), run.error_message.c_str());
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 2;
+    FailureReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return reporter.failed ? 1 : 0;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace eh::app
+{
+
+/// A bad command line: the message goes to standard error and the program exits with 2.
+class UsageError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// A subcommand's arguments: "--name value" or "--name=value" options, and plain arguments.
+struct CommandLine
+{
+    std::map<std::string, std::string> options;
+    std::vector<std::string> plain;
+
+    /// Splits `args`; throws `UsageError` for an option not in `known` or one without a value.
+    static CommandLine Parse(const std::vector<std::string>& args,
+                             const std::vector<std::string>& known);
+
+    std::optional<std::string> Option(const std::string& name) const;
+    /// The option as a whole number in [min, max]; throws `UsageError` otherwise.
+    std::optional<long long> Integer(const std::string& name, long long min, long long max) const;
+    /// The option as a finite number in [min, max]; throws `UsageError` otherwise.
+    std::optional<double> Number(const std::string& name, double min, double max) const;
+};
+
+/// The game's own scenes folder (the source tree's scenes/, fixed at build time).
+std::filesystem::path DefaultScenesFolder();
+
+} // namespace eh::app

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace eh::app
+{
+
+/// A subcommand of the escape-house program: its arguments (after the subcommand's name), the
+/// standard output and error streams; returns the exit status.
+using CommandFunction = int (*)(const std::vector<std::string>& args, std::ostream& out,
+                                std::ostream& err);
+
+/// `escape-house run [--scenes DIR] [--start N] [--script FILE] [--seconds S | --frames N]
+/// [--data-dir DIR] [--settings FILE]`: the headless game; 2 for a bad command line.
+int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+extern const char* const kRunUsage;
+
+/// `escape-house check [PATH...]`: validates scene files and folders; 0 when there is no
+/// problem, 2 otherwise.
+int CheckCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+extern const char* const kCheckUsage;
+
+} // namespace eh::app

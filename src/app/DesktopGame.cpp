@@ -1,0 +1,129 @@
+#include "app/DesktopGame.h"
+
+#include "platform/Engine.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Log.h"
+#include "platform/desktop/Renderer.h"
+#include "platform/desktop/SdlAudio.h"
+#include "platform/desktop/Window.h"
+#include "platform/input/Input.h"
+#include "platform/scene/SceneManager.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace
+{
+
+constexpr float kLongestFrame = 0.1f;
+constexpr float kScreenshotFrame = 1.0f / 60.0f;
+
+bool Inside(glm::vec4 rect, glm::vec2 point)
+{
+    return point.x >= rect.x && point.y >= rect.y && point.x <= rect.x + rect.z &&
+           point.y <= rect.y + rect.w;
+}
+
+/// While an advertisement covers the game, taps go to its close control and not to the game.
+void RouteAdvertisementTaps(eh::Input& input, const DesktopHooks& hooks, glm::ivec2 drawable,
+                            const eh::desktop::AdvertisementView& ad)
+{
+    if (!ad.showing)
+        return;
+    for (const eh::Touch& touch : input.Touches())
+    {
+        if (touch.phase == eh::TouchPhase::Ended && ad.closable &&
+            Inside(eh::desktop::Renderer::AdvertisementCloseRect(drawable), touch.position) &&
+            hooks.closeAdvertisement)
+        {
+            hooks.closeAdvertisement();
+        }
+    }
+}
+
+} // namespace
+
+int RunDesktop(const DesktopOptions& options, const DesktopHooks& hooks)
+{
+    const bool capture = !options.screenshot.empty();
+    eh::desktop::Window window;
+    std::string error;
+    eh::desktop::WindowDesc desc;
+    desc.width = options.width;
+    desc.height = options.height;
+    desc.hidden = capture;
+    desc.vsync = !capture;
+    if (!window.Open(desc, error))
+    {
+        std::fprintf(stderr, "escape-house: %s\n", error.c_str());
+        return 1;
+    }
+    eh::desktop::Renderer renderer;
+    if (!renderer.Init(error))
+    {
+        std::fprintf(stderr, "escape-house: renderer: %s\n", error.c_str());
+        return 1;
+    }
+
+    eh::Engine engine;
+    if (!capture)
+    {
+        if (auto audio = eh::desktop::SdlAudio::Open(options.soundFolder))
+            engine.Audio().SetBackend(std::move(audio));
+    }
+    engine.GetInput().SetScreenSize(glm::vec2(window.DrawableSize()));
+    if (!hooks.start(engine))
+    {
+        return 1;
+    }
+
+    eh::desktop::Overlay overlay;
+    eh::Input advertisementInput;
+    double last = window.Now();
+    float smoothedFrame = 1.0f / 60.0f;
+    for (int frame = 0; !capture || frame < options.frames; ++frame)
+    {
+        // An advertisement on screen takes the touches; the game sees none of them.
+        auto& ad = overlay.advertisement;
+        const eh::desktop::WindowEvents events =
+            window.PumpEvents(ad.showing ? advertisementInput : engine.GetInput());
+        if (ad.showing)
+        {
+            advertisementInput.BeginFrame();
+            RouteAdvertisementTaps(advertisementInput, hooks, window.DrawableSize(), ad);
+        }
+        if (events.quit)
+            break;
+        if (events.toggleStats)
+            overlay.showStats = !overlay.showStats;
+        if ((events.backgrounded || events.foregrounded) && hooks.backgrounded)
+            hooks.backgrounded(events.backgrounded);
+
+        const double now = window.Now();
+        const float elapsed =
+            capture ? kScreenshotFrame : std::min(static_cast<float>(now - last), kLongestFrame);
+        last = now;
+        smoothedFrame += (elapsed - smoothedFrame) * 0.05f;
+        overlay.frameMilliseconds = smoothedFrame * 1000.0f;
+        overlay.framesPerSecond = smoothedFrame > 0.0f ? 1.0f / smoothedFrame : 0.0f;
+
+        if (hooks.beforeFrame)
+            hooks.beforeFrame(engine);
+        engine.Frame(elapsed);
+
+        ad.showing =
+            hooks.advertisement && hooks.advertisement(ad.title, ad.secondsLeft, ad.closable);
+
+        renderer.DrawFrame(engine.Scenes(), window.DrawableSize(), overlay);
+        if (capture && frame + 1 == options.frames)
+        {
+            if (!renderer.SavePng(options.screenshot, window.DrawableSize(), error))
+            {
+                std::fprintf(stderr, "escape-house: %s\n", error.c_str());
+                return 1;
+            }
+        }
+        window.Swap();
+    }
+    return 0;
+}

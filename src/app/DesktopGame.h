@@ -1,0 +1,34 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace eh
+{
+class Engine;
+}
+
+/// How the desktop front end runs.
+struct DesktopOptions
+{
+    int width = 1280;
+    int height = 720;
+    std::string screenshot; ///< when set: render `frames` frames hidden, save the last, exit
+    int frames = 120;
+    std::string soundFolder; ///< where WAV clips named by the scenes live
+};
+
+/// Hooks the front end calls: `start` loads the game into the engine; `beforeFrame` runs before
+/// each engine frame (script steps in screenshot runs); `advertisement` describes the ad on screen
+/// and `closeAdvertisement` is called when its close control is tapped.
+struct DesktopHooks
+{
+    std::function<bool(eh::Engine&)> start;
+    std::function<void(eh::Engine&)> beforeFrame;
+    std::function<bool(std::string& title, float& secondsLeft, bool& closable)> advertisement;
+    std::function<void()> closeAdvertisement;
+    std::function<void(bool background)> backgrounded;
+};
+
+/// Opens the window and plays until it is closed. Returns the process exit code.
+int RunDesktop(const DesktopOptions& options, const DesktopHooks& hooks);

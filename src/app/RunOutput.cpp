@@ -1,0 +1,83 @@
+#include "app/RunOutput.h"
+
+#include "platform/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/libs/AnalyticsLibrary.h"
+
+#include <cstdio>
+#include <string>
+
+namespace eh::app
+{
+namespace
+{
+std::string OneLine(std::string_view text)
+{
+    std::string line(text);
+    for (char& c : line)
+    {
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    }
+    return line;
+}
+
+std::string PlacementLabel(const std::string& placement, const AdsAccount& account)
+{
+    if (placement == account.interstitialUnitId)
+        return "interstitialUnitId";
+    if (placement == account.rewardedUnitId)
+        return "rewardedUnitId";
+    return placement.empty() ? "none" : "otherUnit";
+}
+} // namespace
+
+RunOutput::~RunOutput()
+{
+    if (logSink_)
+        Log::RemoveSink(logSink_);
+    if (analyticsSink_)
+        AnalyticsLibrary::Get().RemoveSink(analyticsSink_);
+}
+
+void RunOutput::Write(std::string_view kind, std::string_view text)
+{
+    // Advertisement events come from the advertising library's thread while the main thread
+    // waits for it, so the engine's clock is still.
+    const double time = Engine::Exists() ? Engine::Get().time.time : 0.0;
+    char stamp[48];
+    std::snprintf(stamp, sizeof(stamp), "%llu %.3f ",
+                  static_cast<unsigned long long>(frame_.load()), time);
+    const std::string line = stamp + std::string(kind) + " " + OneLine(text) + "\n";
+    const std::lock_guard lock(mutex_);
+    out_ << line;
+}
+
+void RunOutput::CaptureLog()
+{
+    if (logSink_)
+        Log::RemoveSink(logSink_);
+    logSink_ = Log::AddSink([this](LogKind kind, std::string_view text)
+                            { Write(kind == LogKind::Error ? "error" : "info", text); });
+}
+
+void RunOutput::CaptureAnalytics(const AdsAccount& account)
+{
+    if (analyticsSink_)
+        AnalyticsLibrary::Get().RemoveSink(analyticsSink_);
+    analyticsSink_ = AnalyticsLibrary::Get().AddSink(
+        [this, account](const AnalyticsEvent& event)
+        {
+            if (event.kind == AnalyticsEvent::Kind::Design)
+            {
+                Write("design", event.name);
+                return;
+            }
+            // Describe() gives "ad <action> <ad type> <network>" and leaves the placement out.
+            const std::string described = event.Describe();
+            Write("ad", described.substr(described.find(' ') + 1) + " " +
+                            PlacementLabel(event.placement, account));
+        });
+}
+
+} // namespace eh::app

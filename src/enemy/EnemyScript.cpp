@@ -1,0 +1,67 @@
+#include "enemy/EnemyScript.h"
+
+#include "level/LevelManager.h"
+#include "level/UIController.h"
+#include "services/AudioManager.h"
+
+#include "platform/Engine.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/scene/SceneManager.h"
+
+#include <glm/glm.hpp>
+
+namespace
+{
+constexpr float kWaitBeforeChase = 2.0f;
+} // namespace
+
+void EnemyScript::Describe(eh::TypeBuilder<Self>& t)
+{
+    t.FIELD(MovSpeed).FIELD(_stoppingDistance).FIELD(_animator).FIELD(Target).FIELD(_navMeshAgent);
+    t.OP(PlayerHit).OP(startMoving);
+}
+
+void EnemyScript::Wake()
+{
+    _animator = GetComponent<eh::Animator>();
+    _navMeshAgent = GetComponent<eh::NavAgent>();
+    Target = eh::Engine::Get().Scenes().FindWithTag("Player");
+    _navMeshAgent->speed = MovSpeed;
+    _navMeshAgent->stoppingDistance = _stoppingDistance;
+}
+
+void EnemyScript::Start()
+{
+    Invoke("startMoving", kWaitBeforeChase);
+}
+
+void EnemyScript::startMoving()
+{
+    _animator->SetBool("isWalking", true);
+    isWalking = true;
+}
+
+void EnemyScript::Update()
+{
+    if (!isWalking)
+    {
+        return;
+    }
+    const glm::vec3 target = Target->GetTransform().Position();
+    _navMeshAgent->SetDestination(target);
+    if (glm::distance(GetTransform().Position(), target) > _stoppingDistance)
+    {
+        return;
+    }
+    // Repeats every frame in range; the attack animation's event ends the level.
+    _animator->SetBool("isAttacking", true);
+    eh::Ref<eh::AudioSource>(GetComponent<eh::AudioSource>())->SetEnabled(false);
+    AudioManager::_instnace->AlarmSound->Stop();
+}
+
+void EnemyScript::PlayerHit()
+{
+    LevelManager::_instnace->PlayDeathAnimation();
+    UIController::Instance->LevelLoosePannel->SetActive(true);
+    AudioManager::_instnace->playScreamSound();
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/List.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Transform.h"
+#include "platform/scene/Registry.h"
+
+/// The level's enemy spawner: its children are the spawn points, in order of preference.
+class EnemySpawner : public eh::Component
+{
+public:
+    static eh::Ref<EnemySpawner> _instance;
+    eh::Ref<eh::SceneObject> _enemyPrefab;
+    eh::List<eh::Ref<eh::Transform>> enemySpawnPoints;
+
+    void Wake() override;
+    void Start() override;
+
+    /// Creates one enemy at the first spawn point the camera does not see; none when all are seen.
+    void SpawnEnemy();
+
+    using Self = EnemySpawner;
+    static void Describe(eh::TypeBuilder<Self>& t)
+    {
+        t.FIELD(_enemyPrefab).Required().FIELD(enemySpawnPoints);
+        t.OP(SpawnEnemy);
+    }
+};

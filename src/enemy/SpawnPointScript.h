@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/scene/Registry.h"
+
+/// A spawn point of the enemy: keeps whether the main camera can see it.
+class SpawnPointScript : public eh::Component
+{
+public:
+    bool isVisible = false;
+
+    void Update() override;
+    void OnBecameVisible() override;
+    void OnBecameInvisible() override;
+
+    using Self = SpawnPointScript;
+    static void Describe(eh::TypeBuilder<Self>& t) { t.FIELD(isVisible); }
+};

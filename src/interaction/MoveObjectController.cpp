@@ -1,0 +1,349 @@
+#include "interaction/MoveObjectController.h"
+
+#include "interaction/MoveableObject.h"
+#include "inventory/InventoryManager.h"
+#include "level/LevelManager.h"
+#include "level/ScenarioManager.h"
+#include "level/UIController.h"
+#include "player/FirstPersonController.h"
+#include "services/AudioManager.h"
+
+#include "platform/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/scene/SceneManager.h"
+
+#include <cstdint>
+
+namespace
+{
+constexpr float kDotRestScale = 0.3f;
+constexpr float kDotHighlightScale = 0.4f;
+const glm::vec4 kDotRestColor{1.0f, 1.0f, 1.0f, 1.0f};
+const glm::vec4 kDotHighlightColor{0.0f, 1.0f, 0.0f, 1.0f};
+constexpr int kMaxParentComparisons = 6;
+} // namespace
+
+void MoveObjectController::Describe(eh::TypeBuilder<Self>& t)
+{
+    t.FIELD(EnableLookAt)
+        .FIELD(reachRange)
+        .FIELD(animBoolNameNum)
+        .FIELD(playerEntered)
+        .FIELD(isScenarioPlayed)
+        .FIELD(lookSpeed)
+        .FIELD(SecondaryObject)
+        .FIELD(ThirdObject)
+        .FIELD(ObjectToHide)
+        .FIELD(ObjectNumber)
+        .FIELD(RightOptionNum)
+        .FIELD(WrongOptionNum)
+        .FIELD(InventoryAddObjects)
+        .FIELD(ObjectsToDisable)
+        .FIELD(ObjectsToEnable)
+        .FIELD(GenericObjects)
+        .FIELD(GenericTransform)
+        .FIELD(canInteract)
+        .FIELD(Vent)
+        .FIELD(focusPoint)
+        .FIELD(ThrowingObjs)
+        .FIELD(ObjectType)
+        .FIELD(BrokenScreen)
+        .FIELD(CloseString)
+        .FIELD(TvScreen)
+        .FIELD(SafeCodeTxt)
+        .FIELD(waitTime)
+        .FIELD(SafeAnim);
+    t.OP(PlaySound)
+        .OP(RightOption)
+        .OP(WrongOption)
+        .OP(PerformFunction)
+        .OP(DoNothing)
+        .OP(OpenObjectFunc)
+        .OP(GenericFunc)
+        .OP(ShowWinPannel)
+        .OP(MoveCamBack)
+        .OP(ShowVentCam)
+        .OP(ActiveMould)
+        .OP(PlayerCapture)
+        .OP(ShowWonkyCode)
+        .OP(EnablePlayerController)
+        .OP(EnableParentAnimator)
+        .OP(playLockerSound)
+        .OP(playkeyFoundSound)
+        .OP(playkeyInsideSound)
+        .OP(playDoorSound)
+        .OP(playBookSound)
+        .OP(playFireExtingusher)
+        .OP(playChairSound)
+        .OP(PlayerKey)
+        .OP(RemoveAt)
+        .OP(RemoveVen);
+    // Sequences no operation starts: animation events and scripts may start them by name.
+    t.OP(waitAndPlayGenericFunction)
+        .OP(waitAndShowWinPannel)
+        .OP(waitAndActiveWin)
+        .OP(waitAndMakeChild)
+        .OP(waitAndOpen)
+        .OP(waitAndHideWonky);
+    // By name it takes the wait; its flag changes nothing, so it is fixed.
+    t.OpCall<float>("waitAndTrue", [](Self& self, float wait)
+                    { self.StartSequence(self.waitAndTrue(true, wait)); });
+    t.Check(&MoveObjectController::CheckListSizes);
+}
+
+LevelManager& MoveObjectController::Level()
+{
+    return *LevelManager::_instnace;
+}
+
+InventoryManager& MoveObjectController::Inventory()
+{
+    return *InventoryManager::_instance;
+}
+
+ScenarioManager& MoveObjectController::Scenarios()
+{
+    return *ScenarioManager::_instance;
+}
+
+void MoveObjectController::Start()
+{
+    eh::SceneManager& scenes = eh::Engine::Get().Scenes();
+    player = scenes.FindWithTag("Player");
+    fpsCam = scenes.MainCamera();
+    if (!fpsCam)
+    {
+        eh::Log::Error("A camera tagged 'MainCamera' is missing.");
+    }
+    anim = GetComponent<eh::Animator>();
+    // A missing layer is index -1, which wraps to layer 31.
+    const int layer = eh::Engine::Get().Physics().NameToLayer("InteractRaycast");
+    const int bit = ((layer % 32) + 32) % 32;
+    rayLayerMask = static_cast<int>(uint32_t{1} << bit);
+    UIController& ui = *UIController::Instance;
+    panel = ui.OptionsPanel;
+    DoorLockPannel = ui.DoorLockPannel;
+    OpenPannel = ui.OpenPannel;
+}
+
+bool MoveObjectController::IsPlayer(const eh::Collider& other) const
+{
+    return &other.Object() == player.Get();
+}
+
+void MoveObjectController::OnTriggerEnter(eh::Collider& other)
+{
+    if (!IsPlayer(other))
+    {
+        return;
+    }
+    eh::Log::Info("Entered");
+    playerEntered = true;
+    if (!EnableLookAt)
+    {
+        return;
+    }
+    ComponentOn<FirstPersonController>(*player).UseLookAt = true;
+    const glm::vec3 d = eh::math::Normalized(GetTransform().Position() -
+                                             Level().CameraDefaultTransform->Position());
+    CurrentDir = glm::vec3(d.x, 0.0f, d.z);
+}
+
+void MoveObjectController::OnTriggerExit(eh::Collider& other)
+{
+    if (!IsPlayer(other))
+    {
+        return;
+    }
+    eh::Log::Info("Exited");
+    playerEntered = false;
+    panel->SetActive(false);
+    OpenPannel->SetActive(false);
+    isScenarioPlayed = false;
+    if (EnableLookAt)
+    {
+        ComponentOn<FirstPersonController>(*player).UseLookAt = false;
+    }
+}
+
+void MoveObjectController::Update()
+{
+    ApplyHeldItemRule();
+    if (!playerEntered || isScenarioPlayed)
+    {
+        return;
+    }
+    UpdateFocus();
+}
+
+void MoveObjectController::UpdateFocus()
+{
+    eh::Engine& engine = eh::Engine::Get();
+    eh::Camera* camera = engine.Scenes().MainCamera();
+    if (!camera)
+    {
+        throw eh::MissingReference("Camera tagged 'MainCamera'");
+    }
+    const glm::vec3 origin = camera->ViewportPointToWorld({0.5f, 0.5f, 0.0f});
+    eh::RaycastHit hit;
+    if (!engine.Physics().Raycast(origin, camera->Forward(), reachRange,
+                                  static_cast<uint32_t>(rayLayerMask), hit))
+    {
+        SetDotRest();
+        panel->SetActive(false);
+        DoorLockPannel->SetActive(false);
+        return;
+    }
+    eh::Log::Info("Hit " + hit.collider->Object().Path() + " (" + hit.object->name + ")");
+    if (canInteract)
+    {
+        SetDotHighlighted();
+    }
+    TurnViewTowardObject();
+    MoveableObject* part = nullptr;
+    if (!isEqualToParent(*hit.collider, part) || !part)
+    {
+        return;
+    }
+    animBoolNameNum = animBoolName + std::to_string(part->objectNumber);
+    if (!part->myGameplay)
+    {
+        return;
+    }
+    WritePanelTexts(*part);
+    RunKindLogic();
+}
+
+void MoveObjectController::TurnViewTowardObject()
+{
+    if (!EnableLookAt || !ComponentOn<FirstPersonController>(*player).UseLookAt)
+    {
+        return;
+    }
+    eh::Transform& pivot = *Level().FPSplayerChild;
+    const glm::quat target = eh::math::FromToRotation(GetTransform().Forward(), CurrentDir);
+    pivot.SetRotation(
+        eh::math::RotateTowards(pivot.Rotation(), target, eh::GameTime().deltaTime * lookSpeed));
+}
+
+bool MoveObjectController::isEqualToParent(eh::Collider& other, MoveableObject*& draw)
+{
+    eh::SceneObject* current = &other.Object();
+    draw = current->GetComponent<MoveableObject>();
+    for (int comparison = 0; comparison < kMaxParentComparisons; ++comparison)
+    {
+        if (current == &Object())
+        {
+            if (!draw)
+            {
+                draw = current->GetComponentInParent<MoveableObject>();
+            }
+            return true;
+        }
+        if (current->Parent())
+        {
+            current = current->Parent();
+        }
+    }
+    return false;
+}
+
+void MoveObjectController::WritePanelTexts(const MoveableObject& part)
+{
+    ComponentOn<eh::Text>(panel->Child(0).Child(0)).text = part.optionText;
+    ComponentOn<eh::Text>(panel->Child(1).Child(0)).text = part.firstBtnText;
+    ComponentOn<eh::Text>(panel->Child(2).Child(0)).text = part.secondBtnText;
+}
+
+void MoveObjectController::SetDotRest()
+{
+    eh::SceneObject& dot = *Level().middleDot;
+    dot.GetTransform().SetLocalScale(glm::vec3(kDotRestScale));
+    ComponentOn<eh::Image>(dot).color = kDotRestColor;
+}
+
+void MoveObjectController::SetDotHighlighted()
+{
+    eh::SceneObject& dot = *Level().middleDot;
+    dot.GetTransform().SetLocalScale(glm::vec3(kDotHighlightScale));
+    ComponentOn<eh::Image>(dot).color = kDotHighlightColor;
+}
+
+void MoveObjectController::setupGui()
+{
+    guiStyle.fontSize = 16;
+    guiStyle.bold = true;
+    guiStyle.textColor = glm::vec4(1.0f);
+    msg = "Press E/Fire1 to Open";
+}
+
+std::string MoveObjectController::getGuiMsg(bool isOpen)
+{
+    return isOpen ? "Press E/Fire1 to Close" : "Press E/Fire1 to Open";
+}
+
+void MoveObjectController::PlaySound(int i)
+{
+    AudioManager::_instnace->PlaySound(i);
+}
+
+void MoveObjectController::OfferChoice(bool rightFirst)
+{
+    panel->SetActive(true);
+    ApplyLayout(rightFirst);
+}
+
+void MoveObjectController::ApplyLayout(bool rightFirst)
+{
+    BindButton(1, rightFirst);
+    BindButton(2, !rightFirst);
+}
+
+void MoveObjectController::BindButton(int childIndex, bool right)
+{
+    eh::SceneObject& child = panel->Child(childIndex);
+    eh::Button& button = ComponentOn<eh::Button>(child);
+    button.RemoveAllListeners();
+    eh::Ref<MoveObjectController> self(this);
+    eh::Ref<eh::Button> pressed(button);
+    // A choice takes effect once: the outcomes close the buttons until a layout is applied again.
+    button.AddListener(
+        [self, pressed, right]
+        {
+            if (!pressed->interactable)
+            {
+                return;
+            }
+            if (right)
+            {
+                self->RightOption();
+            }
+            else
+            {
+                self->WrongOption();
+            }
+        });
+    button.interactable = true;
+    LevelManager& level = Level();
+    ComponentOn<eh::Image>(child).sprite =
+        right ? level.RightOptionSprite : level.WrongOptionSprite;
+}
+
+void MoveObjectController::CloseChoiceButtons()
+{
+    // Closing must not fail an outcome that runs without a panel (the door with the key).
+    eh::SceneObject* options = panel.Get();
+    if (!options)
+    {
+        return;
+    }
+    for (const auto& child : options->Children())
+    {
+        if (eh::Button* button = child->GetComponent<eh::Button>())
+        {
+            button->interactable = false;
+        }
+    }
+}

@@ -1,0 +1,3 @@
+#include "inventory/ItemScript.h"
+
+void ItemScript::AddToInventory() {}

@@ -1,0 +1,214 @@
+#include "level/LevelManager.h"
+
+#include "enemy/EnemySpawner.h"
+#include "inventory/ItemEntity.h"
+#include "level/CuboardCamScript.h"
+#include "level/LevelServices.h"
+#include "level/UIController.h"
+#include "platform/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/SceneManager.h"
+#include "player/FirstPersonController.h"
+#include "player/InputController.h"
+
+#include <glm/glm.hpp>
+#include <string>
+
+eh::Ref<LevelManager> LevelManager::_instnace;
+
+namespace
+{
+template <class T> T& ComponentOf(const eh::SceneObject& object)
+{
+    return eh::Ref<T>(object.GetComponent<T>()).Checked();
+}
+
+eh::SceneManager& Scenes()
+{
+    return eh::Engine::Get().Scenes();
+}
+
+// The drawer exit walks the player to its goal at this speed, metres per second.
+constexpr float kDrawerExitSpeed = 0.5f;
+constexpr int kLastSceneBeforeMenu = 3;
+// Where the taken card rides: right, up and ahead of the player's pivot (ahead is -Z).
+constexpr glm::vec3 kCardOffset{0.3f, 0.5f, -1.0f};
+constexpr float kCuboardOpenDelay = 1.5f;
+constexpr float kCuboardCamLifeAfterBack = 1.0f;
+} // namespace
+
+void LevelManager::Wake()
+{
+    if (LevelServices::Registered())
+    {
+        LevelServices::RequestFullScreenAd();
+        LevelServices::DesignEvent("Level" + std::to_string(Scenes().ActiveIndex()) + "started");
+    }
+    else
+    {
+        eh::Log::Error(LevelServices::MissingMessage());
+    }
+    if (!_instnace)
+        _instnace = this;
+}
+
+void LevelManager::Start()
+{
+    FpsPlayer = Scenes().FindWithTag("Player");
+    CardObj = Scenes().FindWithTag("Card");
+    FPSplayerChild = FpsPlayer->Child(0).GetTransform();
+    CameraDefaultTransform = FPSplayerChild;
+}
+
+void LevelManager::Update()
+{
+    if (CurrentItem)
+        ApplySelectedItem();
+    if (isPlayerCaptured)
+        PlayCapture();
+    else if (isTrolleyWin)
+        PlayTrolleyExit();
+    else if (isDrawerWin)
+        PlayDrawerExit();
+}
+
+void LevelManager::ApplySelectedItem()
+{
+    HasKey = ComponentOf<ItemEntity>(*CurrentItem).item->ItemName == "Key";
+    // Every frame, so it wins over any enabling or disabling done elsewhere.
+    SetPlayerControls(!isFreezeController);
+}
+
+void LevelManager::PlayCapture()
+{
+    if (!EnemyPlayer)
+    {
+        // The enemy may not exist yet (every spawn point seen): look again next frame.
+        eh::SceneObject* enemy = Scenes().FindWithTag("Enemy");
+        EnemyPlayer = enemy ? &enemy->GetTransform() : nullptr;
+        return;
+    }
+    eh::Transform& player = FpsPlayer->GetTransform();
+    TimeToLook -= eh::GameTime().deltaTime;
+    if (TimeToLook <= 0.0f)
+    {
+        ComponentOf<FirstPersonController>(*FpsPlayer).SetEnabled(false);
+        glm::vec3 atCameraHeight = EnemyPlayer->Position();
+        atCameraHeight.y = FpsCam->GetTransform().Position().y;
+        player.LookAt(atCameraHeight);
+    }
+    if (ComponentOf<eh::Animator>(*FpsPlayer).GetBool("isDead"))
+        player.LookAt(EnemyPlayer->Position());
+}
+
+void LevelManager::PlayTrolleyExit()
+{
+    const glm::vec3 goal = VentPoint2->GetTransform().Position();
+    const float distance = glm::distance(FpsPlayer->GetTransform().Position(), goal);
+    SetPlayerControls(false);
+    if (distance <= DistanceThreshold)
+        UIController::Instance->LevelWinPannel->SetActive(true);
+    else
+        FpsCam->GetTransform().LookAt(goal);
+}
+
+void LevelManager::PlayDrawerExit()
+{
+    SetPlayerControls(false);
+    eh::Transform& player = FpsPlayer->GetTransform();
+    const glm::vec3 goal = playerLookPoint->Position();
+    player.LookAt(goal);
+    const glm::vec3 toGoal = goal - player.Position();
+    const float step = kDrawerExitSpeed * eh::GameTime().deltaTime;
+    const float remaining = glm::length(toGoal);
+    const bool reached = remaining <= step;
+    player.SetPosition(reached ? goal : player.Position() + toGoal * (step / remaining));
+    // The drawer exit ends like the trolley exit: with the win panel, once the goal is reached.
+    if (reached)
+        UIController::Instance->LevelWinPannel->SetActive(true);
+}
+
+void LevelManager::SetPlayerControls(bool enabled)
+{
+    ComponentOf<InputController>(*FpsPlayer).SetEnabled(enabled);
+    ComponentOf<FirstPersonController>(*FpsPlayer).SetEnabled(enabled);
+}
+
+void LevelManager::WrongOptionSelected()
+{
+    isPlayerCaptured = true;
+    ComponentOf<FirstPersonController>(*FpsPlayer).SetEnabled(false);
+    EnemySpawner::_instance->SpawnEnemy();
+}
+
+void LevelManager::PlayDeathAnimation()
+{
+    ComponentOf<eh::Animator>(*FpsPlayer).SetEnabled(true);
+}
+
+void LevelManager::makeCardChild()
+{
+    ComponentOf<eh::Animator>(*ClothCard).SetEnabled(false);
+    ClothCard->SetParent(&*FpsPlayer, true);
+    ClothCard->GetTransform().SetLocalPosition(kCardOffset);
+}
+
+void LevelManager::CuboardCamFun()
+{
+    eh::SceneObject& copy = Scenes().Copy(*CuboardCam, glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
+    InstCuboardCamObj = copy;
+    copy.SetParent(&*FpsPlayer, true);
+    FPSplayerChild = FpsPlayer->Child(1).GetTransform();
+    copy.GetTransform().SetPosition(FPSplayerChild->Position());
+    copy.GetTransform().SetRotation(FPSplayerChild->Rotation());
+    StartSequence(WaitAndOpenCuboard());
+}
+
+eh::Sequence LevelManager::WaitAndOpenCuboard()
+{
+    co_await eh::Wait(kCuboardOpenDelay);
+    eh::Animator& cuboard = ComponentOf<eh::Animator>(*CuboardGameObj);
+    cuboard.SetEnabled(true);
+    cuboard.SetBool("isOpen_Obj_1", true);
+}
+
+void LevelManager::MoveCuboardCamBack()
+{
+    ComponentOf<CuboardCamScript>(*InstCuboardCamObj).canMove = false;
+    Scenes().Destroy(*InstCuboardCamObj, kCuboardCamLifeAfterBack);
+}
+
+void LevelManager::SceneChanger()
+{
+    const int index = Scenes().ActiveIndex();
+    Scenes().LoadScene(index >= kLastSceneBeforeMenu ? 0 : index + 1);
+}
+
+void LevelManager::ClimbShelve()
+{
+    SetPlayerControls(false);
+    UIController::Instance->GameplayPanel->SetActive(false);
+    ComponentOf<eh::Camera>(*FpsCam).SetEnabled(false);
+    eh::Transform& player = FpsPlayer->GetTransform();
+    player.SetPosition(ShelvePoint->Position());
+    player.SetRotation(ShelvePoint->Rotation());
+}
+
+void LevelManager::Describe(eh::TypeBuilder<Self>& t)
+{
+    t.FIELD(isPlayerCaptured).FIELD(FpsCam).FIELD(EnemyPlayer).FIELD(TimeToLook).FIELD(HasKey);
+    t.FIELD(FpsPlayer).FIELD(CardObj).FIELD(SequnceToPlay).FIELD(SafeAnim);
+    t.FIELD(CuboardCamEndPoint).FIELD(RightOptionSprite).FIELD(WrongOptionSprite);
+    t.FIELD(cuboardImg).FIELD(breakImg).FIELD(ClothCard).FIELD(CurrentItem);
+    t.FIELD(inventoryItemNum).FIELD(TvCam).FIELD(DoorCam).FIELD(CuboardCam);
+    // Close-up cameras are used at indexes 0, 1 and 2.
+    t.FIELD(OtherCamers).MinCount(3);
+    t.FIELD(NewBook).FIELD(middleDot).Required().FIELD(OverlayPannel).FIELD(Bulb);
+    t.FIELD(ShelvePoint).FIELD(VentPoint1).FIELD(VentPoint2).FIELD(playerLookPoint);
+    t.FIELD(CuboardGameObj).FIELD(CameraDefaultTransform).FIELD(TvScreen).FIELD(WonkyPicture);
+    t.FIELD(WonkyCode).FIELD(FPSplayerChild).FIELD(useLookAt).FIELD(isTrolleyWin);
+    t.FIELD(isDrawerWin).FIELD(DistanceThreshold).FIELD(hasCutter).FIELD(isFreezeController);
+    t.OP(WrongOptionSelected).OP(PlayDeathAnimation).OP(makeCardChild).OP(CuboardCamFun);
+    t.OP(MoveCuboardCamBack).OP(SceneChanger).OP(ClimbShelve);
+}

@@ -1,0 +1,63 @@
+#include "level/MenuManager.h"
+
+#include "platform/Engine.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/store/Store.h"
+
+#include <algorithm>
+
+eh::Ref<MenuManager> MenuManager::_instance;
+
+namespace
+{
+template <class T> T& ComponentOf(const eh::SceneObject& object)
+{
+    return eh::Ref<T>(object.GetComponent<T>()).Checked();
+}
+} // namespace
+
+void MenuManager::Wake()
+{
+    if (!_instance)
+        _instance = this;
+}
+
+void MenuManager::Start()
+{
+    // A damaged store may hold a negative value; the first level stays playable regardless.
+    const int progress = std::max(eh::Engine::Get().GetStore().GetInt("Level", 0), 0);
+    for (auto& button : Levelbtns)
+        SetButtonUnlocked(*button, false);
+    for (int i = 0; i <= progress && i < Levelbtns.Count(); ++i)
+        SetButtonUnlocked(*Levelbtns[i], true);
+}
+
+void MenuManager::ShowPanel(int i)
+{
+    hideAllPanels();
+    Panels[i]->SetActive(true);
+}
+
+void MenuManager::hideAllPanels()
+{
+    for (auto& panel : Panels)
+        panel->SetActive(false);
+}
+
+void MenuManager::SceneChanger(int i)
+{
+    eh::Engine::Get().Scenes().LoadScene(i);
+}
+
+void MenuManager::SetButtonUnlocked(eh::SceneObject& button, bool unlocked)
+{
+    ComponentOf<eh::Image>(button).sprite = unlocked ? UnlockedImage : LockedImage;
+    button.Child(0).SetActive(unlocked);
+    ComponentOf<eh::Button>(button).interactable = unlocked;
+}
+
+void MenuManager::Describe(eh::TypeBuilder<Self>& t)
+{
+    t.FIELD(Panels).FIELD(Levelbtns).FIELD(LockedImage).FIELD(UnlockedImage);
+    t.OP(ShowPanel).OP(hideAllPanels).OP(SceneChanger);
+}

@@ -1,0 +1,14 @@
+#include "level/ScenarioManager.h"
+
+eh::Ref<ScenarioManager> ScenarioManager::_instance;
+
+void ScenarioManager::Wake()
+{
+    if (!_instance)
+        _instance = this;
+}
+
+void ScenarioManager::Describe(eh::TypeBuilder<Self>& t)
+{
+    t.FIELD(ScenarioPlayed).FIELD(ScenarioType);
+}

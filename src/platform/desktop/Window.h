@@ -1,0 +1,56 @@
+#pragma once
+
+#include <glm/glm.hpp>
+#include <string>
+
+namespace eh
+{
+class Input;
+}
+
+namespace eh::desktop
+{
+
+struct WindowDesc
+{
+    std::string title = "Escape House";
+    int width = 1280;
+    int height = 720;
+    bool hidden = false; ///< for screenshots: render without showing a window
+    bool vsync = true;
+};
+
+/// What the window's events asked for, besides input.
+struct WindowEvents
+{
+    bool quit = false;
+    bool toggleStats = false;
+    bool backgrounded = false;
+    bool foregrounded = false;
+};
+
+/// An SDL2 window with an OpenGL 3.3 core context. Touches become touches; the left mouse button
+/// acts as one finger, so a desktop player can use the on-screen sticks and buttons.
+class Window
+{
+public:
+    Window();
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    bool Open(const WindowDesc& desc, std::string& error);
+    /// Feeds this frame's events into `input`; F11 toggles full screen.
+    WindowEvents PumpEvents(Input& input);
+    glm::ivec2 DrawableSize() const;
+    void Swap();
+    void ToggleFullscreen();
+    /// Seconds since the window opened, from the high-resolution clock.
+    double Now() const;
+
+private:
+    struct Impl;
+    Impl* impl_ = nullptr;
+};
+
+} // namespace eh::desktop

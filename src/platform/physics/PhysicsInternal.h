@@ -1,0 +1,56 @@
+#pragma once
+
+// Engine-internal entry points of the physics world for colliders, bodies and movers. Not for
+// game code: the components call these from their hooks.
+
+#include <glm/glm.hpp>
+
+namespace eh
+{
+class Collider;
+class CharacterMover;
+class PhysicsWorld;
+class RigidBody;
+enum class ForceMode;
+} // namespace eh
+
+namespace eh::physics_internal
+{
+
+/// Puts an enabled collider (or mover) into the world; a bad shape is logged and left out.
+void AddCollider(PhysicsWorld& world, Collider& collider);
+/// Takes a collider out of the world. With `reportExits` its ongoing trigger overlaps end now
+/// with exit callbacks; without (destruction outside the world) they end silently.
+void RemoveCollider(Collider& collider, bool reportExits);
+/// Rebuilds a collider's shape from its fields.
+void RefreshCollider(Collider& collider);
+
+void AddBody(PhysicsWorld& world, RigidBody& body);
+void RemoveBody(RigidBody& body);
+void RefreshBody(RigidBody& body);
+glm::vec3 BodyVelocity(const RigidBody& body);
+void SetBodyVelocity(RigidBody& body, glm::vec3 velocity);
+/// `at` is a world position, or nullptr for the centre of mass.
+void PushBody(RigidBody& body, glm::vec3 force, const glm::vec3* at, ForceMode mode);
+
+/// The nearest collider that blocks a mover's capsule moving from centre `from` along the unit
+/// vector `direction` for `distance`, ignoring what the capsule moves away from.
+struct MoverSweepHit
+{
+    Collider* collider = nullptr;
+    glm::vec3 point{0.0f};
+    glm::vec3 normal{0.0f};
+    float distance = 0.0f;
+};
+bool SweepMover(const CharacterMover& mover, glm::vec3 from, glm::vec3 direction,
+                float distance, MoverSweepHit& hit);
+/// The shortest push that takes the capsule at centre `centre` out of the colliders it overlaps.
+glm::vec3 MoverDepenetration(const CharacterMover& mover, glm::vec3 centre);
+/// The world centre of the mover's capsule for its object's current transform.
+glm::vec3 MoverCentre(const CharacterMover& mover);
+/// Half the distance between the centres of the capsule's end spheres.
+float MoverHalfSegment(const CharacterMover& mover);
+/// Moves the mover's object so that its capsule is centred at `centre`, and the capsule with it.
+void PlaceMover(CharacterMover& mover, glm::vec3 centre);
+
+} // namespace eh::physics_internal

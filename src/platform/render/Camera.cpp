@@ -1,0 +1,98 @@
+#include "platform/render/Camera.h"
+
+#include "platform/Engine.h"
+#include "platform/core/Transform.h"
+#include "platform/input/Input.h"
+
+#include <array>
+#include <cmath>
+#include <glm/gtc/matrix_access.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace eh
+{
+namespace
+{
+constexpr float kDefaultAspect = 16.0f / 9.0f;
+}
+
+void Camera::Describe(TypeBuilder<Self>& t)
+{
+    t.FIELD(fieldOfView).FIELD(nearClip).FIELD(farClip).FIELD(depth);
+}
+
+glm::vec3 Camera::ViewportPointToWorld(glm::vec3 viewport) const
+{
+    const float tanHalf = std::tan(glm::radians(fieldOfView) * 0.5f);
+    const glm::vec3 local{(2.0f * viewport.x - 1.0f) * tanHalf * Aspect(),
+                          (2.0f * viewport.y - 1.0f) * tanHalf, -1.0f};
+    const Transform& transform = GetTransform();
+    return transform.Position() + transform.Rotation() * (local * viewport.z);
+}
+
+glm::vec3 Camera::WorldToViewport(glm::vec3 world) const
+{
+    const Transform& transform = GetTransform();
+    const glm::vec3 local = glm::inverse(transform.Rotation()) * (world - transform.Position());
+    const float distance = -local.z;
+    if (distance == 0.0f)
+    {
+        return {0.5f, 0.5f, 0.0f};
+    }
+    const float tanHalf = std::tan(glm::radians(fieldOfView) * 0.5f);
+    return {0.5f + 0.5f * local.x / (distance * tanHalf * Aspect()),
+            0.5f + 0.5f * local.y / (distance * tanHalf), distance};
+}
+
+glm::vec3 Camera::Forward() const
+{
+    return GetTransform().Forward();
+}
+
+float Camera::Aspect() const
+{
+    if (!Engine::Exists())
+    {
+        return kDefaultAspect;
+    }
+    const glm::vec2 screen = Engine::Get().GetInput().ScreenSize();
+    return screen.x > 0.0f && screen.y > 0.0f ? screen.x / screen.y : kDefaultAspect;
+}
+
+glm::mat4 Camera::View() const
+{
+    const Transform& transform = GetTransform();
+    const glm::mat4 world = glm::translate(glm::mat4(1.0f), transform.Position()) *
+                            glm::mat4_cast(transform.Rotation());
+    return glm::inverse(world);
+}
+
+glm::mat4 Camera::Projection() const
+{
+    return glm::perspective(glm::radians(fieldOfView), Aspect(), nearClip, farClip);
+}
+
+bool Camera::SeesBox(glm::vec3 centre, glm::vec3 halfExtents) const
+{
+    // The six frustum planes from the rows of the view-projection matrix; a box is outside when
+    // it lies wholly behind one of them.
+    const glm::mat4 viewProjection = Projection() * View();
+    const glm::vec4 x = glm::row(viewProjection, 0);
+    const glm::vec4 y = glm::row(viewProjection, 1);
+    const glm::vec4 z = glm::row(viewProjection, 2);
+    const glm::vec4 w = glm::row(viewProjection, 3);
+    const std::array<glm::vec4, 6> planes{w + x, w - x, w + y, w - y, w + z, w - z};
+    for (const glm::vec4& plane : planes)
+    {
+        const glm::vec3 normal{plane};
+        const float reach = glm::dot(glm::abs(normal), halfExtents);
+        if (glm::dot(normal, centre) + plane.w + reach < 0.0f)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace eh

@@ -1,0 +1,59 @@
+#include "platform/render/MeshRenderer.h"
+
+#include "platform/core/SceneObject.h"
+
+#include <algorithm>
+
+namespace eh
+{
+
+void MeshRenderer::Describe(TypeBuilder<Self>& t)
+{
+    t.FIELD(shape).FIELD(color).FIELD(size).FIELD(offset).FIELD(vertices).FIELD(indices);
+    t.FIELD(emissive);
+    t.Check(
+        [](const MeshRenderer& renderer, CheckReport& report)
+        {
+            if (renderer.shape != PrimitiveShape::Mesh)
+                return;
+            if (renderer.indices.size() % 3 != 0)
+                report.Problem("indices", "needs three indices per triangle");
+            const auto outside = [&](int index)
+            { return index < 0 || static_cast<size_t>(index) >= renderer.vertices.size(); };
+            if (std::any_of(renderer.indices.begin(), renderer.indices.end(), outside))
+                report.Problem("indices", "an index names no vertex");
+        });
+}
+
+void MeshRenderer::Bounds(glm::vec3& centre, glm::vec3& halfExtents) const
+{
+    glm::vec3 localCentre = offset;
+    glm::vec3 localHalf = glm::abs(size) * 0.5f;
+    if (shape == PrimitiveShape::Mesh)
+    {
+        localHalf = glm::vec3(0.0f);
+        if (!vertices.empty())
+        {
+            glm::vec3 low = vertices.front();
+            glm::vec3 high = vertices.front();
+            for (const glm::vec3& vertex : vertices)
+            {
+                low = glm::min(low, vertex);
+                high = glm::max(high, vertex);
+            }
+            localCentre += (low + high) * 0.5f;
+            localHalf = (high - low) * 0.5f;
+        }
+    }
+    // The box of a rotated and scaled box: each world axis gathers the absolute contributions.
+    const glm::mat4 toWorld = GetTransform().LocalToWorld();
+    centre = glm::vec3(toWorld * glm::vec4(localCentre, 1.0f));
+    const glm::mat3 linear{toWorld};
+    halfExtents = glm::vec3(0.0f);
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        halfExtents += glm::abs(linear[axis]) * localHalf[axis];
+    }
+}
+
+} // namespace eh

@@ -1,0 +1,1075 @@
+#include "platform/scene/SceneFile.h"
+
+#include "platform/Engine.h"
+#include "platform/anim/Animator.h"
+#include "platform/scene/Registry.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/store/TextFile.h"
+#include "platform/ui/Button.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <span>
+
+namespace eh
+{
+namespace
+{
+using Json = nlohmann::ordered_json;
+
+constexpr std::string_view kTemplatePrefix = "@templates/";
+constexpr int kLayerCount = 32;
+constexpr size_t kMaxIncludeDepth = 16;
+/// Deeper object trees are refused, so that a malformed file cannot exhaust the stack.
+constexpr int kMaxObjectDepth = 256;
+
+/// Bad data met below a field, with the path of the value inside it ("Button.onClick[0].target").
+class PlacedDataError : public SceneDataError
+{
+public:
+    PlacedDataError(std::string place, const std::string& message)
+        : SceneDataError(message), place(std::move(place))
+    {
+    }
+    std::string place;
+};
+
+std::string Quote(std::string_view text)
+{
+    return "'" + std::string(text) + "'";
+}
+
+/// How a JSON value reads in a message: "got a string", "got 2.5".
+std::string Got(const Json& value)
+{
+    switch (value.type())
+    {
+    case Json::value_t::null:
+        return "got null";
+    case Json::value_t::boolean:
+        return std::string("got ") + (value.get<bool>() ? "true" : "false");
+    case Json::value_t::string:
+        return "got the text " + Quote(value.get<std::string>());
+    case Json::value_t::array:
+        return "got an array of " + std::to_string(value.size());
+    case Json::value_t::object:
+        return "got an object";
+    default:
+        return "got " + value.dump();
+    }
+}
+
+std::vector<std::string_view> SplitPath(std::string_view path)
+{
+    std::vector<std::string_view> parts;
+    size_t start = 0;
+    while (true)
+    {
+        const size_t slash = path.find('/', start);
+        parts.push_back(path.substr(start, slash - start));
+        if (slash == std::string_view::npos)
+            return parts;
+        start = slash + 1;
+    }
+}
+
+/// Every object at `parts` below `level`, stopping at two (enough to tell "ambiguous").
+void CollectAt(const std::vector<std::unique_ptr<SceneObject>>& level,
+               std::span<const std::string_view> parts, std::vector<SceneObject*>& found)
+{
+    for (const auto& object : level)
+    {
+        if (found.size() >= 2)
+            return;
+        if (object->name != parts.front())
+            continue;
+        if (parts.size() == 1)
+            found.push_back(object.get());
+        else
+            CollectAt(object->Children(), parts.subspan(1), found);
+    }
+}
+
+std::string DescribeEnum(const EnumInfo& info)
+{
+    std::string names;
+    for (const auto& [name, value] : info.values)
+    {
+        names += (names.empty() ? "" : ", ") + name;
+    }
+    return names;
+}
+
+/// The part of a parser message after its own "parse error at line L, column C: ".
+std::string ParserDetail(const std::string& what)
+{
+    const size_t column = what.find("column ");
+    const size_t colon = column == std::string::npos ? column : what.find(": ", column);
+    return colon == std::string::npos ? what : what.substr(colon + 2);
+}
+
+/// The objects a reference may name while a file is read.
+struct RefScope
+{
+    const Scene& objects;
+    const Scene& templates;
+
+    /// The one object at `path`; throws `SceneDataError` when it names none or several.
+    SceneObject& Resolve(std::string_view path) const
+    {
+        const bool isTemplate = path.starts_with(kTemplatePrefix);
+        const std::string_view inner = isTemplate ? path.substr(kTemplatePrefix.size()) : path;
+        int matches = 0;
+        SceneObject* found = FindByPath(isTemplate ? templates : objects, inner, &matches);
+        if (matches > 1)
+            throw SceneDataError("the path " + Quote(path) +
+                                 " names more than one object; give them different names");
+        if (!found)
+            throw SceneDataError("the path " + Quote(path) + " names nothing");
+        return *found;
+    }
+};
+
+/// A JSON value read into a registered field. `field` is the registered field the value belongs
+/// to (for lists: each element too), so references know the component type they accept and
+/// structs know their members.
+class JsonFieldReader final : public FieldReader
+{
+public:
+    JsonFieldReader(const Json& value, const FieldInfo& field, const RefScope& scope,
+                    std::string place)
+        : value_(value), field_(field), scope_(scope), place_(std::move(place))
+    {
+    }
+
+    bool IsNull() const override { return value_.is_null(); }
+
+    bool ReadBool() override
+    {
+        if (!value_.is_boolean())
+            Fail("expected true or false, " + Got(value_));
+        return value_.get<bool>();
+    }
+
+    int ReadInt() override
+    {
+        if (value_.is_number_integer())
+        {
+            const auto number = value_.get<long long>();
+            if (number >= std::numeric_limits<int>::min() &&
+                number <= std::numeric_limits<int>::max())
+                return static_cast<int>(number);
+        }
+        else if (value_.is_number_float())
+        {
+            const double number = value_.get<double>();
+            if (std::trunc(number) == number && std::abs(number) <= 2147483647.0)
+                return static_cast<int>(number);
+        }
+        Fail("expected an integer, " + Got(value_));
+    }
+
+    float ReadFloat() override
+    {
+        if (!value_.is_number())
+            Fail("expected a number, " + Got(value_));
+        const double number = value_.get<double>();
+        if (!std::isfinite(static_cast<float>(number)))
+            Fail("the number " + value_.dump() + " is out of range");
+        return static_cast<float>(number);
+    }
+
+    std::string ReadString() override
+    {
+        if (!value_.is_string())
+            Fail("expected a text, " + Got(value_));
+        return value_.get<std::string>();
+    }
+
+    void ReadFloats(float* out, int count) override
+    {
+        if (!value_.is_array() || value_.size() != static_cast<size_t>(count))
+            Fail("expected an array of " + std::to_string(count) + " numbers, " + Got(value_));
+        for (int i = 0; i < count; ++i)
+        {
+            const Json& number = value_[static_cast<size_t>(i)];
+            if (!number.is_number())
+                Fail("expected an array of " + std::to_string(count) + " numbers; entry " +
+                     std::to_string(i) + " " + Got(number));
+            out[i] = static_cast<float>(number.get<double>());
+        }
+    }
+
+    int ReadEnum(const EnumInfo& info) override
+    {
+        if (value_.is_string())
+        {
+            const auto name = value_.get<std::string>();
+            for (const auto& [valueName, stored] : info.values)
+            {
+                if (valueName == name)
+                    return stored;
+            }
+            Fail(Quote(name) + " is not a " + info.name + " (" + DescribeEnum(info) + ")");
+        }
+        if (value_.is_number_integer())
+        {
+            const auto number = value_.get<long long>();
+            for (const auto& [valueName, stored] : info.values)
+            {
+                if (stored == number)
+                    return stored;
+            }
+            Fail(std::to_string(number) + " is not a stored value of " + info.name);
+        }
+        Fail("expected a " + info.name + " name (" + DescribeEnum(info) + ") or its number, " +
+             Got(value_));
+    }
+
+    RefTarget* ReadReference(FieldKind kind, bool (*accepts)(const Component*)) override
+    {
+        if (value_.is_null())
+            return nullptr;
+        if (!value_.is_string())
+            Fail("expected an object path or null, " + Got(value_));
+        const auto path = value_.get<std::string>();
+        SceneObject* object = nullptr;
+        try
+        {
+            object = &scope_.Resolve(path);
+        }
+        catch (const SceneDataError& error)
+        {
+            Fail(error.what());
+        }
+        if (kind == FieldKind::TransformRef)
+            return &object->GetTransform();
+        if (kind != FieldKind::ComponentRef)
+            return object;
+        for (const auto& component : object->Components())
+        {
+            if (!accepts || accepts(component.get()))
+                return component.get();
+        }
+        const TypeInfo* type = field_.RefType();
+        Fail(Quote(path) + " has no " + (type ? type->name : std::string("matching")) +
+             " component");
+    }
+
+    size_t ArraySize() override
+    {
+        if (!value_.is_array())
+            Fail("expected an array, " + Got(value_));
+        return value_.size();
+    }
+
+    std::unique_ptr<FieldReader> Element(size_t index) override
+    {
+        return std::make_unique<JsonFieldReader>(value_.at(index), field_, scope_,
+                                                 place_ + "[" + std::to_string(index) + "]");
+    }
+
+    std::unique_ptr<FieldReader> Member(std::string_view name) override
+    {
+        if (!value_.is_object())
+            Fail("expected an object, " + Got(value_));
+        const TypeInfo* layout = field_.structType;
+        if (!membersChecked_ && layout)
+        {
+            membersChecked_ = true;
+            for (const auto& [key, member] : value_.items())
+            {
+                if (!layout->FindField(key))
+                    Fail("unknown field " + Quote(key) + " of " + layout->name, place_ + "." + key);
+            }
+        }
+        const auto found = value_.find(std::string(name));
+        const FieldInfo* member = layout ? layout->FindField(name) : nullptr;
+        if (found == value_.end() || !member)
+            return nullptr;
+        return std::make_unique<JsonFieldReader>(*found, *member, scope_,
+                                                 place_ + "." + std::string(name));
+    }
+
+private:
+    [[noreturn]] void Fail(const std::string& message) const { Fail(message, place_); }
+    [[noreturn]] static void Fail(const std::string& message, const std::string& place)
+    {
+        throw PlacedDataError(place, message);
+    }
+
+    const Json& value_;
+    const FieldInfo& field_;
+    const RefScope& scope_;
+    std::string place_;
+    bool membersChecked_ = false;
+};
+
+/// One parsed file of the include tree, kept for the second pass.
+struct Document
+{
+    std::filesystem::path file;
+    Json json;
+};
+
+/// A component created in the first pass, whose fields are read in the second.
+struct PendingComponent
+{
+    Component* component;
+    const TypeInfo* type;
+    const Json* json;
+    const Document* document;
+    bool isTemplate;
+};
+
+std::string ObjectPlace(const SceneObject& object, bool isTemplate)
+{
+    return (isTemplate ? std::string(kTemplatePrefix) : std::string()) + object.Path();
+}
+
+/// The argument kind a listener's `argumentKind` or an event's `argument` stands for.
+std::optional<ArgKind> ListenerArg(int kind)
+{
+    static constexpr ArgKind kinds[] = {ArgKind::None,   ArgKind::Int,    ArgKind::Float,
+                                        ArgKind::String, ArgKind::Object, ArgKind::Bool};
+    if (kind < 0 || kind > 5)
+        return std::nullopt;
+    return kinds[kind];
+}
+
+const char* ArgName(ArgKind kind)
+{
+    switch (kind)
+    {
+    case ArgKind::None:
+        return "no";
+    case ArgKind::Bool:
+        return "a bool";
+    case ArgKind::Int:
+        return "an int";
+    case ArgKind::Float:
+        return "a float";
+    case ArgKind::String:
+        return "a text";
+    case ArgKind::Object:
+        return "an object";
+    }
+    return "an unknown";
+}
+
+const char* GivenName(ArgKind kind)
+{
+    return kind == ArgKind::None ? "none" : ArgName(kind);
+}
+
+/// Whether an operation taking `wanted` can be called with `given` (numbers convert; an object
+/// argument may be empty).
+bool ArgFits(ArgKind wanted, ArgKind given)
+{
+    const auto number = [](ArgKind kind) { return kind == ArgKind::Int || kind == ArgKind::Float; };
+    return wanted == ArgKind::None || wanted == given || (number(wanted) && number(given)) ||
+           (wanted == ArgKind::Object && given == ArgKind::None);
+}
+
+/// Reads one scene file and its includes into a SceneData.
+class SceneReader
+{
+public:
+    explicit SceneReader(SceneData& data) : data_(data), scope_{data.Objects(), data.Templates()} {}
+
+    void Read(const std::filesystem::path& file, std::optional<std::string_view> text)
+    {
+        data_.file = file;
+        data_.settings.folder = file.parent_path();
+        std::vector<std::filesystem::path> stack;
+        Gather(file, text, stack);
+        for (const Document& document : documents_)
+            ReadSettings(document);
+        for (const Document& document : documents_)
+            ReadRoots(document);
+        for (PendingComponent& pending : pending_)
+            ReadFields(pending);
+        for (PendingComponent& pending : pending_)
+            CheckOperations(pending);
+    }
+
+private:
+    void Problem(const std::filesystem::path& file, std::string object, std::string field,
+                 std::string message)
+    {
+        data_.problems.push_back(
+            SceneProblem{file.string(), std::move(object), std::move(field), std::move(message)});
+    }
+
+    /// Parses `file` and, depth first, the files it includes; included files come first.
+    void Gather(const std::filesystem::path& file, std::optional<std::string_view> text,
+                std::vector<std::filesystem::path>& stack)
+    {
+        std::string content;
+        if (!text)
+        {
+            std::string error;
+            const ReadResult result = ReadWholeFile(file, content, error);
+            if (result != ReadResult::Read)
+            {
+                Problem(file, "", "",
+                        result == ReadResult::Missing ? "no such file" : "cannot read: " + error);
+                return;
+            }
+            text = content;
+        }
+        Document document{file, {}};
+        try
+        {
+            document.json = Json::parse(text->begin(), text->end());
+        }
+        catch (const Json::parse_error& error)
+        {
+            Problem(file, DescribePlace(*text, error.byte), "", ParserDetail(error.what()));
+            return;
+        }
+        if (!document.json.is_object())
+        {
+            Problem(file, "", "", "a scene file holds one JSON object, " + Got(document.json));
+            return;
+        }
+        stack.push_back(file);
+        GatherIncludes(document, stack);
+        stack.pop_back();
+        documents_.push_back(std::move(document));
+    }
+
+    void GatherIncludes(const Document& document, std::vector<std::filesystem::path>& stack)
+    {
+        const auto includes = document.json.find("include");
+        if (includes == document.json.end())
+            return;
+        if (!includes->is_array())
+        {
+            Problem(document.file, "", "include", "expected an array of file names");
+            return;
+        }
+        for (size_t i = 0; i < includes->size(); ++i)
+        {
+            const Json& name = (*includes)[i];
+            const std::string place = "include[" + std::to_string(i) + "]";
+            if (!name.is_string())
+            {
+                Problem(document.file, "", place, "expected a file name, " + Got(name));
+                continue;
+            }
+            const auto included =
+                (document.file.parent_path() / name.get<std::string>()).lexically_normal();
+            if (std::find(stack.begin(), stack.end(), included) != stack.end())
+            {
+                Problem(document.file, "", place, "includes itself: " + included.string());
+                continue;
+            }
+            if (stack.size() >= kMaxIncludeDepth)
+            {
+                Problem(document.file, "", place,
+                        "includes nest deeper than " + std::to_string(kMaxIncludeDepth) + " files");
+                continue;
+            }
+            Gather(included, std::nullopt, stack);
+        }
+    }
+
+    void ReadSettings(const Document& document)
+    {
+        static const std::vector<std::string> sections = {"include",    "layers",    "sounds",
+                                                          "navigation", "templates", "objects"};
+        for (const auto& [key, value] : document.json.items())
+        {
+            if (std::find(sections.begin(), sections.end(), key) == sections.end())
+                Problem(document.file, "", key,
+                        "unknown section (sections: include, layers, sounds, navigation, "
+                        "templates, objects)");
+        }
+        if (auto layers = document.json.find("layers"); layers != document.json.end())
+            ReadLayers(document, *layers);
+        if (auto sounds = document.json.find("sounds"); sounds != document.json.end())
+            ReadSounds(document, *sounds);
+        if (auto navigation = document.json.find("navigation"); navigation != document.json.end())
+            ReadNavigation(document, *navigation);
+    }
+
+    void ReadLayers(const Document& document, const Json& layers)
+    {
+        if (!layers.is_object())
+        {
+            Problem(document.file, "", "layers", "expected an object of layer names and indexes");
+            return;
+        }
+        for (const auto& [name, index] : layers.items())
+        {
+            if (!index.is_number_integer() || index.get<long long>() < 0 ||
+                index.get<long long>() >= kLayerCount)
+            {
+                Problem(document.file, "", "layers." + name,
+                        "expected a layer index from 0 to 31, " + Got(index));
+                continue;
+            }
+            auto& table = data_.settings.layers;
+            std::erase_if(table, [&](const auto& entry) { return entry.first == name; });
+            table.emplace_back(name, index.get<int>());
+        }
+    }
+
+    /// Reads one number or text member of a settings object into `out`; reports a wrong type.
+    template <class T>
+    void ReadSetting(const Document& document, const std::string& place, const Json& value, T& out)
+    {
+        if constexpr (std::is_same_v<T, std::string>)
+        {
+            if (value.is_string())
+            {
+                out = value.get<std::string>();
+                return;
+            }
+            Problem(document.file, "", place, "expected a text, " + Got(value));
+        }
+        else if constexpr (std::is_same_v<T, int>)
+        {
+            if (value.is_number_integer())
+            {
+                out = value.get<int>();
+                return;
+            }
+            Problem(document.file, "", place, "expected an integer, " + Got(value));
+        }
+        else
+        {
+            if (value.is_number())
+            {
+                out = value.get<float>();
+                return;
+            }
+            Problem(document.file, "", place, "expected a number, " + Got(value));
+        }
+    }
+
+    void ReadSounds(const Document& document, const Json& sounds)
+    {
+        if (!sounds.is_array())
+        {
+            Problem(document.file, "", "sounds", "expected an array of sound clips");
+            return;
+        }
+        for (size_t i = 0; i < sounds.size(); ++i)
+        {
+            const Json& entry = sounds[i];
+            const std::string place = "sounds[" + std::to_string(i) + "]";
+            if (!entry.is_object() || !entry.contains("name"))
+            {
+                Problem(document.file, "", place, "expected an object with a \"name\"");
+                continue;
+            }
+            SoundClipInfo clip;
+            for (const auto& [key, value] : entry.items())
+            {
+                const std::string at = place + "." + key;
+                if (key == "name")
+                    ReadSetting(document, at, value, clip.name);
+                else if (key == "file")
+                    ReadSetting(document, at, value, clip.file);
+                else if (key == "synth")
+                    ReadSetting(document, at, value, clip.synth);
+                else if (key == "frequency")
+                    ReadSetting(document, at, value, clip.frequency);
+                else if (key == "length")
+                    ReadSetting(document, at, value, clip.length);
+                else if (key == "volume")
+                    ReadSetting(document, at, value, clip.volume);
+                else
+                    Problem(document.file, "", at,
+                            "unknown field (fields: name, file, synth, frequency, length, volume)");
+            }
+            // A file named in an included file lies beside that file.
+            if (!clip.file.empty() && std::filesystem::path(clip.file).is_relative())
+                clip.file = (document.file.parent_path() / clip.file)
+                                .lexically_relative(data_.settings.folder)
+                                .string();
+            auto& table = data_.settings.sounds;
+            std::erase_if(table,
+                          [&](const SoundClipInfo& known) { return known.name == clip.name; });
+            table.push_back(std::move(clip));
+        }
+    }
+
+    void ReadNavigation(const Document& document, const Json& navigation)
+    {
+        if (!navigation.is_object())
+        {
+            Problem(document.file, "", "navigation", "expected an object of mesh settings");
+            return;
+        }
+        NavSettings& settings =
+            data_.settings.navigation.emplace(data_.settings.navigation.value_or(NavSettings{}));
+        static const std::vector<std::pair<const char*, float NavSettings::*>> floats = {
+            {"cellSize", &NavSettings::cellSize},
+            {"cellHeight", &NavSettings::cellHeight},
+            {"agentHeight", &NavSettings::agentHeight},
+            {"agentRadius", &NavSettings::agentRadius},
+            {"agentMaxClimb", &NavSettings::agentMaxClimb},
+            {"agentMaxSlope", &NavSettings::agentMaxSlope},
+            {"regionMinSize", &NavSettings::regionMinSize},
+            {"regionMergeSize", &NavSettings::regionMergeSize},
+            {"edgeMaxLength", &NavSettings::edgeMaxLength},
+            {"edgeMaxError", &NavSettings::edgeMaxError},
+            {"detailSampleDistance", &NavSettings::detailSampleDistance},
+            {"detailSampleMaxError", &NavSettings::detailSampleMaxError}};
+        for (const auto& [key, value] : navigation.items())
+        {
+            const std::string at = "navigation." + key;
+            if (key == "vertsPerPoly")
+            {
+                ReadSetting(document, at, value, settings.vertsPerPoly);
+                continue;
+            }
+            const auto member = std::find_if(floats.begin(), floats.end(),
+                                             [&](const auto& entry) { return key == entry.first; });
+            if (member == floats.end())
+                Problem(document.file, "", at, "unknown navigation setting");
+            else
+                ReadSetting(document, at, value, settings.*(member->second));
+        }
+    }
+
+    void ReadRoots(const Document& document)
+    {
+        for (const char* section : {"templates", "objects"})
+        {
+            const auto list = document.json.find(section);
+            if (list == document.json.end())
+                continue;
+            const bool isTemplate = std::string_view(section) == "templates";
+            Scene& scene = isTemplate ? data_.Templates() : data_.Objects();
+            if (!list->is_array())
+            {
+                Problem(document.file, "", section, "expected an array of objects");
+                continue;
+            }
+            for (size_t i = 0; i < list->size(); ++i)
+            {
+                ReadObject(document, (*list)[i], scene, nullptr, isTemplate,
+                           std::string(section) + "[" + std::to_string(i) + "]");
+            }
+        }
+    }
+
+    /// First pass: the object, its transform, its components (fields not yet read), its children.
+    void ReadObject(const Document& document, const Json& json, Scene& scene, SceneObject* parent,
+                    bool isTemplate, const std::string& where)
+    {
+        const std::string parentPlace = parent ? ObjectPlace(*parent, isTemplate) : "";
+        const std::string unnamed = parentPlace.empty() ? where : parentPlace + ": " + where;
+        int depth = 0;
+        for (const SceneObject* above = parent; above; above = above->Parent())
+            ++depth;
+        if (depth >= kMaxObjectDepth)
+        {
+            Problem(document.file, unnamed, "",
+                    "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+            return;
+        }
+        if (!json.is_object())
+        {
+            Problem(document.file, unnamed, "", "expected an object, " + Got(json));
+            return;
+        }
+        const auto name = json.find("name");
+        if (name == json.end() || !name->is_string() || name->get<std::string>().empty())
+        {
+            Problem(document.file, unnamed, "name", "every object needs a non-empty name");
+            return;
+        }
+        const std::string text = name->get<std::string>();
+        if (text.find('/') != std::string::npos || text.starts_with('@'))
+        {
+            Problem(document.file, unnamed, "name",
+                    "the name " + Quote(text) + " may not contain '/' or begin with '@'");
+            return;
+        }
+        SceneObject& object = parent ? parent->AddChild(text) : scene.CreateObject(text);
+        const std::string place = ObjectPlace(object, isTemplate);
+        for (const auto& [key, value] : json.items())
+        {
+            ReadObjectKey(document, scene, object, place, key, value, isTemplate);
+        }
+    }
+
+    void ReadObjectKey(const Document& document, Scene& scene, SceneObject& object,
+                       const std::string& place, const std::string& key, const Json& value,
+                       bool isTemplate)
+    {
+        const auto problem = [&](const std::string& message)
+        { Problem(document.file, place, key, message); };
+        Transform& transform = object.GetTransform();
+        if (key == "name")
+            return;
+        if (key == "tag")
+        {
+            if (value.is_string())
+                object.tag = value.get<std::string>();
+            else
+                problem("expected a text, " + Got(value));
+        }
+        else if (key == "layer")
+            ReadLayer(object, value, problem);
+        else if (key == "active")
+        {
+            if (value.is_boolean())
+                object.SetActive(value.get<bool>());
+            else
+                problem("expected true or false, " + Got(value));
+        }
+        else if (key == "position" || key == "scale")
+        {
+            if (auto vector = Numbers(value, 3))
+                key == "position"
+                    ? transform.SetLocalPosition({(*vector)[0], (*vector)[1], (*vector)[2]})
+                    : transform.SetLocalScale({(*vector)[0], (*vector)[1], (*vector)[2]});
+            else
+                problem("expected an array of 3 numbers, " + Got(value));
+        }
+        else if (key == "rotation")
+            ReadRotation(transform, value, problem);
+        else if (key == "components")
+            ReadComponents(document, object, place, value, isTemplate);
+        else if (key == "children")
+        {
+            if (!value.is_array())
+            {
+                problem("expected an array of objects, " + Got(value));
+                return;
+            }
+            for (size_t i = 0; i < value.size(); ++i)
+                ReadObject(document, value[i], scene, &object, isTemplate,
+                           "children[" + std::to_string(i) + "]");
+        }
+        else
+            problem("unknown key (keys: name, tag, layer, active, position, rotation, scale, "
+                    "components, children)");
+    }
+
+    template <class Report> void ReadLayer(SceneObject& object, const Json& value, Report& problem)
+    {
+        if (value.is_number_integer())
+        {
+            const auto index = value.get<long long>();
+            if (index >= 0 && index < kLayerCount)
+                object.layer = static_cast<int>(index);
+            else
+                problem("a layer index is 0 to 31, " + Got(value));
+            return;
+        }
+        if (!value.is_string())
+        {
+            problem("expected a layer name or index, " + Got(value));
+            return;
+        }
+        const auto name = value.get<std::string>();
+        const int index = name == "Default" ? 0 : data_.settings.LayerIndex(name);
+        if (index < 0)
+            problem("no layer is named " + Quote(name) + " in the \"layers\" section");
+        else
+            object.layer = index;
+    }
+
+    template <class Report>
+    void ReadRotation(Transform& transform, const Json& value, Report& problem)
+    {
+        if (auto euler = Numbers(value, 3))
+        {
+            transform.SetLocalEulerAngles({(*euler)[0], (*euler)[1], (*euler)[2]});
+            return;
+        }
+        auto xyzw = Numbers(value, 4);
+        if (!xyzw)
+        {
+            problem("expected 3 Euler angles in degrees or a quaternion x, y, z, w, " + Got(value));
+            return;
+        }
+        glm::quat rotation((*xyzw)[3], (*xyzw)[0], (*xyzw)[1], (*xyzw)[2]);
+        const float length = glm::length(rotation);
+        if (length < 1e-6f)
+        {
+            problem("a rotation quaternion cannot be zero");
+            return;
+        }
+        // Exact unit quaternions stay bit for bit, so that saved scenes read back unchanged.
+        if (std::abs(length - 1.0f) > 1e-6f)
+            rotation = rotation / length;
+        transform.SetLocalRotation(rotation);
+    }
+
+    static std::optional<std::vector<float>> Numbers(const Json& value, size_t count)
+    {
+        if (!value.is_array() || value.size() != count)
+            return std::nullopt;
+        std::vector<float> numbers;
+        for (const Json& number : value)
+        {
+            if (!number.is_number())
+                return std::nullopt;
+            numbers.push_back(number.get<float>());
+        }
+        return numbers;
+    }
+
+    void ReadComponents(const Document& document, SceneObject& object, const std::string& place,
+                        const Json& list, bool isTemplate)
+    {
+        if (!list.is_array())
+        {
+            Problem(document.file, place, "components", "expected an array, " + Got(list));
+            return;
+        }
+        for (size_t i = 0; i < list.size(); ++i)
+        {
+            const Json& json = list[i];
+            const std::string at = "components[" + std::to_string(i) + "]";
+            const auto typeName = json.is_object() ? json.find("component") : json.end();
+            if (!json.is_object() || typeName == json.end() || !typeName->is_string())
+            {
+                Problem(document.file, place, at,
+                        "expected an object with a \"component\" type name");
+                continue;
+            }
+            const std::string name = typeName->get<std::string>();
+            const TypeInfo* type = Registry::Get().Find(name);
+            if (!type || !type->isComponent)
+            {
+                Problem(document.file, place, name,
+                        type ? "is not a component type" : "unknown component type");
+                continue;
+            }
+            auto component = type->create();
+            if (auto enabled = json.find("enabled"); enabled != json.end())
+            {
+                if (enabled->is_boolean())
+                    component->SetEnabled(enabled->get<bool>());
+                else
+                    Problem(document.file, place, name + ".enabled",
+                            "expected true or false, " + Got(*enabled));
+            }
+            Component& attached = object.Attach(std::move(component), type->hooks, type);
+            pending_.push_back(PendingComponent{&attached, type, &json, &document, isTemplate});
+        }
+    }
+
+    /// Second pass: every object exists, so references to later objects resolve.
+    void ReadFields(PendingComponent& pending)
+    {
+        const TypeInfo& type = *pending.type;
+        const std::string place = ObjectPlace(pending.component->Object(), pending.isTemplate);
+        void* self = type.self(*pending.component);
+        for (const auto& [key, value] : pending.json->items())
+        {
+            if (key == "component" || key == "enabled")
+                continue;
+            const std::string at = type.name + "." + key;
+            const FieldInfo* field = type.FindField(key);
+            if (!field)
+            {
+                Problem(pending.document->file, place, at, "unknown field of " + type.name);
+                continue;
+            }
+            try
+            {
+                JsonFieldReader reader(value, *field, scope_, at);
+                field->read(self, reader);
+            }
+            catch (const PlacedDataError& error)
+            {
+                Problem(pending.document->file, place, error.place, error.what());
+            }
+            catch (const std::exception& error)
+            {
+                Problem(pending.document->file, place, at, error.what());
+            }
+        }
+    }
+
+    /// Third pass: the operations that button listeners and animation events name exist.
+    void CheckOperations(const PendingComponent& pending)
+    {
+        const std::string place = ObjectPlace(pending.component->Object(), pending.isTemplate);
+        const auto problem = [&](const std::string& field, const std::string& message)
+        { Problem(pending.document->file, place, field, message); };
+        if (const auto* button = dynamic_cast<const Button*>(pending.component))
+        {
+            for (size_t i = 0; i < button->onClick.size(); ++i)
+                CheckListener(button->onClick[i], "Button.onClick[" + std::to_string(i) + "]",
+                              problem);
+        }
+        if (const auto* animator = dynamic_cast<const Animator*>(pending.component))
+        {
+            for (size_t c = 0; c < animator->clips.size(); ++c)
+            {
+                const auto& events = animator->clips[c].events;
+                for (size_t e = 0; e < events.size(); ++e)
+                    CheckEvent(animator->Object(), events[e],
+                               "Animator.clips[" + std::to_string(c) + "].events[" +
+                                   std::to_string(e) + "]",
+                               problem);
+            }
+        }
+    }
+
+    template <class Report>
+    static void CheckListener(const ButtonListener& listener, const std::string& at,
+                              Report& problem)
+    {
+        const auto arg = ListenerArg(listener.argumentKind);
+        if (!arg)
+        {
+            problem(at + ".argumentKind", "is 0 to 5 (none, int, float, text, object, bool), got " +
+                                              std::to_string(listener.argumentKind));
+            return;
+        }
+        const SceneObject* target = listener.target.Get();
+        if (!target)
+            return; // an empty target is the checker's to report
+        const Component* component = listener.FindComponent();
+        const OpInfo* op = component ? component->Type()->FindOp(listener.operation) : nullptr;
+        if (!op)
+        {
+            const std::string what =
+                listener.component.empty() ? "no component of " + Quote(target->Path())
+                : component                ? listener.component + " of " + Quote(target->Path())
+                            : "no " + listener.component + " of " + Quote(target->Path());
+            problem(at + ".operation",
+                    "unknown operation " + Quote(listener.operation) + ": " + what + " has it");
+            return;
+        }
+        if (!ArgFits(op->arg, *arg))
+            problem(at + ".argumentKind", component->Type()->name + "." + op->name + " takes " +
+                                              ArgName(op->arg) + " argument; the listener gives " +
+                                              GivenName(*arg));
+    }
+
+    template <class Report>
+    static void CheckEvent(const SceneObject& object, const AnimationEvent& event,
+                           const std::string& at, Report& problem)
+    {
+        const auto arg =
+            event.argument >= 0 && event.argument <= 3 ? ListenerArg(event.argument) : std::nullopt;
+        if (!arg)
+        {
+            problem(at + ".argument",
+                    "is 0 to 3 (none, int, float, text), got " + std::to_string(event.argument));
+            return;
+        }
+        for (const auto& component : object.Components())
+        {
+            const TypeInfo* type = component->Type();
+            if (const OpInfo* op = type ? type->FindOp(event.function) : nullptr)
+            {
+                if (!ArgFits(op->arg, *arg))
+                    problem(at + ".argument", type->name + "." + op->name + " takes " +
+                                                  ArgName(op->arg) + " argument; the event gives " +
+                                                  GivenName(*arg));
+                return;
+            }
+        }
+        problem(at + ".function", "unknown operation " + Quote(event.function) +
+                                      ": no component of " + Quote(object.Path()) + " has it");
+    }
+
+    SceneData& data_;
+    RefScope scope_;
+    std::deque<Document> documents_;
+    std::vector<PendingComponent> pending_;
+};
+
+} // namespace
+
+SceneObject* FindByPath(const Scene& scene, std::string_view path, int* matches)
+{
+    std::vector<SceneObject*> found;
+    if (!path.empty())
+        CollectAt(scene.Roots(), SplitPath(path), found);
+    if (matches)
+        *matches = static_cast<int>(found.size());
+    return found.size() == 1 ? found.front() : nullptr;
+}
+
+std::string SceneProblem::Text() const
+{
+    std::string line = file;
+    for (const std::string* part : {&object, &field, &message})
+    {
+        if (!part->empty())
+            line += (line.empty() ? "" : ": ") + *part;
+    }
+    return line;
+}
+
+SceneData::SceneData()
+    : objects_(std::make_unique<Scene>(-4, "SceneFile", false)),
+      templates_(std::make_unique<Scene>(-5, "SceneFileTemplates", false))
+{
+}
+
+SceneData::~SceneData() = default;
+SceneData::SceneData(SceneData&&) noexcept = default;
+SceneData& SceneData::operator=(SceneData&&) noexcept = default;
+
+namespace
+{
+SceneData ReadScene(const std::filesystem::path& file, std::optional<std::string_view> text)
+{
+    SceneData data;
+    try
+    {
+        SceneReader(data).Read(file, text);
+    }
+    catch (const std::exception& failure)
+    {
+        // Nothing expected throws this far; still, bad data must never take the game down.
+        data.problems.push_back(
+            SceneProblem{file.string(), "", "", std::string("cannot be read: ") + failure.what()});
+    }
+    return data;
+}
+} // namespace
+
+SceneData ReadSceneFile(const std::filesystem::path& file)
+{
+    return ReadScene(file, std::nullopt);
+}
+
+SceneData ReadSceneText(std::string_view text, const std::filesystem::path& file)
+{
+    return ReadScene(file, text);
+}
+
+void InstallScene(SceneData& data, Scene& into, Engine& engine)
+{
+    ApplySceneSettings(data.settings, engine);
+    Scene& library = engine.Scenes().Templates();
+    Scene& templates = data.Templates();
+    while (!templates.Roots().empty())
+    {
+        SceneObject& root = *templates.Roots().front();
+        for (size_t i = library.Roots().size(); i-- > 0;)
+        {
+            if (library.Roots()[i]->name == root.name)
+                library.Release(*library.Roots()[i]).reset();
+        }
+        library.Adopt(templates.Release(root));
+    }
+    Scene& objects = data.Objects();
+    while (!objects.Roots().empty())
+    {
+        into.Adopt(objects.Release(*objects.Roots().front()));
+    }
+}
+
+} // namespace eh

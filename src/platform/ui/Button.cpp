@@ -1,0 +1,129 @@
+#include "platform/ui/Button.h"
+
+#include "platform/core/SceneObject.h"
+#include "platform/core/Schedule.h"
+
+namespace eh
+{
+namespace
+{
+void CallSceneListener(const ButtonListener& listener)
+{
+    SceneObject& target = listener.target.Checked();
+    Component* component = listener.FindComponent();
+    if (!component)
+    {
+        const std::string which =
+            listener.component.empty() ? "component" : listener.component + " component";
+        throw GameError("No " + which + " with operation '" + listener.operation + "' on " +
+                        target.Path());
+    }
+    Registry::Call(*component, listener.operation, listener.Argument());
+}
+} // namespace
+
+void ButtonListener::Describe(TypeBuilder<Self>& t)
+{
+    t.FIELD(target).FIELD(component).FIELD(operation).FIELD(argumentKind);
+    t.FIELD(intArgument).FIELD(floatArgument).FIELD(stringArgument).FIELD(objectArgument);
+    t.FIELD(boolArgument);
+}
+
+Component* ButtonListener::FindComponent() const
+{
+    SceneObject* object = target.Get();
+    if (!object)
+    {
+        return nullptr;
+    }
+    for (auto& candidate : object->Components())
+    {
+        const TypeInfo* type = candidate->Type();
+        if (!type)
+        {
+            continue;
+        }
+        if (component.empty() ? type->FindOp(operation) != nullptr : type->name == component)
+        {
+            return candidate.get();
+        }
+    }
+    return nullptr;
+}
+
+OpArg ButtonListener::Argument() const
+{
+    switch (argumentKind)
+    {
+    case 0:
+        return {};
+    case 1:
+        return intArgument;
+    case 2:
+        return floatArgument;
+    case 3:
+        return stringArgument;
+    case 4:
+        return objectArgument.Get();
+    case 5:
+        return boolArgument;
+    default:
+        throw SceneDataError("Button listener '" + operation + "' has argument kind " +
+                             std::to_string(argumentKind) + "; kinds are 0 to 5");
+    }
+}
+
+void Button::Describe(TypeBuilder<Self>& t)
+{
+    t.FIELD(interactable).FIELD(onClick);
+    t.OP(Click);
+    t.Check(
+        [](const Button& button, CheckReport& report)
+        {
+            for (size_t i = 0; i < button.onClick.size(); ++i)
+            {
+                const ButtonListener& listener = button.onClick[i];
+                const std::string entry =
+                    "listener " + std::to_string(i) + " ('" + listener.operation + "')";
+                if (!listener.target)
+                    report.Problem("onClick", entry + " has no target");
+                else if (!listener.FindComponent())
+                    report.Problem("onClick", entry + ": no component of " +
+                                                  listener.target->Path() + " offers it");
+                else if (listener.argumentKind < 0 || listener.argumentKind > 5)
+                    report.Problem("onClick", entry + " has an unknown argument kind");
+            }
+        });
+}
+
+void Button::AddListener(std::function<void()> listener)
+{
+    runtime_.push_back(std::move(listener));
+}
+
+void Button::RemoveAllListeners()
+{
+    runtime_.clear();
+}
+
+void Button::Click()
+{
+    // Copies: a listener may rebind this very button (the choice panel does).
+    const std::vector<ButtonListener> scene = onClick;
+    const std::vector<std::function<void()>> runtime = runtime_;
+    for (const ButtonListener& listener : scene)
+    {
+        Guarded("onClick", this, [&] { CallSceneListener(listener); });
+    }
+    for (const auto& listener : runtime)
+    {
+        Guarded("onClick", this, [&] { listener(); });
+    }
+}
+
+void Button::OnDisable()
+{
+    pressed = false;
+}
+
+} // namespace eh

@@ -1,0 +1,42 @@
+#include "platform/ui/UiRect.h"
+
+#include "platform/core/SceneObject.h"
+#include "platform/ui/UiSystem.h"
+
+namespace eh
+{
+
+void UiRect::Describe(TypeBuilder<Self>& t)
+{
+    t.FIELD(anchorMin).FIELD(anchorMax).FIELD(pivot).FIELD(position).FIELD(size);
+}
+
+glm::vec4 UiRect::ScreenRect(glm::vec2 screen) const
+{
+    glm::vec4 parent{0.0f, 0.0f, screen.x, screen.y};
+    if (SceneObject* up = Object().Parent())
+    {
+        if (const UiRect* parentRect = up->GetComponentInParent<UiRect>())
+        {
+            parent = parentRect->ScreenRect(screen);
+        }
+    }
+    const float scale = UiSystem::Scale(screen);
+    const glm::vec2 origin{parent.x, parent.y};
+    const glm::vec2 extent{parent.z, parent.w};
+    const glm::vec2 low = origin + anchorMin * extent;
+    const glm::vec2 span = (anchorMax - anchorMin) * extent;
+    const glm::vec2 pixels = span + size * scale;
+    const glm::vec2 pivotPoint = low + span * pivot + position * scale;
+    const glm::vec2 corner = pivotPoint - pivot * pixels;
+    return {corner.x, corner.y, pixels.x, pixels.y};
+}
+
+bool UiRect::Contains(glm::vec2 screen, glm::vec2 point) const
+{
+    const glm::vec4 rect = ScreenRect(screen);
+    return point.x >= rect.x && point.x <= rect.x + rect.z && point.y >= rect.y &&
+           point.y <= rect.y + rect.w;
+}
+
+} // namespace eh

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/scene/Registry.h"
+#include "platform/ui/Widgets.h"
+
+class FirstPersonController;
+
+/// Copies the two on-screen sticks into the player's controller each frame, until captured.
+class InputController : public eh::Component
+{
+public:
+    eh::Ref<eh::Joystick> joyStick;
+    eh::Ref<eh::Joystick> CameraJoystick;
+
+    void Start() override;
+    void Update() override;
+
+    using Self = InputController;
+    static void Describe(eh::TypeBuilder<Self>& t)
+    {
+        t.FIELD(joyStick).Required().FIELD(CameraJoystick).Required();
+    }
+
+private:
+    eh::Ref<FirstPersonController> fps;
+};

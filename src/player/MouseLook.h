@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/core/Transform.h"
+#include "platform/scene/Registry.h"
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+/// Turns the character about the vertical axis and its camera about the horizontal axis from a
+/// two-axis look input. Owned by the first-person controller.
+struct MouseLook
+{
+    float XSensitivity = 2.0f;
+    float YSensitivity = 2.0f;
+    bool clampVerticalRotation = true;
+    float MinimumX = -90.0f;
+    float MaximumX = 90.0f;
+    bool smooth = false;
+    float smoothTime = 5.0f;
+    bool lockCursor = true;
+    glm::quat m_CharacterTargetRot{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::quat m_CameraTargetRot{1.0f, 0.0f, 0.0f, 0.0f};
+    bool m_cursorIsLocked = true;
+    glm::vec2 LookAxis{0.0f};
+
+    void Init(eh::Transform& character, eh::Transform& camera);
+    void LookRotation(eh::Transform& character, eh::Transform& camera);
+    void SetCursorLock(bool value);
+    void UpdateCursorLock();
+
+    using Self = MouseLook;
+    static void Describe(eh::TypeBuilder<Self>& t)
+    {
+        t.FIELD(XSensitivity).FIELD(YSensitivity).FIELD(clampVerticalRotation).FIELD(MinimumX);
+        t.FIELD(MaximumX).FIELD(smooth).FIELD(smoothTime).FIELD(lockCursor);
+        t.FIELD(m_CharacterTargetRot)
+            .FIELD(m_CameraTargetRot)
+            .FIELD(m_cursorIsLocked)
+            .FIELD(LookAxis);
+    }
+
+private:
+    void InternalLockUpdate();
+    glm::quat ClampRotationAroundXAxis(glm::quat rotation) const;
+};

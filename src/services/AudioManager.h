@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Component.h"
+#include "platform/core/List.h"
+#include "platform/core/Ref.h"
+#include "platform/scene/Registry.h"
+
+/// The level's sound registry: sound sources set up in the scene, played by name or index.
+class AudioManager : public eh::Component
+{
+public:
+    static eh::Ref<AudioManager> _instnace;
+
+    eh::Ref<eh::AudioSource> CuboardOpenSound;
+    eh::Ref<eh::AudioSource> LockerSound;
+    eh::Ref<eh::AudioSource> KeyFoundSound;
+    eh::Ref<eh::AudioSource> DoorOpenSound;
+    eh::Ref<eh::AudioSource> KeyInsideSound;
+    eh::Ref<eh::AudioSource> ScreamSound;
+    eh::Ref<eh::AudioSource> BookSound;
+    eh::Ref<eh::AudioSource> AlarmSound;
+    eh::Ref<eh::AudioSource> FireExtingusher;
+    eh::Ref<eh::AudioSource> ChairSound;
+    eh::List<eh::Ref<eh::AudioSource>> Sounds;
+
+    void Wake() override;
+
+    void playCuboardOpenSound();
+    void playLockerSound();
+    void playKeyFoundSound();
+    void playKeyInsideSound();
+    void playDoorOpenSound();
+    void playScreamSound();
+    void playBookSound();
+    void playAlarmSound();
+    void playFireExtingusherSound();
+    void PlayChairSound();
+    void PlaySound(int i);
+
+    using Self = AudioManager;
+    static void Describe(eh::TypeBuilder<Self>& t)
+    {
+        t.FIELD(CuboardOpenSound)
+            .FIELD(LockerSound)
+            .FIELD(KeyFoundSound)
+            .FIELD(DoorOpenSound)
+            .FIELD(KeyInsideSound)
+            .FIELD(ScreamSound)
+            .FIELD(BookSound)
+            .FIELD(AlarmSound)
+            .FIELD(FireExtingusher)
+            .FIELD(ChairSound)
+            .FIELD(Sounds);
+        t.OP(playCuboardOpenSound)
+            .OP(playLockerSound)
+            .OP(playKeyFoundSound)
+            .OP(playKeyInsideSound)
+            .OP(playDoorOpenSound)
+            .OP(playScreamSound)
+            .OP(playBookSound)
+            .OP(playAlarmSound)
+            .OP(playFireExtingusherSound)
+            .OP(PlayChairSound)
+            .OP(PlaySound);
+    }
+};

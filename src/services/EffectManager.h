@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/List.h"
+#include "platform/core/Ref.h"
+#include "platform/core/SceneObject.h"
+#include "platform/scene/Registry.h"
+
+/// The level's effect registry: effect objects set up in the scene, used by index.
+class EffectManager : public eh::Component
+{
+public:
+    static eh::Ref<EffectManager> _instance;
+
+    eh::List<eh::Ref<eh::SceneObject>> EffectList;
+
+    void Wake() override;
+
+    using Self = EffectManager;
+    static void Describe(eh::TypeBuilder<Self>& t) { t.FIELD(EffectList); }
+};

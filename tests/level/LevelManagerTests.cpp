@@ -1,0 +1,312 @@
+#include "level/LevelManager.h"
+
+#include "LevelFixture.h"
+#include "enemy/EnemySpawner.h"
+#include "enemy/SpawnPointScript.h"
+#include "inventory/ItemEntity.h"
+#include "inventory/ItemScript.h"
+#include "level/CuboardCamScript.h"
+#include "platform/anim/Animator.h"
+#include "platform/physics/CharacterMover.h"
+#include "platform/render/Camera.h"
+#include "player/FirstPersonController.h"
+#include "player/InputController.h"
+
+#include <glm/glm.hpp>
+
+namespace
+{
+
+using level_test::ExpectNear;
+
+/// The rig with the player's controls: main camera on the rig, character mover, controller,
+/// stick bridge (with its sticks) and the death animator, disabled as in the scenes.
+class LevelManagerTest : public level_test::LevelRigFixture
+{
+protected:
+    LevelManagerTest()
+    {
+        cameraRig->tag = "MainCamera";
+        cameraRig->AddComponent<eh::Camera>();
+        player->AddComponent<eh::CharacterMover>();
+        fps = &player->AddComponent<FirstPersonController>();
+        input = &player->AddComponent<InputController>();
+        eh::SceneObject& sticks = Spawn("Sticks");
+        input->joyStick = sticks.AddComponent<eh::Joystick>();
+        input->CameraJoystick = sticks.AddChild("CameraStick").AddComponent<eh::Joystick>();
+        animator = &player->AddComponent<eh::Animator>();
+        animator->SetEnabled(false);
+        Step(1);
+    }
+
+    bool ControlsEnabled() const { return fps->IsEnabled() && input->IsEnabled(); }
+    bool ControlsDisabled() const { return !fps->IsEnabled() && !input->IsEnabled(); }
+
+    /// A spawner with one spawn point at `where` and an enemy template tagged "Enemy".
+    void AddSpawner(glm::vec3 where)
+    {
+        eh::SceneObject& enemy = GetEngine().Scenes().Templates().CreateObject("Enemy");
+        enemy.tag = "Enemy";
+        eh::SceneObject& spawner = Spawn("Spawner");
+        spawner.AddComponent<EnemySpawner>()._enemyPrefab = enemy;
+        eh::SceneObject& point = spawner.AddChild("Point");
+        point.GetTransform().SetPosition(where);
+        point.AddComponent<SpawnPointScript>();
+        Step(1);
+    }
+
+    eh::SceneObject& AddPoint(const std::string& name, glm::vec3 where)
+    {
+        eh::SceneObject& point = Spawn(name);
+        point.GetTransform().SetPosition(where);
+        return point;
+    }
+
+    FirstPersonController* fps = nullptr;
+    InputController* input = nullptr;
+    eh::Animator* animator = nullptr;
+};
+
+TEST_F(LevelManagerTest, StartFindsThePlayerAndItsCameraRig)
+{
+    EXPECT_EQ(level->FpsPlayer.Get(), player);
+    EXPECT_EQ(level->FPSplayerChild.Get(), &cameraRig->GetTransform());
+    EXPECT_EQ(level->CameraDefaultTransform.Get(), &cameraRig->GetTransform());
+    EXPECT_EQ(level->SequnceToPlay, 1);
+    EXPECT_EQ(LevelManager::_instnace.Get(), level);
+
+    LevelManager& second = Spawn("SecondLevel").AddComponent<LevelManager>();
+    EXPECT_NE(LevelManager::_instnace.Get(), &second);
+}
+
+struct ItemCase
+{
+    const char* itemName;
+    bool freeze;
+    bool hasKey;
+};
+
+class SelectedItem : public LevelManagerTest, public ::testing::WithParamInterface<ItemCase>
+{
+};
+
+TEST_P(SelectedItem, DecidesTheKeyAndOverridesTheControlsEveryFrame)
+{
+    const ItemCase& c = GetParam();
+    ItemScript& asset = Spawn("Asset").AddComponent<ItemScript>();
+    asset.ItemName = c.itemName;
+    eh::SceneObject& item = Spawn("Item");
+    item.AddComponent<ItemEntity>().item = asset;
+    level->CurrentItem = item;
+    level->isFreezeController = c.freeze;
+    fps->SetEnabled(c.freeze);
+    input->SetEnabled(c.freeze);
+
+    Step(1);
+
+    EXPECT_EQ(level->HasKey, c.hasKey);
+    EXPECT_EQ(ControlsDisabled(), c.freeze);
+    EXPECT_EQ(ControlsEnabled(), !c.freeze);
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, SelectedItem,
+                         ::testing::Values(ItemCase{"Key", false, true},
+                                           ItemCase{"key", false, false},
+                                           ItemCase{"Key", true, true},
+                                           ItemCase{"MusicBox", true, false}));
+
+TEST_F(LevelManagerTest, CapturedWithNoEnemyOnlyRetriesTheSearch)
+{
+    AddSpawner({0.0f, 0.0f, -5.0f}); // in front of the camera: seen, so no enemy
+    level->TimeToLook = 2.0f;
+    level->WrongOptionSelected();
+    EXPECT_TRUE(level->isPlayerCaptured);
+    EXPECT_FALSE(fps->IsEnabled());
+
+    ClearLog();
+    Step(30);
+    EXPECT_FALSE(level->EnemyPlayer);
+    EXPECT_FLOAT_EQ(level->TimeToLook, 2.0f);
+    EXPECT_TRUE(Errors().empty());
+
+    eh::SceneObject& late = Spawn("LateEnemy");
+    late.tag = "Enemy";
+    Step(1);
+    EXPECT_EQ(level->EnemyPlayer.Get(), &late.GetTransform());
+    EXPECT_FLOAT_EQ(level->TimeToLook, 2.0f);
+    Step(1);
+    EXPECT_LT(level->TimeToLook, 2.0f);
+}
+
+TEST_F(LevelManagerTest, CapturedPlayerTurnsToTheEnemyAtCameraHeightOnceTimeToLookRunsOut)
+{
+    const glm::vec3 behind{10.0f, 0.5f, 5.0f};
+    AddSpawner(behind);
+    const glm::vec3 forwardBefore = PlayerTransform().Forward();
+    level->TimeToLook = 2.0f;
+    level->WrongOptionSelected();
+    eh::SceneObject* enemy = GetEngine().Scenes().FindWithTag("Enemy");
+    ASSERT_NE(enemy, nullptr);
+    ExpectNear(enemy->GetTransform().Position(), behind);
+
+    Step(1); // finds the enemy
+    EXPECT_EQ(level->EnemyPlayer.Get(), &enemy->GetTransform());
+    StepSeconds(1.9f);
+    ExpectNear(PlayerTransform().Forward(), forwardBefore);
+
+    StepSeconds(0.2f);
+    glm::vec3 atCameraHeight = behind;
+    atCameraHeight.y = cameraRig->GetTransform().Position().y;
+    ExpectNear(PlayerTransform().Forward(),
+               glm::normalize(atCameraHeight - PlayerTransform().Position()));
+
+    animator->SetBool("isDead", true);
+    Step(1);
+    ExpectNear(PlayerTransform().Forward(), glm::normalize(behind - PlayerTransform().Position()));
+}
+
+struct TrolleyCase
+{
+    float ventDistance;
+    bool wins;
+};
+
+class TrolleyExit : public LevelManagerTest, public ::testing::WithParamInterface<TrolleyCase>
+{
+};
+
+TEST_P(TrolleyExit, WinsInRangeOtherwiseLooksAtTheVentAndAlwaysBeatsTheDrawerExit)
+{
+    const TrolleyCase& c = GetParam();
+    fps->SetEnabled(false); // keeps the player where it stands: the exit moves nobody
+    const glm::vec3 start = PlayerTransform().Position();
+    const glm::quat rigBefore = cameraRig->GetTransform().Rotation();
+    const glm::vec3 vent = start + glm::vec3(c.ventDistance, 0.0f, 0.0f);
+    level->VentPoint2 = AddPoint("Vent", vent);
+    level->DistanceThreshold = 2.0f;
+    level->playerLookPoint = AddPoint("Drawer", start + glm::vec3(0, 0, -3)).GetTransform();
+    level->isTrolleyWin = true;
+    level->isDrawerWin = true;
+
+    Step(1);
+
+    EXPECT_TRUE(ControlsDisabled());
+    EXPECT_EQ(winPanel->ActiveSelf(), c.wins);
+    const eh::Transform& rig = cameraRig->GetTransform();
+    if (c.wins)
+        EXPECT_FLOAT_EQ(eh::math::Angle(rig.Rotation(), rigBefore), 0.0f);
+    else
+        ExpectNear(rig.Forward(), glm::normalize(vent - rig.Position()));
+    ExpectNear(PlayerTransform().Position(), start);
+}
+
+INSTANTIATE_TEST_SUITE_P(Range, TrolleyExit,
+                         ::testing::Values(TrolleyCase{1.5f, true}, TrolleyCase{2.0f, true},
+                                           TrolleyCase{6.0f, false}));
+
+TEST_F(LevelManagerTest, DrawerExitWalksToItsPointAndThenShowsTheWinPanel)
+{
+    fps->SetEnabled(false); // no gravity: only the exit moves the player
+    const glm::vec3 start = PlayerTransform().Position();
+    const glm::vec3 goal = start + glm::vec3(0.0f, 0.0f, -1.0f);
+    level->playerLookPoint = AddPoint("Drawer", goal).GetTransform();
+    level->isDrawerWin = true;
+
+    StepSeconds(1.0f);
+    EXPECT_TRUE(ControlsDisabled());
+    EXPECT_NEAR(glm::distance(PlayerTransform().Position(), start), 0.5f, 0.01f);
+    EXPECT_FALSE(winPanel->ActiveSelf());
+
+    StepSeconds(1.1f);
+    ExpectNear(PlayerTransform().Position(), goal);
+    EXPECT_TRUE(winPanel->ActiveSelf());
+}
+
+TEST_F(LevelManagerTest, TakenCardRidesAheadOfThePlayer)
+{
+    eh::SceneObject& card = Spawn("ClothCard");
+    card.AddComponent<eh::Animator>();
+    level->ClothCard = card;
+
+    level->makeCardChild();
+
+    EXPECT_FALSE(card.GetComponent<eh::Animator>()->IsEnabled());
+    EXPECT_EQ(card.Parent(), player);
+    PlayerTransform().SetPosition({3.0f, 0.0f, 2.0f});
+    ExpectNear(card.GetTransform().Position(),
+               PlayerTransform().Position() + PlayerTransform().Right() * 0.3f +
+                   PlayerTransform().Up() * 0.5f + PlayerTransform().Forward() * 1.0f);
+}
+
+TEST_F(LevelManagerTest, CupboardCameraOpensTheCupboardAndIsRemovedAfterGoingBack)
+{
+    eh::SceneObject& camTemplate = GetEngine().Scenes().Templates().CreateObject("CupboardCam");
+    camTemplate.AddComponent<CuboardCamScript>().MovSpeed = 2.0f;
+    eh::SceneObject& cupboard = Spawn("Cupboard");
+    cupboard.GetTransform().SetPosition({0.0f, 1.0f, -6.0f});
+    eh::Animator& cupboardAnimator = cupboard.AddComponent<eh::Animator>();
+    cupboardAnimator.SetEnabled(false);
+    level->CuboardCam = camTemplate;
+    level->CuboardGameObj = cupboard;
+    level->CuboardCamEndPoint = AddPoint("EndPoint", {0.0f, 1.5f, -3.0f});
+
+    level->CuboardCamFun();
+
+    ASSERT_EQ(player->ChildCount(), 3);
+    eh::Ref<eh::SceneObject> copy = player->Child(2);
+    EXPECT_EQ(level->FPSplayerChild.Get(), &closeUpAnchor->GetTransform());
+    ExpectNear(copy->GetTransform().Position(), closeUpAnchor->GetTransform().Position());
+    StepSeconds(1.4f);
+    EXPECT_FALSE(cupboardAnimator.IsEnabled());
+    StepSeconds(0.2f);
+    EXPECT_TRUE(cupboardAnimator.IsEnabled());
+    EXPECT_TRUE(cupboardAnimator.GetBool("isOpen_Obj_1"));
+
+    level->MoveCuboardCamBack();
+    EXPECT_FALSE(copy->GetComponent<CuboardCamScript>()->canMove);
+    StepSeconds(0.9f);
+    EXPECT_TRUE(copy);
+    StepSeconds(0.2f);
+    EXPECT_FALSE(copy);
+
+    // Nothing left to send back: the call fails in the guard and changes nothing.
+    EXPECT_FALSE(eh::Registry::Call(*level, "MoveCuboardCamBack"));
+    EXPECT_EQ(player->ChildCount(), 2);
+}
+
+TEST_F(LevelManagerTest, ClimbShelvePutsThePlayerOnTheShelfWithoutControls)
+{
+    eh::SceneObject& shelf = AddPoint("Shelf", {2.0f, 1.2f, -1.0f});
+    shelf.GetTransform().SetRotation(eh::math::Euler({0.0f, 90.0f, 0.0f}));
+    level->ShelvePoint = shelf.GetTransform();
+
+    level->ClimbShelve();
+
+    EXPECT_TRUE(ControlsDisabled());
+    EXPECT_FALSE(gameplayPanel->ActiveSelf());
+    EXPECT_FALSE(cameraRig->GetComponent<eh::Camera>()->IsEnabled());
+    ExpectNear(PlayerTransform().Position(), shelf.GetTransform().Position());
+    EXPECT_FLOAT_EQ(eh::math::Angle(PlayerTransform().Rotation(), shelf.GetTransform().Rotation()),
+                    0.0f);
+}
+
+class SceneChangerTest : public level_test::LevelFixture,
+                         public ::testing::WithParamInterface<std::pair<int, int>>
+{
+};
+
+TEST_P(SceneChangerTest, LoadsTheNextSceneAndTheMenuAfterSceneThree)
+{
+    const auto [from, to] = GetParam();
+    Open(from);
+
+    Level().SceneChanger();
+    Step(1);
+
+    EXPECT_EQ(ActiveIndex(), to);
+}
+
+INSTANTIATE_TEST_SUITE_P(Wrap, SceneChangerTest,
+                         ::testing::Values(std::pair{1, 2}, std::pair{2, 3}, std::pair{3, 0}));
+
+} // namespace

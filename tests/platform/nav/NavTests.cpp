@@ -1,0 +1,147 @@
+#include "platform/nav/NavAgent.h"
+#include "platform/nav/NavWorld.h"
+#include "platform/physics/CharacterMover.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/RigidBody.h"
+#include "support/EngineFixture.h"
+
+#include <functional>
+
+using namespace eh;
+using namespace eh::test;
+
+namespace
+{
+
+void AddBox(Scene& scene, const std::string& name, glm::vec3 centre, glm::vec3 size,
+            bool trigger = false)
+{
+    SceneObject& object = scene.CreateObject(name);
+    object.GetTransform().SetPosition(centre);
+    auto& box = object.AddComponent<BoxCollider>();
+    box.size = size;
+    box.isTrigger = trigger;
+}
+
+/// A 12 m square room split by a wall along x = 0 that leaves a gap at z > 3.
+void BuildRoomWithWall(Scene& scene)
+{
+    AddBox(scene, "Floor", {0, -0.1f, 0}, {12, 0.2f, 12});
+    AddBox(scene, "Wall", {0, 1, -1.5f}, {0.4f, 2, 9});
+    // Things an agent must not treat as obstacles.
+    AddBox(scene, "Zone", {3, 1, 0}, {2, 2, 2}, true);
+    SceneObject& crate = scene.CreateObject("Crate");
+    crate.GetTransform().SetPosition({-3, 0.5f, 1});
+    crate.AddComponent<BoxCollider>();
+    crate.AddComponent<RigidBody>().isKinematic = true;
+}
+
+class NavTest : public EngineFixture
+{
+protected:
+    NavWorld& Nav() { return GetEngine().Nav(); }
+    /// Loads a one-scene game built by `build`, as a level load does.
+    void Load(const std::string& name, std::function<void(Scene&)> build)
+    {
+        GetEngine().Scenes().SetScenes({name}, [build](int, Scene& scene)
+                                       {
+                                           build(scene);
+                                           return true;
+                                       });
+        ASSERT_TRUE(GetEngine().Scenes().LoadSceneNow(0));
+    }
+    NavAgent& Agent(glm::vec3 at)
+    {
+        SceneObject& object = Spawn("Enemy");
+        object.GetTransform().SetPosition(at);
+        return object.AddComponent<NavAgent>();
+    }
+};
+
+TEST_F(NavTest, PathAroundAWallGoesThroughTheGap)
+{
+    Load("Room", BuildRoomWithWall);
+    ASSERT_TRUE(Nav().HasMesh());
+    std::vector<glm::vec3> corners;
+    ASSERT_TRUE(Nav().FindPath({-3, 0, -3}, {3, 0, -3}, corners));
+    ASSERT_GE(corners.size(), 3u);
+    EXPECT_NEAR(corners.front().x, -3.0f, 0.05f);
+    EXPECT_NEAR(corners.back().x, 3.0f, 0.05f);
+    const bool throughGap = std::any_of(corners.begin(), corners.end(),
+                                        [](glm::vec3 c) { return c.z > 3.0f; });
+    EXPECT_TRUE(throughGap);
+
+    glm::vec3 onMesh;
+    ASSERT_TRUE(Nav().NearestPoint({-3, 1.2f, -3}, onMesh));
+    EXPECT_NEAR(onMesh.y, 0.0f, 0.15f);
+    EXPECT_FALSE(Nav().NearestPoint({40, 0, 40}, onMesh));
+    EXPECT_FALSE(Nav().FindPath({40, 0, 40}, {3, 0, -3}, corners));
+    EXPECT_TRUE(corners.empty());
+}
+
+TEST_F(NavTest, AgentReachesATargetBehindAWallAndStopsWithinItsStoppingDistance)
+{
+    Load("Room", BuildRoomWithWall);
+    NavAgent& agent = Agent({-3, 0, -3});
+    agent.stoppingDistance = 0.5f;
+    Step(30);
+    EXPECT_EQ(agent.GetTransform().Position(), glm::vec3(-3, 0, -3)); // no destination yet
+
+    const glm::vec3 target(3, 0, -3);
+    agent.SetDestination(target);
+    bool crossedWall = false;
+    for (int frame = 0; frame < 600; ++frame)
+    {
+        Step(1);
+        const glm::vec3 p = agent.GetTransform().Position();
+        crossedWall |= std::abs(p.x) < 0.6f && p.z < 2.6f;
+    }
+    const glm::vec3 end = agent.GetTransform().Position();
+    EXPECT_FALSE(crossedWall);
+    EXPECT_LE(glm::distance(end, target), agent.stoppingDistance + 0.05f);
+    EXPECT_GE(glm::distance(end, target), agent.stoppingDistance - 0.1f);
+    EXPECT_EQ(agent.Velocity(), glm::vec3(0.0f));
+    // It faces the way it last walked: toward the target, away from the gap.
+    EXPECT_LT(agent.GetTransform().Forward().z, 0.0f);
+}
+
+TEST_F(NavTest, SceneWithNothingWalkableLogsOneErrorAndAgentsStay)
+{
+    Load("Empty Attic", [](Scene& scene) { AddBox(scene, "Pole", {0, 1, 0}, {0.1f, 2, 0.1f}); });
+    EXPECT_FALSE(Nav().HasMesh());
+    NavAgent& agent = Agent({1, 0, 1});
+    agent.SetDestination({4, 0, 4});
+    Step(60);
+    std::vector<glm::vec3> corners;
+    EXPECT_FALSE(Nav().FindPath({1, 0, 1}, {4, 0, 4}, corners));
+    EXPECT_EQ(agent.GetTransform().Position(), glm::vec3(1, 0, 1));
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_NE(Errors()[0].find("Empty Attic"), std::string::npos);
+}
+
+TEST_F(NavTest, AnEmptySceneStaysQuietUntilSomethingAsksForAPath)
+{
+    Load("Menu", [](Scene&) {});
+    EXPECT_TRUE(Errors().empty());
+    NavAgent& agent = Agent({0, 0, 0});
+    agent.SetDestination({1, 0, 1});
+    Step(5);
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_NE(Errors()[0].find("Menu"), std::string::npos);
+}
+
+TEST_F(NavTest, ExplicitBuildSeesCollidersAddedAfterTheLoad)
+{
+    Load("Menu", [](Scene&) {});
+    AddBox(World(), "Floor", {0, -0.1f, 0}, {8, 0.2f, 8});
+    ASSERT_TRUE(Nav().Build(World()));
+    NavAgent& agent = Agent({-2, 0, -2});
+    agent.SetDestination({2, 0, 2});
+    StepSeconds(3.0f);
+    const glm::vec3 end = agent.GetTransform().Position();
+    EXPECT_LT(glm::distance(glm::vec2(end.x, end.z), glm::vec2(2, 2)), 0.05f);
+    EXPECT_NEAR(end.y, 0.0f, 0.15f); // the mesh lies within a cell height of the floor
+    EXPECT_TRUE(Errors().empty());
+}
+
+} // namespace

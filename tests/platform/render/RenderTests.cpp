@@ -1,0 +1,152 @@
+#include "GameTypes.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "support/EngineFixture.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+using namespace eh;
+using namespace eh::test;
+
+namespace
+{
+
+void ExpectNear(glm::vec3 got, glm::vec3 expected, float tolerance = 1e-4f)
+{
+    EXPECT_NEAR(got.x, expected.x, tolerance);
+    EXPECT_NEAR(got.y, expected.y, tolerance);
+    EXPECT_NEAR(got.z, expected.z, tolerance);
+}
+
+/// Counts visibility callbacks.
+class VisibilityProbe : public Component
+{
+public:
+    void OnBecameVisible() override { events.push_back(true); }
+    void OnBecameInvisible() override { events.push_back(false); }
+    std::vector<bool> events;
+};
+
+class RenderTest : public EngineFixture
+{
+protected:
+    RenderTest() { RegisterAllTypes(); }
+
+    /// The main camera at `position`, turned `yaw` degrees about the vertical.
+    Camera& MainCamera(glm::vec3 position, float yaw = 0.0f)
+    {
+        SceneObject& object = Spawn("Camera");
+        object.tag = "MainCamera";
+        object.GetTransform().SetPosition(position);
+        object.GetTransform().SetRotation(math::Euler({0, yaw, 0}));
+        return object.AddComponent<Camera>();
+    }
+};
+
+TEST_F(RenderTest, CameraMapsViewportAndWorldBothWays)
+{
+    Camera& camera = MainCamera({1, 2, 3}, 90.0f);
+    ExpectNear(camera.ViewportPointToWorld({0.5f, 0.5f, 0.0f}), {1, 2, 3});
+    ExpectNear(camera.ViewportPointToWorld({0.5f, 0.5f, 4.0f}),
+               glm::vec3(1, 2, 3) + camera.Forward() * 4.0f);
+    ExpectNear(camera.Forward(), {-1, 0, 0});
+    for (const glm::vec3 viewport :
+         {glm::vec3(0, 0, 1), glm::vec3(1, 1, 5), glm::vec3(0.2f, 0.9f, 2)})
+    {
+        ExpectNear(camera.WorldToViewport(camera.ViewportPointToWorld(viewport)), viewport);
+    }
+    // The top edge of the view is half the vertical field of view above forward.
+    const glm::vec3 top = camera.ViewportPointToWorld({0.5f, 1.0f, 1.0f}) - glm::vec3(1, 2, 3);
+    EXPECT_NEAR(math::Angle(top, camera.Forward()), 30.0f, 1e-3f);
+}
+
+TEST_F(RenderTest, FrustumTestSeesBoxesInFrontOnly)
+{
+    struct Case
+    {
+        glm::vec3 centre, half;
+        bool seen;
+    };
+    const Case cases[] = {
+        {{0, 0, -5}, {0.5f, 0.5f, 0.5f}, true},   {{0, 0, 5}, {0.5f, 0.5f, 0.5f}, false}, // behind
+        {{30, 0, -5}, {0.5f, 0.5f, 0.5f}, false}, // far to the right
+        {{30, 0, -5}, {26.0f, 0.5f, 0.5f}, true}, // wide enough to reach into view
+        {{0, 0, -500}, {1, 1, 1}, false},         // past the far plane
+        {{0, 0, 0.5f}, {0.6f, 0.6f, 0.6f}, true}, // around the camera
+    };
+    Camera& camera = MainCamera({0, 0, 0});
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(camera.SeesBox(c.centre, c.half), c.seen) << c.centre.x << " " << c.centre.z;
+    }
+}
+
+TEST_F(RenderTest, BoundsFollowScaleAndRotation)
+{
+    SceneObject& object = Spawn("Table");
+    object.GetTransform().SetPosition({1, 0, 0});
+    object.GetTransform().SetLocalScale({2, 1, 1});
+    object.GetTransform().SetRotation(math::Euler({0, 90, 0}));
+    auto& renderer = object.AddComponent<MeshRenderer>();
+    renderer.offset = {0, 1, 0};
+    glm::vec3 centre;
+    glm::vec3 half;
+    renderer.Bounds(centre, half);
+    ExpectNear(centre, {1, 1, 0});
+    ExpectNear(half, {0.5f, 0.5f, 1.0f});
+}
+
+TEST_F(RenderTest, VisibilityCallbacksFireOnChangeOnly)
+{
+    MainCamera({0, 0, 0});
+    SceneObject& seen = Spawn("SpawnPoint");
+    seen.GetTransform().SetPosition({0, 0, -5});
+    seen.AddComponent<MeshRenderer>();
+    auto& probe = seen.AddComponent<VisibilityProbe>();
+    SceneObject& hidden = Spawn("Behind");
+    hidden.GetTransform().SetPosition({0, 0, 5});
+    hidden.AddComponent<MeshRenderer>();
+    auto& hiddenProbe = hidden.AddComponent<VisibilityProbe>();
+
+    Step(3);
+    EXPECT_EQ(probe.events, std::vector<bool>({true}));
+    EXPECT_TRUE(hiddenProbe.events.empty()); // a first test reports only a visible renderer
+
+    seen.GetTransform().SetPosition({0, 0, 5});
+    Step(2);
+    seen.GetTransform().SetPosition({0, 0, -5});
+    Step(2);
+    EXPECT_EQ(probe.events, std::vector<bool>({true, false, true}));
+
+    // Without a main camera nothing is visible.
+    GetEngine().Scenes().FindWithTag("MainCamera")->tag = "Untagged";
+    Step(2);
+    EXPECT_EQ(probe.events, std::vector<bool>({true, false, true, false}));
+    EXPECT_TRUE(hiddenProbe.events.empty());
+}
+
+TEST_F(RenderTest, ParticleEffectPlaysOnEnableAndStopsAfterItsDuration)
+{
+    SceneObject& object = Spawn("FeedingEffect");
+    object.SetActive(false);
+    auto& effect = object.AddComponent<ParticleEffect>();
+    effect.duration = 0.5f;
+    EXPECT_FALSE(effect.IsPlaying());
+    object.SetActive(true);
+    EXPECT_TRUE(effect.IsPlaying());
+    StepSeconds(0.4f);
+    EXPECT_TRUE(effect.IsPlaying());
+    StepSeconds(0.2f);
+    EXPECT_FALSE(effect.IsPlaying());
+
+    effect.loop = true;
+    effect.Play();
+    StepSeconds(2.0f);
+    EXPECT_TRUE(effect.IsPlaying());
+    EXPECT_LT(effect.Elapsed(), 0.5f);
+    object.SetActive(false);
+    EXPECT_FALSE(effect.IsPlaying());
+}
+
+} // namespace
