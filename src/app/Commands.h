@@ -22,4 +22,9 @@ extern const char* const kRunUsage;
 int CheckCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 extern const char* const kCheckUsage;
 
+/// `escape-house [OPTIONS]`: the desktop game in a window, or one rendered frame with
+/// --screenshot; 2 for a bad command line.
+int PlayCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+extern const char* const kPlayUsage;
+
 } // namespace eh::app

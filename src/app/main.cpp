@@ -17,11 +17,12 @@ struct Subcommand
 const Subcommand kSubcommands[] = {
     {"run", eh::app::RunCommand, eh::app::kRunUsage},
     {"check", eh::app::CheckCommand, eh::app::kCheckUsage},
+    {"play", eh::app::PlayCommand, eh::app::kPlayUsage},
 };
 
 void PrintUsage(std::ostream& out)
 {
-    out << "usage: escape-house [SUBCOMMAND ARGS...]   (no subcommand: run the game)\n";
+    out << "usage: escape-house [SUBCOMMAND ARGS...]   (no subcommand: play in a window)\n";
     for (const Subcommand& subcommand : kSubcommands)
     {
         out << subcommand.usage;
@@ -33,8 +34,9 @@ int main(int argc, char** argv)
 {
     RegisterAllTypes();
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty())
-        return eh::app::RunCommand({}, std::cout, std::cerr);
+    // No subcommand, or only options: the game in a window.
+    if (args.empty() || (args[0].starts_with("--") && args[0] != "--help"))
+        return eh::app::PlayCommand(args, std::cout, std::cerr);
     if (args[0] == "help" || args[0] == "--help" || args[0] == "-h")
     {
         PrintUsage(std::cout);

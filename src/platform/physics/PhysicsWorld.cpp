@@ -319,7 +319,8 @@ struct RayQuery : btBroadphaseRayCallback
                       localNormal) &&
             fraction > 0.0f)
         {
-            Accept(object, fraction, pose.getBasis() * localNormal, -1);
+            // btRayAabb's normal points into the box.
+            Accept(object, fraction, pose.getBasis() * -localNormal, -1);
         }
     }
 

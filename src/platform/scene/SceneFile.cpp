@@ -730,12 +730,13 @@ private:
         }
         else if (key == "position" || key == "scale")
         {
-            if (auto vector = Numbers(value, 3))
-                key == "position"
-                    ? transform.SetLocalPosition({(*vector)[0], (*vector)[1], (*vector)[2]})
-                    : transform.SetLocalScale({(*vector)[0], (*vector)[1], (*vector)[2]});
-            else
+            const auto vector = Numbers(value, 3);
+            if (!vector)
                 problem("expected an array of 3 numbers, " + Got(value));
+            else if (key == "position")
+                transform.SetLocalPosition({(*vector)[0], (*vector)[1], (*vector)[2]});
+            else
+                transform.SetLocalScale({(*vector)[0], (*vector)[1], (*vector)[2]});
         }
         else if (key == "rotation")
             ReadRotation(transform, value, problem);

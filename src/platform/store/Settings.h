@@ -73,7 +73,8 @@ struct Settings
     AnalyticsAccount analytics;
     SocialAccount social;
     AdsBehaviour adsBehaviour;
-    SocialBehaviour socialBehaviour;
+    /// The game's social start-up answers after about a second, like a network round trip.
+    SocialBehaviour socialBehaviour{true, 60};
 
     /// The persistent store's file in the data folder (empty without a data folder).
     std::filesystem::path StoreFile() const;

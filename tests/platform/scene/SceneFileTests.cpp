@@ -1,6 +1,8 @@
 #include "platform/scene/SceneFile.h"
 
 #include "SceneTestTypes.h"
+#include "platform/nav/NavWorld.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Light.h"
 #include "platform/scene/SceneCatalog.h"
 #include "platform/scene/SceneManager.h"
@@ -331,9 +333,11 @@ TEST_F(SceneFileTest, SceneThatFailsToLoadLeavesNothingBehind)
     folder.Write("manifest.json", R"({"scenes": [{"name": "Good", "file": "good.json"},
                                                  {"name": "Bad", "file": "bad.json"}]})");
     folder.Write("good.json", R"({"sounds": [{"name": "door", "synth": "thud"}],
+        "layers": {"Interact": 8}, "navigation": {"agentRadius": 0.25},
         "templates": [{"name": "Ghost"}],
         "objects": [{"name": "Hall", "components": [{"component": "Probe", "partner": "@templates/Ghost"}]}]})");
     folder.Write("bad.json", R"({"sounds": [{"name": "door", "synth": "noise"}],
+        "layers": {"Cellar": 9}, "navigation": {"agentRadius": 0.75},
         "templates": [{"name": "Spider"}],
         "objects": [{"name": "Cellar", "components": [{"component": "Probe", "partner": "Nowhere"}]}]})");
     std::vector<SceneProblem> problems;
@@ -353,6 +357,9 @@ TEST_F(SceneFileTest, SceneThatFailsToLoadLeavesNothingBehind)
     EXPECT_EQ(scenes.Active().Find("Hall")->GetComponent<Probe>()->partner.Get(),
               scenes.Templates().Find("Ghost"));
     EXPECT_EQ(GetEngine().Audio().Clip("door").synth, "thud");
+    EXPECT_EQ(GetEngine().Physics().NameToLayer("Interact"), 8);
+    EXPECT_EQ(GetEngine().Physics().NameToLayer("Cellar"), -1);
+    EXPECT_EQ(GetEngine().Nav().Settings().agentRadius, 0.25f);
     EXPECT_THAT(Errors(), Contains((folder.Path() / "bad.json").string() +
                                    ": Cellar: Probe.partner: the path 'Nowhere' names nothing"));
 }

@@ -1,0 +1,134 @@
+#include "app/CommandLine.h"
+#include "app/Commands.h"
+#include "app/DesktopGame.h"
+#include "app/HeadlessRunner.h"
+#include "app/ScriptRunner.h"
+#include "platform/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/libs/AdsLibrary.h"
+#include "platform/scene/SceneManager.h"
+
+#include <memory>
+
+namespace eh::app
+{
+
+const char* const kPlayUsage =
+    "escape-house [--scenes DIR] [--data-dir DIR] [--settings FILE] [--width W] [--height H]\n"
+    "             [--screenshot FILE.png [--frames N] [--script FILE] [--start N]]\n"
+    "  Plays the game in a window (touch, or the mouse as one finger; F1 frame time, F11 full\n"
+    "  screen). With --screenshot, renders N frames (default 120) hidden and saves the last.\n";
+
+namespace
+{
+
+void Report(const std::vector<SceneProblem>& problems, std::ostream& err)
+{
+    for (const SceneProblem& problem : problems)
+        err << problem.Text() << "\n";
+}
+
+DesktopHooks MakeHooks(const SceneCatalog& catalog, const Settings& settings, bool capture, int start,
+                       std::shared_ptr<ScriptRunner> script)
+{
+    auto frame = std::make_shared<uint64_t>(0);
+    DesktopHooks hooks;
+    hooks.start = [&catalog, settings, capture](Engine& engine)
+    {
+        Settings adjusted = settings;
+        // A player closes advertisements with the close control; screenshots stay repeatable.
+        adjusted.adsBehaviour.closeAutomatically = capture;
+        PrepareGame(engine, catalog, adjusted,
+                    [](int index, const std::string& name)
+                    { Log::Info("Scene " + std::to_string(index) + " " + name + " loaded"); });
+        if (capture)
+            AdsLibrary::Get().UseManualClock();
+        else
+            AdsLibrary::Get().UseRealClock(1.0);
+        return engine.Scenes().LoadSceneNow(0);
+    };
+    hooks.beforeFrame = [frame, start, capture, script](Engine& engine)
+    {
+        ++*frame;
+        if (script)
+            script->RunDue(*frame);
+        if (start > 0 && *frame == kServiceFrames)
+            engine.Scenes().LoadScene(start);
+        if (capture)
+            AdsLibrary::Get().AdvanceClock(kFrameSeconds);
+    };
+    hooks.advertisement = [](std::string& title, float& secondsLeft, bool& closable)
+    {
+        const auto shown = AdsLibrary::Get().AdOnScreen();
+        if (!shown)
+            return false;
+        title = shown->kind == AdKind::Rewarded ? "Rewarded advertisement" : "Advertisement";
+        secondsLeft = static_cast<float>(shown->timeLeft);
+        closable = shown->timeLeft <= 0.0;
+        return true;
+    };
+    hooks.closeAdvertisement = [] { AdsLibrary::Get().CloseShownAd(); };
+    hooks.backgrounded = [](bool background) { AdsLibrary::Get().SetAppInBackground(background); };
+    return hooks;
+}
+
+int Play(const CommandLine& line, std::ostream& err)
+{
+    if (!line.plain.empty())
+        throw UsageError("unexpected argument '" + line.plain.front() + "'");
+    DesktopOptions options;
+    options.width = static_cast<int>(line.Integer("width", 320, 7680).value_or(1280));
+    options.height = static_cast<int>(line.Integer("height", 240, 4320).value_or(720));
+    options.screenshot = line.Option("screenshot").value_or("");
+    options.frames = static_cast<int>(line.Integer("frames", 1, 1000000).value_or(120));
+    const int start = static_cast<int>(line.Integer("start", 0, 1000).value_or(0));
+    if (options.screenshot.empty() && (line.Option("frames") || line.Option("script")))
+        throw UsageError("--frames and --script go with --screenshot");
+
+    std::vector<SceneProblem> problems;
+    const std::filesystem::path scenes = line.Option("scenes").value_or(DefaultScenesFolder());
+    const auto catalog = SceneCatalog::Read(scenes, problems);
+    if (!catalog)
+    {
+        Report(problems, err);
+        return 1;
+    }
+    options.soundFolder = scenes.string();
+    std::shared_ptr<ScriptRunner> script;
+    if (const auto file = line.Option("script"))
+    {
+        Script steps;
+        if (!ReadScript(*file, kFrameSeconds, steps, problems))
+        {
+            Report(problems, err);
+            return 1;
+        }
+        script = std::make_shared<ScriptRunner>(std::move(steps));
+    }
+    SettingsSources sources;
+    if (const auto dataDir = line.Option("data-dir"))
+        sources.dataDir = *dataDir;
+    if (const auto settings = line.Option("settings"))
+        sources.settingsFile = *settings;
+    const Settings settings = LoadSettings(sources);
+    return RunDesktop(options, MakeHooks(*catalog, settings, !options.screenshot.empty(), start, script));
+}
+
+} // namespace
+
+int PlayCommand(const std::vector<std::string>& args, std::ostream&, std::ostream& err)
+{
+    try
+    {
+        return Play(CommandLine::Parse(args, {"scenes", "data-dir", "settings", "width", "height", "screenshot",
+                                              "frames", "script", "start"}),
+                    err);
+    }
+    catch (const UsageError& error)
+    {
+        err << "escape-house: " << error.what() << "\n" << kPlayUsage;
+        return 2;
+    }
+}
+
+} // namespace eh::app
