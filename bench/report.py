@@ -34,7 +34,7 @@ def house_frame(failed):
     runs = {size: [] for size in HOUSE_SIZES}
     for _ in range(RUNS):
         for size in HOUSE_SIZES:
-            code, err, results = run_json(binary, [f"--benchmark_filter=^house_frame/{size}$"])
+            code, err, results = run_json(binary, [f"--benchmark_filter=^house_frame/{size}/"])
             if code != 0:
                 failed.append(f"house_frame/{size}: {err.strip()}")
             runs[size].extend(r for r in results if not r.get("error_occurred"))

@@ -35,17 +35,13 @@ struct StoreWorld
 {
     StoreWorld()
     {
-        const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm")
-                                                           : fs::temp_directory_path();
+        const fs::path base =
+            fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
         std::string pattern = (base / "eh-store-fuzz-XXXXXX").string();
         Require(::mkdtemp(pattern.data()) != nullptr, "cannot make a folder in " + base.string());
         folder = pattern;
         file = folder / "store.json";
-        Log::AddSink(
-            [this](LogKind kind, std::string_view)
-            {
-                errors += kind == LogKind::Error;
-            });
+        Log::AddSink([this](LogKind kind, std::string_view) { errors += kind == LogKind::Error; });
         Store empty;
         empty.Open(folder / "empty.json");
         Require(empty.Save(), "cannot save an empty store in " + folder.string());

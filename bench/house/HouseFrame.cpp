@@ -1,10 +1,10 @@
 // The game's per-frame workload scaled up: a furnished house, interactables with trigger zones,
 // a walking player casting the focus ray every frame, and an enemy asking for a path every frame.
-#include "HouseLayout.h"
+#include "house/HouseLayout.h"
+#include "house/HouseScene.h"
 
 #include "platform/Engine.h"
 #include "platform/core/Scene.h"
-#include "platform/nav/NavAgent.h"
 #include "platform/nav/NavWorld.h"
 #include "platform/physics/CharacterMover.h"
 #include "platform/physics/Collider.h"
@@ -23,12 +23,11 @@ namespace
 constexpr int kWarmupFrames = 300;
 constexpr int kTimedFrames = 3000;
 constexpr float kFrame = 1.0f / 60.0f;
-constexpr int kWorld = 0, kPlayer = 1, kInteract = 2, kTrigger = 3;
 
 struct Counters
 {
-    long zoneEntries = 0, zoneExits = 0, rays = 0, rayHits = 0, focusFrames = 0, pathQueries = 0, emptyPaths = 0,
-         catches = 0, physicsSteps = 0;
+    long zoneEntries = 0, zoneExits = 0, rays = 0, rayHits = 0, focusFrames = 0, pathQueries = 0,
+         emptyPaths = 0, catches = 0, physicsSteps = 0;
     double walked = 0.0;
 };
 Counters counters;
@@ -94,7 +93,8 @@ public:
             toTarget = corners[corner] - glm::vec2(before.x, before.z);
         }
         const float distance = glm::length(toTarget);
-        const glm::vec2 horizontal = distance > 0.0f ? toTarget / distance * std::min(1.5f, distance / dt) : glm::vec2(0);
+        const glm::vec2 horizontal =
+            distance > 0.0f ? toTarget / distance * std::min(1.5f, distance / dt) : glm::vec2(0);
         verticalSpeed -= 9.8f * dt;
         const int flags = mover->Move(glm::vec3(horizontal.x, verticalSpeed, horizontal.y) * dt);
         if (flags & eh::CollidedBelow)
@@ -109,7 +109,7 @@ class FocusRay : public eh::Component
 {
 public:
     LevelState* level = nullptr;
-    uint32_t mask = 1u << kInteract;
+    uint32_t mask = 0;
     float yaw = 0.0f;
     void Update() override
     {
@@ -118,7 +118,8 @@ public:
         eh::RaycastHit hit;
         ++counters.rays;
         const eh::Transform& transform = GetTransform();
-        if (eh::Engine::Get().Physics().Raycast(transform.Position(), transform.Forward(), 1.8f, mask, hit))
+        if (eh::Engine::Get().Physics().Raycast(transform.Position(), transform.Forward(), 1.8f,
+                                                mask, hit))
         {
             ++counters.rayHits;
             auto* target = hit.object->GetComponent<Interactable>();
@@ -131,28 +132,53 @@ public:
     }
 };
 
+/// Asks the navigation mesh for a path to the player's feet every frame and walks along it.
 class Chaser : public eh::Component
 {
 public:
-    eh::NavAgent* agent = nullptr;
     eh::SceneObject* player = nullptr;
+    std::vector<glm::vec3> path;
     void Update() override
     {
         const glm::vec3 feet = player->GetTransform().Position() - glm::vec3(0, 0.9f, 0);
-        agent->SetDestination(feet);
+        eh::Transform& transform = GetTransform();
         ++counters.pathQueries;
-        if (agent->Path().empty())
+        if (!eh::Engine::Get().Nav().FindPath(transform.Position(), feet, path) || path.empty())
+        {
             ++counters.emptyPaths;
-        const glm::vec3 at = GetTransform().Position();
+            return;
+        }
+        Walk(transform, 2.0f * kFrame);
+        const glm::vec3 at = transform.Position();
         if (glm::length(glm::vec2(at.x - feet.x, at.z - feet.z)) < 1.0f)
         {
             ++counters.catches;
-            agent->Warp(glm::vec3(0.0f));
+            transform.SetPosition(glm::vec3(0.0f));
         }
+    }
+
+private:
+    void Walk(eh::Transform& transform, float budget)
+    {
+        glm::vec3 at = transform.Position();
+        for (const glm::vec3& corner : path)
+        {
+            const float distance = glm::distance(at, corner);
+            if (distance <= budget)
+            {
+                at = corner;
+                budget -= distance;
+                continue;
+            }
+            at += (corner - at) * (budget / distance);
+            break;
+        }
+        transform.SetPosition(at);
     }
 };
 
-eh::SceneObject& AddBox(eh::Scene& scene, const house::Box& box, int layer, bool trigger, const char* name)
+eh::SceneObject& AddBox(eh::Scene& scene, const eh::bench::HouseBox& box, int layer, bool trigger,
+                        const char* name)
 {
     eh::SceneObject& object = scene.CreateObject(name);
     object.layer = layer;
@@ -163,11 +189,14 @@ eh::SceneObject& AddBox(eh::Scene& scene, const house::Box& box, int layer, bool
     return object;
 }
 
-/// Builds the house into `scene` (objects in the order their hooks must run).
-void BuildHouse(eh::Scene& scene, const house::Layout& layout)
+/// Builds the house into `scene`, objects in the order their hooks must run: the player and its
+/// camera ray first, then the level state, the house, the interactables, and the enemy last.
+void BuildHouse(eh::Scene& scene, const std::vector<eh::bench::HouseBox>& boxes,
+                const eh::bench::HouseLayers& layers)
 {
+    using Kind = eh::bench::HouseBox::Kind;
     eh::SceneObject& player = scene.CreateObject("Player");
-    player.layer = kPlayer;
+    player.layer = layers.player;
     player.GetTransform().SetPosition({6, 0.91f, 6});
     auto& mover = player.AddComponent<eh::CharacterMover>();
     mover.radius = 0.4f;
@@ -176,54 +205,46 @@ void BuildHouse(eh::Scene& scene, const house::Layout& layout)
     eh::SceneObject& camera = player.AddChild("Camera");
     camera.GetTransform().SetLocalPosition({0, 0.7f, 0});
     auto& ray = camera.AddComponent<FocusRay>();
+    ray.mask = 1u << layers.interact;
 
     auto& level = scene.CreateObject("Level").AddComponent<LevelState>();
     ray.level = &level;
 
-    AddBox(scene, layout.floor, kWorld, false, "Floor");
-    for (const house::Box& wall : layout.walls)
-        AddBox(scene, wall, kWorld, false, "Wall");
-    for (const house::Box& box : layout.furniture)
-        AddBox(scene, box, kWorld, false, "Furniture");
     int id = 0;
-    for (const glm::dvec3& centre : layout.interactables)
+    Interactable* last = nullptr;
+    for (const eh::bench::HouseBox& box : boxes)
     {
-        eh::SceneObject& object =
-            AddBox(scene, {centre, glm::dvec3(house::kInteractableSize)}, kInteract, false, "Interactable");
-        auto& interactable = object.AddComponent<Interactable>();
-        interactable.id = id++;
-        interactable.level = &level;
-        eh::SceneObject& zone = object.AddChild("Zone");
-        zone.layer = kTrigger;
-        auto& trigger = zone.AddComponent<eh::BoxCollider>();
-        trigger.size = glm::vec3(static_cast<float>(house::kZoneSize));
-        trigger.isTrigger = true;
-        auto& watcher = zone.AddComponent<Zone>();
-        watcher.owner = &interactable;
-        watcher.player = &player;
+        switch (box.kind)
+        {
+        case Kind::Floor:
+        case Kind::Wall:
+        case Kind::Furniture:
+            AddBox(scene, box, layers.world, false, "House");
+            break;
+        case Kind::Interactable:
+        {
+            last = &AddBox(scene, box, layers.interact, false, "Interactable")
+                        .AddComponent<Interactable>();
+            last->id = id++;
+            last->level = &level;
+            break;
+        }
+        case Kind::Zone:
+        {
+            // The zone is a child of its interactable, so that its callbacks reach that object.
+            eh::SceneObject& zone = last->Object().AddChild("Zone");
+            zone.layer = layers.trigger;
+            auto& trigger = zone.AddComponent<eh::BoxCollider>();
+            trigger.size = glm::vec3(box.size);
+            trigger.isTrigger = true;
+            auto& watcher = zone.AddComponent<Zone>();
+            watcher.owner = last;
+            watcher.player = &player;
+            break;
+        }
+        }
     }
-
-    eh::SceneObject& enemy = scene.CreateObject("Enemy");
-    auto& agent = enemy.AddComponent<eh::NavAgent>();
-    agent.speed = 2.0f;
-    agent.angularSpeed = 0.0f;
-    auto& chaser = enemy.AddComponent<Chaser>();
-    chaser.agent = &agent;
-    chaser.player = &player;
-}
-
-void ConfigureLayers(eh::PhysicsWorld& physics)
-{
-    physics.SetLayerName(kWorld, "World");
-    physics.SetLayerName(kPlayer, "Player");
-    physics.SetLayerName(kInteract, "InteractRaycast");
-    physics.SetLayerName(kTrigger, "Trigger");
-    for (int a = 0; a < 32; ++a)
-        for (int b = 0; b < 32; ++b)
-            physics.SetLayerCollision(a, b, false);
-    physics.SetLayerCollision(kPlayer, kWorld, true);
-    physics.SetLayerCollision(kPlayer, kInteract, true);
-    physics.SetLayerCollision(kTrigger, kPlayer, true);
+    scene.CreateObject("Enemy").AddComponent<Chaser>().player = &player;
 }
 
 eh::NavSettings HouseNavigation()
@@ -266,16 +287,17 @@ void BM_HouseFrame(benchmark::State& state)
 {
     const int furniture = static_cast<int>(state.range(0));
     const int interactables = static_cast<int>(state.range(1));
-    const house::Layout layout = house::Layout::Make(furniture, interactables);
+    const std::vector<eh::bench::HouseBox> boxes = eh::bench::MakeHouse(furniture, interactables);
     for (auto _ : state)
     {
         const auto setupStart = std::chrono::steady_clock::now();
         eh::Engine engine;
-        ConfigureLayers(engine.Physics());
+        const eh::bench::HouseLayers layers = eh::bench::SetUpHouseLayers(engine.Physics());
         engine.Nav().SetSettings(HouseNavigation());
-        engine.Scenes().SetScenes({"House"}, [&](int, eh::Scene& scene)
+        engine.Scenes().SetScenes({"House"},
+                                  [&](int, eh::Scene& scene)
                                   {
-                                      BuildHouse(scene, layout);
+                                      BuildHouse(scene, boxes, layers);
                                       return true;
                                   });
         engine.Scenes().LoadSceneNow(0);
@@ -288,12 +310,13 @@ void BM_HouseFrame(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         for (int frame = 0; frame < kTimedFrames; ++frame)
             engine.Frame(kFrame);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
 
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
-        state.counters["checksum"] = static_cast<double>(layout.Checksum());
+        state.counters["checksum"] = static_cast<double>(eh::bench::HouseChecksum(boxes));
         state.counters["fps"] = kTimedFrames / seconds;
         state.counters["setup_ms"] = setupSeconds * 1000.0;
         state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
@@ -335,7 +358,8 @@ public:
             if (run.error_occurred)
             {
                 failed = true;
-                std::fprintf(stderr, "%s: %s\n", run.benchmark_name().c_str(), run.error_message.c_str());
+                std::fprintf(stderr, "%s: %s\n", run.benchmark_name().c_str(),
+                             run.error_message.c_str());
             }
         }
         ConsoleReporter::ReportRuns(runs);

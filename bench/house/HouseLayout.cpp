@@ -47,8 +47,8 @@ void AddFurniture(std::vector<HouseBox>& boxes, int count)
         }
         stack[static_cast<size_t>(cell)] = bottom + sy;
         const glm::dvec2 c = CellCentre(cell);
-        boxes.push_back({HouseBox::Kind::Furniture, {c.x + ox, bottom + sy / 2, c.y + oz},
-                         {sx, sy, sz}});
+        boxes.push_back(
+            {HouseBox::Kind::Furniture, {c.x + ox, bottom + sy / 2, c.y + oz}, {sx, sy, sz}});
     }
 }
 
@@ -94,8 +94,8 @@ int64_t HouseChecksum(const std::vector<HouseBox>& boxes)
         {
             continue; // zones are derived from their cubes and not part of the layout's sum
         }
-        for (double v : {box.centre.x, box.centre.y, box.centre.z, box.size.x, box.size.y,
-                         box.size.z})
+        for (double v :
+             {box.centre.x, box.centre.y, box.centre.z, box.size.x, box.size.y, box.size.z})
         {
             h = ((h * 31 + std::lround(v * 1000.0)) % kModulus + kModulus) % kModulus;
         }

@@ -58,7 +58,8 @@ HouseEngine::HouseEngine(int furniture, int interactables)
 {
     layers = SetUpHouseLayers(engine.Physics());
     const std::vector<HouseBox> boxes = MakeHouse(furniture, interactables);
-    engine.Scenes().SetScenes({"House"}, [&](int, Scene& scene)
+    engine.Scenes().SetScenes({"House"},
+                              [&](int, Scene& scene)
                               {
                                   AddHouse(scene, boxes, layers);
                                   return true;

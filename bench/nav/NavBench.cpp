@@ -14,9 +14,10 @@ void BM_PathAcrossHouseWith1000Boxes(benchmark::State& state)
     HouseEngine house(1000, 200);
     NavWorld& nav = house.engine.Nav();
     // Corner to corner, and the enemy's way from the centre to the player's loop.
-    const std::pair<glm::vec3, glm::vec3> queries[] = {
-        {{-9, 0, -9}, {9, 0, 9}}, {{9, 0, -9}, {-9, 0, 9}}, {{0, 0, 0}, {6, 0, 6}},
-        {{0, 0, 0}, {-6, 0, -6}}};
+    const std::pair<glm::vec3, glm::vec3> queries[] = {{{-9, 0, -9}, {9, 0, 9}},
+                                                       {{9, 0, -9}, {-9, 0, 9}},
+                                                       {{0, 0, 0}, {6, 0, 6}},
+                                                       {{0, 0, 0}, {-6, 0, -6}}};
     std::vector<glm::vec3> corners;
     size_t i = 0;
     int64_t found = 0;

@@ -1,10 +1,12 @@
 #include "house/HouseScene.h"
+#include "platform/core/Scene.h"
 #include "platform/physics/CharacterMover.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/SceneManager.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <random>
 
 using namespace eh;
 using namespace eh::bench;
@@ -58,8 +60,8 @@ std::vector<std::pair<glm::vec3, glm::vec3>> CameraRays(int count)
     {
         const float t = static_cast<float>(i) / static_cast<float>(count);
         const float side = -6.0f + 12.0f * std::fmod(4.0f * t, 1.0f);
-        const glm::vec3 corridor[4] = {{side, 1.61f, 6}, {-6, 1.61f, -side}, {-side, 1.61f, -6},
-                                       {6, 1.61f, side}};
+        const glm::vec3 corridor[4] = {
+            {side, 1.61f, 6}, {-6, 1.61f, -side}, {-side, 1.61f, -6}, {6, 1.61f, side}};
         const float yaw = 37.0f * static_cast<float>(i);
         rays.emplace_back(corridor[static_cast<int>(4.0f * t) % 4],
                           glm::vec3(-std::sin(yaw), 0.0f, -std::cos(yaw)));
@@ -96,6 +98,49 @@ void BM_LongRayAmong10000Boxes(benchmark::State& state)
     RayAmongBoxes(state, 30.0f, kAllLayers);
 }
 BENCHMARK(BM_LongRayAmong10000Boxes);
+
+/// The same ray budget in open ground: 10,000 boxes scattered over a 100 m square, long rays.
+void BM_RayAmong10000ScatteredBoxes(benchmark::State& state)
+{
+    Engine engine;
+    engine.Scenes().SetScenes({"Boxes"}, [](int, Scene&) { return true; });
+    engine.Scenes().LoadSceneNow(0);
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (int i = 0; i < 10000; ++i)
+    {
+        SceneObject& object = engine.Scenes().Active().CreateObject("Box");
+        object.GetTransform().SetPosition({static_cast<float>(i % 100) - 50.0f, 2.0f * unit(random),
+                                           static_cast<float>(i / 100) - 50.0f});
+        auto& box = object.AddComponent<BoxCollider>();
+        box.size = glm::vec3(0.2f + 0.6f * unit(random));
+        box.Refresh();
+    }
+    for (int frame = 0; frame < 10; ++frame)
+    {
+        engine.Frame(1.0f / 60.0f);
+    }
+    std::vector<std::pair<glm::vec3, glm::vec3>> rays;
+    for (int i = 0; i < 997; ++i)
+    {
+        const float yaw = 6.2831853f * unit(random);
+        rays.emplace_back(
+            glm::vec3(100.0f * unit(random) - 50.0f, 1.0f, 100.0f * unit(random) - 50.0f),
+            glm::vec3(std::sin(yaw), 0.0f, std::cos(yaw)));
+    }
+    PhysicsWorld& physics = engine.Physics();
+    size_t i = 0;
+    int64_t hits = 0;
+    for (auto _ : state)
+    {
+        const auto& ray = rays[i++ % rays.size()];
+        RaycastHit hit;
+        hits += physics.Raycast(ray.first, ray.second, 30.0f, kAllLayers, hit);
+        benchmark::DoNotOptimize(hit);
+    }
+    state.counters["hit_ratio"] = static_cast<double>(hits) / static_cast<double>(i);
+}
+BENCHMARK(BM_RayAmong10000ScatteredBoxes);
 
 void BM_MoverStepInFurnishedRoom(benchmark::State& state)
 {

@@ -81,6 +81,16 @@ std::optional<double> CommandLine::Number(const std::string& name, double min, d
     return value;
 }
 
+SettingsSources SettingsSourcesOf(const CommandLine& line)
+{
+    SettingsSources sources;
+    if (const auto dataDir = line.Option("data-dir"))
+        sources.dataDir = *dataDir;
+    if (const auto settings = line.Option("settings"))
+        sources.settingsFile = *settings;
+    return sources;
+}
+
 std::filesystem::path DefaultScenesFolder()
 {
     return EH_SCENES_DIR;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/store/Settings.h"
+
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -32,6 +34,9 @@ struct CommandLine
     /// The option as a finite number in [min, max]; throws `UsageError` otherwise.
     std::optional<double> Number(const std::string& name, double min, double max) const;
 };
+
+/// Where the settings come from for the `--data-dir` and `--settings` options of `line`.
+SettingsSources SettingsSourcesOf(const CommandLine& line);
 
 /// The game's own scenes folder (the source tree's scenes/, fixed at build time).
 std::filesystem::path DefaultScenesFolder();

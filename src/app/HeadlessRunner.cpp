@@ -20,19 +20,30 @@ void PrepareGame(Engine& engine, const SceneCatalog& catalog, const Settings& se
     catalog.Attach(engine, std::move(loaded));
 }
 
-int RunHeadless(const SceneCatalog& catalog, const RunConfig& config, RunOutput& output)
+bool StartHeadless(Engine& engine, const SceneCatalog& catalog, const Settings& settings,
+                   RunOutput& output)
 {
-    Engine engine(EngineDesc{config.seed});
     output.SetFrame(0);
-    PrepareGame(engine, catalog, config.settings,
+    PrepareGame(engine, catalog, settings,
                 [&output](int index, const std::string& name)
                 { output.Write("scene", std::to_string(index) + " " + name); });
     AdsLibrary::Get().UseManualClock();
-    output.CaptureAnalytics(config.settings.ads);
-    if (!engine.Scenes().LoadSceneNow(0))
+    output.CaptureAnalytics(settings.ads);
+    return engine.Scenes().LoadSceneNow(0);
+}
+
+void RunHeadlessFrame(Engine& engine)
+{
+    engine.Frame(static_cast<float>(kFrameSeconds));
+    AdsLibrary::Get().AdvanceClock(kFrameSeconds);
+}
+
+int RunHeadless(const SceneCatalog& catalog, const RunConfig& config, RunOutput& output)
+{
+    Engine engine(EngineDesc{config.seed});
+    if (!StartHeadless(engine, catalog, config.settings, output))
         return 1;
     ScriptRunner script(config.script);
-    const auto frameSeconds = static_cast<float>(kFrameSeconds);
     for (uint64_t frame = 1; frame <= config.frames; ++frame)
     {
         output.SetFrame(frame);
@@ -40,8 +51,7 @@ int RunHeadless(const SceneCatalog& catalog, const RunConfig& config, RunOutput&
         const bool levelLoads = config.start > 0 && frame == kServiceFrames;
         if (levelLoads)
             engine.Scenes().LoadScene(config.start);
-        engine.Frame(frameSeconds);
-        AdsLibrary::Get().AdvanceClock(kFrameSeconds);
+        RunHeadlessFrame(engine);
         if (levelLoads && engine.Scenes().ActiveIndex() != config.start)
             return 1;
     }

@@ -37,6 +37,16 @@ struct RunConfig
 void PrepareGame(Engine& engine, const SceneCatalog& catalog, const Settings& settings,
                  SceneCatalog::LoadedListener loaded);
 
+/// Starts a headless run in `engine`, which has nothing loaded yet: the game is prepared with
+/// `settings`, scene loads and analytics events are written to `output`, the advertising library
+/// runs on a manual clock, and scene 0 is loaded (frame 0). Returns false when scene 0 failed.
+[[nodiscard]] bool StartHeadless(Engine& engine, const SceneCatalog& catalog,
+                                 const Settings& settings, RunOutput& output);
+
+/// One headless frame of `kFrameSeconds`, after which the advertising library's clock moves on
+/// by as much. The caller sets the output's frame and plays that frame's input first.
+void RunHeadlessFrame(Engine& engine);
+
 /// Runs the game headless in a new engine: scene 0 is loaded (frame 0), then frames of
 /// `kFrameSeconds` are run, each preceded by the script steps due for it; a level start loads
 /// the level at the end of frame `kServiceFrames`. The advertising library runs on a manual

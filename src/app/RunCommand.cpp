@@ -70,12 +70,7 @@ int Run(const CommandLine& line, std::ostream& out, std::ostream& err)
 
     RunOutput output(out);
     output.CaptureLog();
-    SettingsSources sources;
-    if (const auto dataDir = line.Option("data-dir"))
-        sources.dataDir = *dataDir;
-    if (const auto settings = line.Option("settings"))
-        sources.settingsFile = *settings;
-    config.settings = LoadSettings(sources);
+    config.settings = LoadSettings(SettingsSourcesOf(line));
     const int status = RunHeadless(*catalog, config, output);
     out.flush();
     return status;

@@ -1,4 +1,5 @@
 #include "GameTypes.h"
+#include "app/Autoplay.h"
 #include "app/Commands.h"
 
 #include <iostream>
@@ -18,6 +19,7 @@ const Subcommand kSubcommands[] = {
     {"run", eh::app::RunCommand, eh::app::kRunUsage},
     {"check", eh::app::CheckCommand, eh::app::kCheckUsage},
     {"play", eh::app::PlayCommand, eh::app::kPlayUsage},
+    {"autoplay", eh::app::AutoplayCommand, eh::app::kAutoplayUsage},
 };
 
 void PrintUsage(std::ostream& out)

@@ -81,7 +81,8 @@ void AddMesh(Geometry& geometry, const glm::mat4& toWorld, const MeshCollider& m
 {
     const bool valid =
         mesh.indices.size() % 3 == 0 &&
-        std::all_of(mesh.indices.begin(), mesh.indices.end(), [&](int index)
+        std::all_of(mesh.indices.begin(), mesh.indices.end(),
+                    [&](int index)
                     { return index >= 0 && static_cast<size_t>(index) < mesh.vertices.size(); });
     if (!valid)
     {
@@ -194,8 +195,8 @@ rcConfig MakeConfig(const NavSettings& s, const Geometry& geometry)
     config.minRegionArea = static_cast<int>(s.regionMinSize * s.regionMinSize);
     config.mergeRegionArea = static_cast<int>(s.regionMergeSize * s.regionMergeSize);
     config.maxVertsPerPoly = std::clamp(s.vertsPerPoly, 3, DT_VERTS_PER_POLYGON);
-    config.detailSampleDist = s.detailSampleDistance < 0.9f ? 0.0f
-                                                            : s.cellSize * s.detailSampleDistance;
+    config.detailSampleDist =
+        s.detailSampleDistance < 0.9f ? 0.0f : s.cellSize * s.detailSampleDistance;
     config.detailSampleMaxError = s.cellHeight * s.detailSampleMaxError;
     rcCalcBounds(geometry.vertices.data(), geometry.VertexCount(), config.bmin, config.bmax);
     rcCalcGridSize(config.bmin, config.bmax, config.cs, &config.width, &config.height);
@@ -462,8 +463,8 @@ bool NavWorld::FindPath(glm::vec3 from, glm::vec3 to, std::vector<glm::vec3>& co
         }
     }
     int cornerCount = 0;
-    w.query->findStraightPath(start, end, w.polys.data(), count, w.corners.data(), nullptr,
-                              nullptr, &cornerCount, kMaxCorners);
+    w.query->findStraightPath(start, end, w.polys.data(), count, w.corners.data(), nullptr, nullptr,
+                              &cornerCount, kMaxCorners);
     corners.reserve(static_cast<size_t>(cornerCount));
     for (int i = 0; i < cornerCount; ++i)
     {

@@ -151,8 +151,9 @@ void CharacterMover::RecordTouch(Collider* collider, glm::vec3 point, glm::vec3 
     {
         return;
     }
-    const bool known = std::any_of(touches_.begin(), touches_.end(), [&](const Touch& touch)
-                                   { return touch.hit.collider == collider; });
+    const bool known =
+        std::any_of(touches_.begin(), touches_.end(),
+                    [&](const Touch& touch) { return touch.hit.collider == collider; });
     if (known)
     {
         return;

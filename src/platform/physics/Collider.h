@@ -115,7 +115,7 @@ struct Collision
     Collider* collider = nullptr; ///< the other collider
     SceneObject* object = nullptr;
     glm::vec3 point{0.0f};
-    glm::vec3 normal{0.0f}; ///< pointing from the other collider toward the receiver
+    glm::vec3 normal{0.0f};           ///< pointing from the other collider toward the receiver
     glm::vec3 relativeVelocity{0.0f}; ///< the other's velocity minus the receiver's, before contact
 };
 

@@ -42,14 +42,12 @@ struct MoverSweepHit
     glm::vec3 normal{0.0f};
     float distance = 0.0f;
 };
-bool SweepMover(const CharacterMover& mover, glm::vec3 from, glm::vec3 direction,
-                float distance, MoverSweepHit& hit);
+bool SweepMover(const CharacterMover& mover, glm::vec3 from, glm::vec3 direction, float distance,
+                MoverSweepHit& hit);
 /// The shortest push that takes the capsule at centre `centre` out of the colliders it overlaps.
 glm::vec3 MoverDepenetration(const CharacterMover& mover, glm::vec3 centre);
 /// The world centre of the mover's capsule for its object's current transform.
 glm::vec3 MoverCentre(const CharacterMover& mover);
-/// Half the distance between the centres of the capsule's end spheres.
-float MoverHalfSegment(const CharacterMover& mover);
 /// Moves the mover's object so that its capsule is centred at `centre`, and the capsule with it.
 void PlaceMover(CharacterMover& mover, glm::vec3 centre);
 

@@ -249,22 +249,24 @@ struct RayCallback : btCollisionWorld::RayResultCallback
         }
         m_closestHitFraction = result.m_hitFraction;
         m_collisionObject = result.m_collisionObject;
-        normal = inWorld ? result.m_hitNormalLocal
-                         : m_collisionObject->getWorldTransform().getBasis() *
-                               result.m_hitNormalLocal;
+        normal = inWorld
+                     ? result.m_hitNormalLocal
+                     : m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
         child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
         return result.m_hitFraction;
     }
 };
 
-/// Walks the broadphase along a ray keeping the nearest non-trigger hit on the mask. Nothing
-/// beyond the best hit so far is tested; boxes are tested exactly in their own frame, other
-/// shapes by Bullet. (Bullet's own ray test runs its narrow phase on every box the ray's whole
-/// length passes, which in a furnished room is most of the cost.)
-struct RayQuery : btBroadphaseRayCallback
+/// Walks the broadphase trees along a ray keeping the nearest non-trigger hit on the mask; nothing
+/// beyond the best hit so far is visited or tested, boxes are tested exactly in their own frame,
+/// other shapes by Bullet. (Bullet's own ray test walks and tests everything along the ray's whole
+/// length however near the first hit.)
+struct RayQuery
 {
     btVector3 from;
     btVector3 direction;
+    btVector3 inverse;
+    unsigned int signs[3];
     float best; ///< distance to the nearest hit so far; the length while there is none
     uint32_t mask;
     const btCollisionObject* hitObject = nullptr;
@@ -276,36 +278,73 @@ struct RayQuery : btBroadphaseRayCallback
     {
         for (int i = 0; i < 3; ++i)
         {
-            m_rayDirectionInverse[i] = unit[i] == 0.0f ? BT_LARGE_FLOAT : 1.0f / unit[i];
-            m_signs[i] = m_rayDirectionInverse[i] < 0.0f;
+            inverse[i] = unit[i] == 0.0f ? BT_LARGE_FLOAT : 1.0f / unit[i];
+            signs[i] = inverse[i] < 0.0f;
         }
-        m_lambda_max = length;
     }
 
-    bool process(const btBroadphaseProxy* proxy) override
+    bool Crosses(const btVector3& min, const btVector3& max, btScalar& enter) const
     {
-        if (IsTriggerProxy(proxy))
+        const btVector3 bounds[2] = {min, max};
+        return btRayAabb2(from, inverse, signs, bounds, enter, 0.0f, best);
+    }
+
+    /// Visits the nodes of `tree` that the ray crosses before its best hit, the nearer child of
+    /// each node first, so that a near hit prunes the rest early.
+    void Walk(const btDbvt& tree, std::vector<const btDbvtNode*>& stack)
+    {
+        stack.clear();
+        if (tree.m_root)
         {
-            return true;
+            stack.push_back(tree.m_root);
         }
-        const btVector3 bounds[2] = {proxy->m_aabbMin, proxy->m_aabbMax};
+        while (!stack.empty())
+        {
+            const btDbvtNode* node = stack.back();
+            stack.pop_back();
+            btScalar enter = 0.0f;
+            if (!Crosses(node->volume.Mins(), node->volume.Maxs(), enter))
+            {
+                continue;
+            }
+            if (node->isleaf())
+            {
+                Process(*static_cast<const btBroadphaseProxy*>(node->data));
+                continue;
+            }
+            const btDbvtNode* nearer = node->childs[0];
+            const btDbvtNode* farther = node->childs[1];
+            if (direction.dot(farther->volume.Center() - nearer->volume.Center()) < 0.0f)
+            {
+                std::swap(nearer, farther);
+            }
+            stack.push_back(farther);
+            stack.push_back(nearer);
+        }
+    }
+
+    void Process(const btBroadphaseProxy& proxy)
+    {
+        if (IsTriggerProxy(&proxy))
+        {
+            return;
+        }
         btScalar enter = 0.0f;
-        if (!btRayAabb2(from, m_rayDirectionInverse, m_signs, bounds, enter, 0.0f, best))
+        if (!Crosses(proxy.m_aabbMin, proxy.m_aabbMax, enter))
         {
-            return true;
+            return;
         }
-        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const auto* object = static_cast<const btCollisionObject*>(proxy.m_clientObject);
         const Participant* participant = ParticipantOf(object);
         if (!participant || !InMask(mask, participant->object->layer))
         {
-            return true;
+            return;
         }
         const btCollisionShape& shape = *object->getCollisionShape();
         if (shape.getShapeType() == BOX_SHAPE_PROXYTYPE)
             TestBox(*object, static_cast<const btBoxShape&>(shape));
         else
             TestShape(*object);
-        return true;
     }
 
     void TestBox(const btCollisionObject& object, const btBoxShape& box)
@@ -409,8 +448,7 @@ struct DepenetrationCallback : btCollisionWorld::ContactResultCallback
         }
         const Participant* p =
             ParticipantOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        return p && p->object != selfObject &&
-               layers->Collide(selfObject->layer, p->object->layer);
+        return p && p->object != selfObject && layers->Collide(selfObject->layer, p->object->layer);
     }
     btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* first, int,
                              int, const btCollisionObjectWrapper*, int, int) override
@@ -420,8 +458,8 @@ struct DepenetrationCallback : btCollisionWorld::ContactResultCallback
         {
             return 0;
         }
-        const btVector3 out = first->getCollisionObject() == self ? point.m_normalWorldOnB
-                                                                  : -point.m_normalWorldOnB;
+        const btVector3 out =
+            first->getCollisionObject() == self ? point.m_normalWorldOnB : -point.m_normalWorldOnB;
         const float missing = depth - push.dot(out);
         if (missing > 0.0f)
         {
@@ -447,6 +485,7 @@ struct PhysicsWorld::Impl
     std::vector<std::unique_ptr<ColliderEntry>> colliders;
     std::vector<std::unique_ptr<BodyEntry>> bodies;
     std::vector<Follower> followers;
+    std::vector<const btDbvtNode*> rayStack;
     std::vector<OverlapPair> overlaps; ///< sorted by key
     std::vector<uint64_t> contacts;    ///< sorted keys of touching solid pairs
     uint32_t nextId = 1;
@@ -501,19 +540,19 @@ std::vector<size_t> SceneOrderKey(const SceneObject& object)
     for (; at->Parent(); at = at->Parent())
     {
         const auto& siblings = at->Parent()->Children();
-        key.push_back(static_cast<size_t>(
-            std::find_if(siblings.begin(), siblings.end(),
-                         [&](const auto& sibling) { return sibling.get() == at; }) -
-            siblings.begin()));
+        key.push_back(static_cast<size_t>(std::find_if(siblings.begin(), siblings.end(),
+                                                       [&](const auto& sibling)
+                                                       { return sibling.get() == at; }) -
+                                          siblings.begin()));
     }
     const Scene* scene = at->GetScene();
     if (scene)
     {
         const auto& roots = scene->Roots();
-        key.push_back(static_cast<size_t>(
-            std::find_if(roots.begin(), roots.end(),
-                         [&](const auto& root) { return root.get() == at; }) -
-            roots.begin()));
+        key.push_back(
+            static_cast<size_t>(std::find_if(roots.begin(), roots.end(),
+                                             [&](const auto& root) { return root.get() == at; }) -
+                                roots.begin()));
     }
     const bool persistent = Engine::Exists() && scene == &Engine::Get().Scenes().Persistent();
     key.push_back(persistent ? 0 : scene ? 1 : 2);
@@ -530,8 +569,9 @@ void SortBySceneOrder(std::vector<Delivery>& deliveries)
     std::vector<std::pair<const SceneObject*, std::vector<size_t>>> keys;
     for (const Delivery& delivery : deliveries)
     {
-        const bool known = std::any_of(keys.begin(), keys.end(), [&](const auto& entry)
-                                       { return entry.first == delivery.object; });
+        const bool known =
+            std::any_of(keys.begin(), keys.end(),
+                        [&](const auto& entry) { return entry.first == delivery.object; });
         if (!known)
         {
             keys.emplace_back(delivery.object, SceneOrderKey(*delivery.object));
@@ -758,8 +798,8 @@ void PhysicsWorld::Impl::Place(ColliderEntry& entry)
     btCollisionObject& object = *entry.own;
     object.setCollisionShape(entry.shape.get());
     object.setUserPointer(static_cast<Participant*>(&entry));
-    int flags = entry.moving ? btCollisionObject::CF_KINEMATIC_OBJECT
-                             : btCollisionObject::CF_STATIC_OBJECT;
+    int flags =
+        entry.moving ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     if (entry.trigger)
     {
         flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
@@ -863,8 +903,7 @@ std::vector<Delivery> PhysicsWorld::Impl::EndOverlaps(const ColliderEntry& entry
                               MakeDelivery(Event::TriggerExit, *pair.b, *pair.a, pair.key, false));
                       return true;
                   });
-    std::erase_if(contacts,
-                  [&](uint64_t key)
+    std::erase_if(contacts, [&](uint64_t key)
                   { return (key >> 32) == entry.id || (key & 0xFFFFFFFFu) == entry.id; });
     return exits;
 }
@@ -988,8 +1027,7 @@ void PhysicsWorld::Impl::Follow()
         }
         // Only what moves needs its pairs found again on a layer change: static pairs come from
         // moving partners, and queries and callbacks read layers as they are.
-        if (follower.moving &&
-            (all || follower.entry->object->layer != follower.entry->layer))
+        if (follower.moving && (all || follower.entry->object->layer != follower.entry->layer))
         {
             Reinsert(*follower.entry);
         }
@@ -1114,7 +1152,8 @@ void PhysicsWorld::Impl::CollectOverlaps(std::vector<OverlapPair>& seen,
     std::sort(seen.begin(), seen.end(),
               [](const OverlapPair& x, const OverlapPair& y) { return x.key < y.key; });
     seen.erase(std::unique(seen.begin(), seen.end(),
-                           [](const OverlapPair& x, const OverlapPair& y) { return x.key == y.key; }),
+                           [](const OverlapPair& x, const OverlapPair& y)
+                           { return x.key == y.key; }),
                seen.end());
     std::vector<OverlapPair> merged;
     merged.reserve(seen.size());
@@ -1173,7 +1212,8 @@ void PhysicsWorld::Impl::CollectContacts(std::vector<SeenContact>& seen,
         }
         const glm::vec3 va = VelocityOf(*contact.a);
         const glm::vec3 vb = VelocityOf(*contact.b);
-        Delivery toA = MakeDelivery(Event::CollisionEnter, *contact.a, *contact.b, contact.key, true);
+        Delivery toA =
+            MakeDelivery(Event::CollisionEnter, *contact.a, *contact.b, contact.key, true);
         toA.collision.point = contact.point;
         toA.collision.normal = contact.normalOnB;
         toA.collision.relativeVelocity = vb - va;
@@ -1294,8 +1334,7 @@ int PhysicsWorld::NameToLayer(std::string_view name) const
 const std::string& PhysicsWorld::LayerToName(int layer) const
 {
     static const std::string none;
-    return layer >= 0 && layer < kLayerCount ? impl_->layerNames[static_cast<size_t>(layer)]
-                                             : none;
+    return layer >= 0 && layer < kLayerCount ? impl_->layerNames[static_cast<size_t>(layer)] : none;
 }
 
 void PhysicsWorld::SetLayerCollision(int a, int b, bool collide)
@@ -1309,10 +1348,10 @@ void PhysicsWorld::SetLayerCollision(int a, int b, bool collide)
     auto& rows = impl_->layers.rows;
     const uint32_t bitA = 1u << a;
     const uint32_t bitB = 1u << b;
-    rows[static_cast<size_t>(a)] = collide ? rows[static_cast<size_t>(a)] | bitB
-                                           : rows[static_cast<size_t>(a)] & ~bitB;
-    rows[static_cast<size_t>(b)] = collide ? rows[static_cast<size_t>(b)] | bitA
-                                           : rows[static_cast<size_t>(b)] & ~bitA;
+    rows[static_cast<size_t>(a)] =
+        collide ? rows[static_cast<size_t>(a)] | bitB : rows[static_cast<size_t>(a)] & ~bitB;
+    rows[static_cast<size_t>(b)] =
+        collide ? rows[static_cast<size_t>(b)] | bitA : rows[static_cast<size_t>(b)] & ~bitA;
     impl_->refilter = true;
 }
 
@@ -1363,15 +1402,16 @@ void FillHit(RaycastHit& hit, ColliderEntry& entry, glm::vec3 point, glm::vec3 n
 }
 } // namespace
 
-bool PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, float length,
-                           uint32_t layerMask, RaycastHit& hit) const
+bool PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, float length, uint32_t layerMask,
+                           RaycastHit& hit) const
 {
     if (!QueryValid(origin, direction, length))
     {
         return false;
     }
     RayQuery query(ToBt(origin), ToBt(direction), length, layerMask);
-    impl_->broadphase.rayTest(query.from, ToBt(origin + direction * length), query);
+    query.Walk(impl_->broadphase.m_sets[1], impl_->rayStack); // what stays put
+    query.Walk(impl_->broadphase.m_sets[0], impl_->rayStack); // what moved lately
     if (!query.hitObject)
     {
         return false;
@@ -1573,8 +1613,7 @@ void PushBody(RigidBody& body, glm::vec3 force, const glm::vec3* at, ForceMode m
         return;
     }
     btRigidBody& rigid = *entry->rigid;
-    const btVector3 offset =
-        at ? ToBt(*at) - rigid.getCenterOfMassPosition() : btVector3(0, 0, 0);
+    const btVector3 offset = at ? ToBt(*at) - rigid.getCenterOfMassPosition() : btVector3(0, 0, 0);
     btVector3 amount = ToBt(force);
     switch (mode)
     {
@@ -1591,8 +1630,8 @@ void PushBody(RigidBody& body, glm::vec3 force, const glm::vec3* at, ForceMode m
     rigid.activate(true);
 }
 
-bool SweepMover(const CharacterMover& mover, glm::vec3 from, glm::vec3 direction,
-                float distance, MoverSweepHit& hit)
+bool SweepMover(const CharacterMover& mover, glm::vec3 from, glm::vec3 direction, float distance,
+                MoverSweepHit& hit)
 {
     auto* entry = static_cast<ColliderEntry*>(mover.worldHandle);
     if (!entry || !(distance > 0.0f))
@@ -1654,16 +1693,6 @@ glm::vec3 MoverCentre(const CharacterMover& mover)
     auto* entry = static_cast<const ColliderEntry*>(mover.worldHandle);
     const glm::vec3 scale = entry ? entry->scale : transform.LossyScale();
     return transform.Position() + transform.Rotation() * (mover.center * scale);
-}
-
-float MoverHalfSegment(const CharacterMover& mover)
-{
-    auto* entry = static_cast<const ColliderEntry*>(mover.worldHandle);
-    if (!entry)
-    {
-        return 0.0f;
-    }
-    return static_cast<const btCapsuleShape&>(*entry->shape).getHalfHeight();
 }
 
 void PlaceMover(CharacterMover& mover, glm::vec3 centre)

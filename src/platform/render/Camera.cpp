@@ -3,6 +3,7 @@
 #include "platform/Engine.h"
 #include "platform/core/Transform.h"
 #include "platform/input/Input.h"
+#include "platform/render/RenderWorld.h"
 
 #include <array>
 #include <cmath>
@@ -15,6 +16,22 @@ namespace eh
 namespace
 {
 constexpr float kDefaultAspect = 16.0f / 9.0f;
+}
+
+void Camera::OnEnable()
+{
+    Engine::Get().Render().Add(*this);
+}
+
+void Camera::OnDisable()
+{
+    Engine::Get().Render().Remove(*this);
+}
+
+Camera::~Camera()
+{
+    if (Engine::Exists())
+        Engine::Get().Render().Remove(*this);
 }
 
 void Camera::Describe(TypeBuilder<Self>& t)

@@ -16,6 +16,10 @@ public:
     using Self = Camera;
     static void Describe(TypeBuilder<Self>& t);
 
+    void OnEnable() override;
+    void OnDisable() override;
+    ~Camera() override;
+
     float fieldOfView = 60.0f; ///< vertical, degrees
     float nearClip = 0.05f;
     float farClip = 200.0f;

@@ -1,5 +1,8 @@
 #include "platform/render/MeshRenderer.h"
 
+#include "platform/Engine.h"
+#include "platform/render/RenderWorld.h"
+
 #include "platform/core/SceneObject.h"
 
 #include <algorithm>
@@ -23,6 +26,22 @@ void MeshRenderer::Describe(TypeBuilder<Self>& t)
             if (std::any_of(renderer.indices.begin(), renderer.indices.end(), outside))
                 report.Problem("indices", "an index names no vertex");
         });
+}
+
+void MeshRenderer::OnEnable()
+{
+    Engine::Get().Render().Add(*this);
+}
+
+void MeshRenderer::OnDisable()
+{
+    Engine::Get().Render().Remove(*this);
+}
+
+MeshRenderer::~MeshRenderer()
+{
+    if (slot_ >= 0 && Engine::Exists())
+        Engine::Get().Render().Remove(*this);
 }
 
 void MeshRenderer::Bounds(glm::vec3& centre, glm::vec3& halfExtents) const

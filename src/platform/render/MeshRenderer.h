@@ -46,10 +46,15 @@ public:
     /// As last reported to its object's components.
     bool IsVisible() const { return visible_; }
 
+    void OnEnable() override;
+    void OnDisable() override;
+    ~MeshRenderer() override;
+
 private:
     friend class RenderWorld;
     bool visible_ = false;
     bool visibilityKnown_ = false;
+    int slot_ = -1; ///< place in the render world's list while enabled
 };
 
 } // namespace eh

@@ -5,6 +5,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/SceneManager.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace eh
@@ -13,34 +14,22 @@ namespace eh
 void RenderWorld::UpdateVisibility(SceneManager& scenes)
 {
     const Camera* camera = scenes.MainCamera();
-    // Callbacks run after the walk, as they may change the scene being walked.
+    // Callbacks run after the pass, as they may enable or disable renderers.
     std::vector<Ref<MeshRenderer>> changed;
-    scenes.ForEachObject(
-        [&](SceneObject& object)
-        {
-            for (auto& component : object.Components())
-            {
-                auto* renderer = dynamic_cast<MeshRenderer*>(component.get());
-                if (!renderer)
-                    continue;
-                if (!renderer->IsActiveAndEnabled())
-                {
-                    renderer->visibilityKnown_ = false;
-                    renderer->visible_ = false;
-                    continue;
-                }
-                glm::vec3 centre;
-                glm::vec3 halfExtents;
-                renderer->Bounds(centre, halfExtents);
-                const bool visible = camera && camera->SeesBox(centre, halfExtents);
-                const bool report =
-                    renderer->visibilityKnown_ ? visible != renderer->visible_ : visible;
-                renderer->visibilityKnown_ = true;
-                renderer->visible_ = visible;
-                if (report)
-                    changed.emplace_back(renderer);
-            }
-        });
+    for (MeshRenderer* renderer : renderers_)
+    {
+        if (!renderer)
+            continue;
+        glm::vec3 centre;
+        glm::vec3 halfExtents;
+        renderer->Bounds(centre, halfExtents);
+        const bool visible = camera && camera->SeesBox(centre, halfExtents);
+        const bool report = renderer->visibilityKnown_ ? visible != renderer->visible_ : visible;
+        renderer->visibilityKnown_ = true;
+        renderer->visible_ = visible;
+        if (report)
+            changed.emplace_back(renderer);
+    }
     for (const Ref<MeshRenderer>& renderer : changed)
     {
         if (MeshRenderer* live = renderer.Get())
@@ -48,6 +37,53 @@ void RenderWorld::UpdateVisibility(SceneManager& scenes)
             Report(*live);
         }
     }
+}
+
+void RenderWorld::Add(MeshRenderer& renderer)
+{
+    if (renderer.slot_ >= 0)
+        return;
+    renderer.slot_ = static_cast<int>(renderers_.size());
+    renderers_.push_back(&renderer);
+}
+
+void RenderWorld::Remove(MeshRenderer& renderer)
+{
+    if (renderer.slot_ < 0)
+        return;
+    renderers_[static_cast<size_t>(renderer.slot_)] = nullptr;
+    renderer.slot_ = -1;
+    renderer.visibilityKnown_ = false;
+    renderer.visible_ = false;
+    // Compact once half the list is holes, keeping the enable order.
+    if (++holes_ * 2 > renderers_.size())
+    {
+        std::erase(renderers_, nullptr);
+        holes_ = 0;
+        for (size_t i = 0; i < renderers_.size(); ++i)
+            renderers_[i]->slot_ = static_cast<int>(i);
+    }
+}
+
+void RenderWorld::Add(Camera& camera)
+{
+    if (std::find(cameras_.begin(), cameras_.end(), &camera) == cameras_.end())
+        cameras_.push_back(&camera);
+}
+
+void RenderWorld::Remove(Camera& camera)
+{
+    std::erase(cameras_, &camera);
+}
+
+Camera* RenderWorld::MainCamera() const
+{
+    for (Camera* camera : cameras_)
+    {
+        if (camera->Object().tag == "MainCamera")
+            return camera;
+    }
+    return nullptr;
 }
 
 void RenderWorld::Report(MeshRenderer& renderer)

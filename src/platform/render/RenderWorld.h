@@ -1,10 +1,14 @@
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
 namespace eh
 {
 
 class SceneManager;
 class MeshRenderer;
+class Camera;
 
 /// What the cameras see: visibility callbacks from the main camera's frustum.
 class RenderWorld
@@ -18,8 +22,23 @@ public:
     /// tested and reports nothing; when it comes back its next test counts as a first one.
     void UpdateVisibility(SceneManager& scenes);
 
+    /// The enabled renderers and cameras of active objects, kept by their enable and disable
+    /// hooks, so that a frame never walks the whole scene to find them.
+    void Add(MeshRenderer& renderer);
+    void Remove(MeshRenderer& renderer);
+    void Add(Camera& camera);
+    void Remove(Camera& camera);
+    /// Enabled cameras in the order they were enabled.
+    const std::vector<Camera*>& Cameras() const { return cameras_; }
+    /// The first enabled camera whose object is tagged "MainCamera", or nullptr.
+    Camera* MainCamera() const;
+
 private:
     static void Report(MeshRenderer& renderer);
+
+    std::vector<MeshRenderer*> renderers_; ///< in enable order, with holes where some left
+    std::size_t holes_ = 0;
+    std::vector<Camera*> cameras_;
 };
 
 } // namespace eh

@@ -63,6 +63,21 @@ std::string Got(const Json& value)
     }
 }
 
+/// Why `value` is not an array of `count` numbers, naming the first entry that is not a number.
+std::string NumbersProblem(const Json& value, size_t count)
+{
+    const std::string expected = "expected an array of " + std::to_string(count) + " numbers";
+    if (value.is_array() && value.size() == count)
+    {
+        for (size_t i = 0; i < count; ++i)
+        {
+            if (!value[i].is_number())
+                return expected + "; entry " + std::to_string(i) + " " + Got(value[i]);
+        }
+    }
+    return expected + ", " + Got(value);
+}
+
 std::vector<std::string_view> SplitPath(std::string_view path)
 {
     std::vector<std::string_view> parts;
@@ -192,16 +207,14 @@ public:
 
     void ReadFloats(float* out, int count) override
     {
-        if (!value_.is_array() || value_.size() != static_cast<size_t>(count))
-            Fail("expected an array of " + std::to_string(count) + " numbers, " + Got(value_));
-        for (int i = 0; i < count; ++i)
-        {
-            const Json& number = value_[static_cast<size_t>(i)];
-            if (!number.is_number())
-                Fail("expected an array of " + std::to_string(count) + " numbers; entry " +
-                     std::to_string(i) + " " + Got(number));
-            out[i] = static_cast<float>(number.get<double>());
-        }
+        const auto size = static_cast<size_t>(count);
+        const bool numbers = value_.is_array() && value_.size() == size &&
+                             std::all_of(value_.begin(), value_.end(),
+                                         [](const Json& entry) { return entry.is_number(); });
+        if (!numbers)
+            Fail(NumbersProblem(value_, size));
+        for (size_t i = 0; i < size; ++i)
+            out[i] = static_cast<float>(value_[i].get<double>());
     }
 
     int ReadEnum(const EnumInfo& info) override
@@ -683,7 +696,12 @@ private:
             return;
         }
         const auto name = json.find("name");
-        if (name == json.end() || !name->is_string() || name->get<std::string>().empty())
+        if (name != json.end() && !name->is_string())
+        {
+            Problem(document.file, unnamed, "name", "expected a text, " + Got(*name));
+            return;
+        }
+        if (name == json.end() || name->get<std::string>().empty())
         {
             Problem(document.file, unnamed, "name", "every object needs a non-empty name");
             return;
@@ -732,7 +750,7 @@ private:
         {
             const auto vector = Numbers(value, 3);
             if (!vector)
-                problem("expected an array of 3 numbers, " + Got(value));
+                problem(NumbersProblem(value, 3));
             else if (key == "position")
                 transform.SetLocalPosition({(*vector)[0], (*vector)[1], (*vector)[2]});
             else

@@ -3,7 +3,7 @@
 #include "platform/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Schedule.h"
-#include "platform/render/Camera.h"
+#include "platform/render/RenderWorld.h"
 #include "platform/scene/Registry.h"
 
 #include <algorithm>
@@ -212,15 +212,7 @@ std::vector<SceneObject*> SceneManager::FindAllWithTag(std::string_view tag) con
 
 Camera* SceneManager::MainCamera() const
 {
-    for (SceneObject* object : FindAllWithTag("MainCamera"))
-    {
-        Camera* camera = object->GetComponent<Camera>();
-        if (camera && camera->IsEnabled())
-        {
-            return camera;
-        }
-    }
-    return nullptr;
+    return Engine::Get().Render().MainCamera();
 }
 
 void SceneManager::EndOfFrame(double now)

@@ -17,7 +17,11 @@ std::filesystem::path FolderOf(const std::filesystem::path& file)
 
 std::string TemporaryPrefix(const std::filesystem::path& file)
 {
-    return "." + file.filename().string() + ".tmp-";
+    // Built by appending: GCC 12 warns falsely (-Wrestrict) on the chained operator+ at -O3.
+    std::string prefix = ".";
+    prefix += file.filename().string();
+    prefix += ".tmp-";
+    return prefix;
 }
 
 std::string Failure(std::string_view step, int error)

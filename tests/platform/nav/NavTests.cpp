@@ -43,7 +43,8 @@ protected:
     /// Loads a one-scene game built by `build`, as a level load does.
     void Load(const std::string& name, std::function<void(Scene&)> build)
     {
-        GetEngine().Scenes().SetScenes({name}, [build](int, Scene& scene)
+        GetEngine().Scenes().SetScenes({name},
+                                       [build](int, Scene& scene)
                                        {
                                            build(scene);
                                            return true;
@@ -67,13 +68,19 @@ TEST_F(NavTest, PathAroundAWallGoesThroughTheGap)
     ASSERT_GE(corners.size(), 3u);
     EXPECT_NEAR(corners.front().x, -3.0f, 0.05f);
     EXPECT_NEAR(corners.back().x, 3.0f, 0.05f);
-    const bool throughGap = std::any_of(corners.begin(), corners.end(),
-                                        [](glm::vec3 c) { return c.z > 3.0f; });
+    const bool throughGap =
+        std::any_of(corners.begin(), corners.end(), [](glm::vec3 c) { return c.z > 3.0f; });
     EXPECT_TRUE(throughGap);
 
     glm::vec3 onMesh;
     ASSERT_TRUE(Nav().NearestPoint({-3, 1.2f, -3}, onMesh));
     EXPECT_NEAR(onMesh.y, 0.0f, 0.15f);
+    // Neither the trigger zone nor the body's crate cut holes in the floor.
+    for (glm::vec3 spot : {glm::vec3(3, 0, 0), glm::vec3(-3, 0, 1)})
+    {
+        ASSERT_TRUE(Nav().NearestPoint(spot, onMesh));
+        EXPECT_LT(glm::distance(glm::vec2(onMesh.x, onMesh.z), glm::vec2(spot.x, spot.z)), 0.05f);
+    }
     EXPECT_FALSE(Nav().NearestPoint({40, 0, 40}, onMesh));
     EXPECT_FALSE(Nav().FindPath({40, 0, 40}, {3, 0, -3}, corners));
     EXPECT_TRUE(corners.empty());

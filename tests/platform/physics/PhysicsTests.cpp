@@ -346,6 +346,8 @@ TEST_F(PhysicsTest, FallingBodyLandsOnTheFloorAndBothReportTheCollisionOnce)
 {
     BoxCollider& floor = Floor();
     auto& floorLog = floor.Object().AddComponent<Recorder>();
+    // A zone on the way down, as a thrown item falls into a fireplace's.
+    auto& zoneLog = Box("Zone", {0, 1.5f, 0}, {2, 1, 2}, true).Object().AddComponent<Recorder>();
     SceneObject& ball = Spawn("Ball");
     ball.GetTransform().SetPosition({0, 3, 0});
     auto& sphere = ball.AddComponent<SphereCollider>();
@@ -356,11 +358,13 @@ TEST_F(PhysicsTest, FallingBodyLandsOnTheFloorAndBothReportTheCollisionOnce)
 
     StepSeconds(0.3f);
     EXPECT_LT(ball.GetTransform().Position().y, 3.0f - 0.3f);
-    EXPECT_TRUE(ballLog.events.empty());
+    EXPECT_TRUE(floorLog.events.empty());
     StepSeconds(2.0f);
     EXPECT_NEAR(ball.GetTransform().Position().y, 0.25f, 0.03f);
-    EXPECT_EQ(ballLog.events, std::vector<std::string>{"collide Floor"});
+    EXPECT_EQ(ballLog.events,
+              (std::vector<std::string>{"enter Zone", "exit Zone", "collide Floor"}));
     EXPECT_EQ(floorLog.events, std::vector<std::string>{"collide Ball"});
+    EXPECT_EQ(zoneLog.events, (std::vector<std::string>{"enter Ball", "exit Ball"}));
     EXPECT_EQ(ballLog.lastCollision.collider, &floor);
     EXPECT_GT(ballLog.lastCollision.normal.y, 0.9f);
     EXPECT_GT(ballLog.lastCollision.relativeVelocity.y, 5.0f); // it hit at about 7 m/s

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -12,8 +13,10 @@
 #include <functional>
 #include <linux/fs.h>
 #include <random>
+#include <sched.h>
 #include <sstream>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -201,11 +204,68 @@ TEST_F(StoreTest, FileCutAtAnyByteOrFullOfGarbageLoadsEmptyWithOneError)
     }
 }
 
-/// Sets a file-system fault up and takes it down again; `applied` is false when the machine
-/// cannot produce it.
+/// Gives this process a tmpfs of 16 KiB of its own over `folder`: a private mount namespace
+/// (inside a user namespace when not root, so no privilege is needed). Call in a child process.
+bool MountTinyDisk(const fs::path& folder)
+{
+    const auto writeText = [](const char* file, const std::string& text)
+    {
+        const int fd = ::open(file, O_WRONLY | O_CLOEXEC);
+        const bool written =
+            fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        if (fd >= 0)
+            ::close(fd);
+        return written;
+    };
+    if (::geteuid() == 0)
+    {
+        if (::unshare(CLONE_NEWNS) != 0)
+            return false;
+    }
+    else
+    {
+        const std::string uid = std::to_string(::geteuid());
+        const std::string gid = std::to_string(::getegid());
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 ||
+            !writeText("/proc/self/setgroups", "deny") ||
+            !writeText("/proc/self/uid_map", uid + " " + uid + " 1") ||
+            !writeText("/proc/self/gid_map", gid + " " + gid + " 1"))
+            return false;
+    }
+    // Private first, or the mount would show in the parent's namespace too.
+    return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=16k,mode=0700") == 0;
+}
+
+constexpr int kTinyDiskUnavailable = 77;
+
+/// Runs `body` in a child process whose `folder` is a tiny tmpfs. The child's test failures are
+/// printed as they happen; the result tells the parent whether there were any, or whether the
+/// machine could not give the child its own mount.
+int RunOnTinyDisk(const fs::path& folder, const std::function<void()>& body)
+{
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        if (!MountTinyDisk(folder))
+            std::_Exit(kTinyDiskUnavailable);
+        body();
+        std::fflush(nullptr);
+        std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+/// Sets a file-system fault up and takes it down again; `apply` is false when the machine
+/// cannot produce it. Faults on the tiny disk run in a child process that has one.
 struct WriteFault
 {
     const char* name;
+    bool onTinyDisk;
     std::function<bool(const fs::path& folder)> apply;
     std::function<void(const fs::path& folder)> undo;
 };
@@ -223,13 +283,32 @@ bool SetImmutable(const fs::path& folder, bool on)
     return done;
 }
 
+/// Writes zeros into `file` until the disk holding it is full.
+bool FillDisk(const fs::path& file)
+{
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const std::string block(4096, '\0');
+    ssize_t written = 0;
+    while ((written = ::write(fd, block.data(), block.size())) > 0)
+    {
+    }
+    const bool full = written < 0 && errno == ENOSPC;
+    ::close(fd);
+    return full;
+}
+
 rlimit savedFileLimit;
 
 const std::vector<WriteFault>& WriteFaults()
 {
     static const std::vector<WriteFault> faults = {
-        // A file-size limit makes writes fail the way a full disk does, as root too.
-        {"disk full",
+        // A real full disk: the tiny tmpfs with every block taken.
+        {"disk full", true, [](const fs::path& folder) { return FillDisk(folder / "filler"); },
+         [](const fs::path& folder) { fs::remove(folder / "filler"); }},
+        // A file-size limit makes the write fail half-way (EFBIG), as root too.
+        {"file size limit", false,
          [](const fs::path&)
          {
              std::signal(SIGXFSZ, SIG_IGN);
@@ -240,7 +319,7 @@ const std::vector<WriteFault>& WriteFaults()
          },
          [](const fs::path&) { ::setrlimit(RLIMIT_FSIZE, &savedFileLimit); }},
         // Root ignores permission bits, so root gets an immutable folder instead.
-        {"read-only folder",
+        {"read-only folder", false,
          [](const fs::path& folder)
          {
              if (::geteuid() == 0)
@@ -261,9 +340,8 @@ const std::vector<WriteFault>& WriteFaults()
 TEST_F(StoreTest, FailedWriteKeepsTheOldFileAndTheGameGoesOn)
 {
     std::vector<std::string> unavailable;
-    for (const auto& fault : WriteFaults())
+    const auto saveThrough = [&](const WriteFault& fault)
     {
-        SCOPED_TRACE(fault.name);
         Store store;
         store.Open(file_);
         store.SetInt("Level", 1);
@@ -275,7 +353,7 @@ TEST_F(StoreTest, FailedWriteKeepsTheOldFileAndTheGameGoesOn)
             fault.undo(folder_);
             unavailable.emplace_back(fault.name);
             fs::remove(file_);
-            continue;
+            return;
         }
         store.SetInt("Level", 2);
         store.SetInt("Tutorial", 1);
@@ -283,9 +361,9 @@ TEST_F(StoreTest, FailedWriteKeepsTheOldFileAndTheGameGoesOn)
         fault.undo(folder_);
 
         EXPECT_FALSE(saved);
-        EXPECT_EQ(Read(file_), before);
+        EXPECT_EQ(Read(file_), before) << "the old file is kept byte for byte";
         EXPECT_EQ(store.GetInt("Level", 0), 2) << "the run goes on with the new value";
-        ASSERT_EQ(errors_.size(), 3u);
+        ASSERT_EQ(errors_.size(), 3u) << "one error line per failed save";
         EXPECT_NE(errors_[0].find("could not be saved"), std::string::npos) << errors_[0];
         EXPECT_NE(errors_[0].find(file_.string()), std::string::npos) << errors_[0];
         EXPECT_EQ(FolderEntries(), std::vector<std::string>{"store.json"});
@@ -295,47 +373,80 @@ TEST_F(StoreTest, FailedWriteKeepsTheOldFileAndTheGameGoesOn)
         again.Open(file_);
         EXPECT_EQ(again.GetInt("Level", 0), 2);
         fs::remove(file_);
+    };
+    for (const auto& fault : WriteFaults())
+    {
+        SCOPED_TRACE(fault.name);
+        if (!fault.onTinyDisk)
+        {
+            saveThrough(fault);
+            continue;
+        }
+        const int result = RunOnTinyDisk(folder_, [&] { saveThrough(fault); });
+        if (result == kTinyDiskUnavailable)
+            unavailable.emplace_back(fault.name);
+        else
+            EXPECT_EQ(result, 0) << "the child on the tiny disk failed (see above)";
     }
     if (!unavailable.empty())
         GTEST_SKIP() << "this machine cannot produce: " << testing::PrintToString(unavailable);
 }
 
 // A process killed at any moment of a save leaves the old or the new content, never a mix, and
-// a later value never goes back to an earlier one.
+// a later value never goes back to an earlier one. The child reports each value it has saved,
+// so the parent knows which two values the file may hold after the kill.
 TEST_F(StoreTest, KilledWhileSavingLeavesOldOrNewContent)
 {
+    constexpr ssize_t kIntSize = sizeof(int);
     std::mt19937 random(11);
     int last = 0;
-    int killedMidway = 0;
-    for (int round = 0; round < 150; ++round)
+    int advanced = 0;
+    int killedAfterRename = 0;
+    for (int round = 0; round < 1000; ++round)
     {
+        int report[2];
+        ASSERT_EQ(::pipe2(report, O_CLOEXEC), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0)
         {
+            ::close(report[0]);
             Store store;
             store.Open(file_);
             for (int level = store.GetInt("Level", 0) + 1;; ++level)
+            {
                 store.SetInt("Level", level);
+                if (!errors_.empty() || ::write(report[1], &level, sizeof level) != kIntSize)
+                    std::_Exit(1);
+            }
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
+        ::close(report[1]);
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 8000));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status));
+        ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << ": the child failed to save";
+        int saved = last;
+        for (int value = 0; ::read(report[0], &value, sizeof value) == kIntSize;)
+            saved = value;
+        ::close(report[0]);
 
         errors_.clear();
         Store store;
         store.Open(file_);
         ASSERT_TRUE(errors_.empty()) << "round " << round << ": " << errors_[0];
         const int level = store.GetInt("Level", 0);
+        ASSERT_TRUE(level == saved || level == saved + 1)
+            << "round " << round << ": read " << level << ", last saved " << saved;
         ASSERT_GE(level, last) << "round " << round;
-        killedMidway += level > last;
+        advanced += level > last;
+        killedAfterRename += level == saved + 1;
         last = level;
     }
-    EXPECT_GT(killedMidway, 0) << "the child never got to save";
+    EXPECT_GT(advanced, 0) << "the child never got to save";
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"store.json"})
         << "opening clears temporaries of killed saves";
+    RecordProperty("killedAfterRename", killedAfterRename);
 }
 
 } // namespace

@@ -1,0 +1,92 @@
+// scene_load/N: loading shipped scene N from its file as the game does (reading and checking the
+// JSON, building the objects, waking them, the physics world and the navigation mesh), after
+// scene 0 has started the services that the levels expect.
+
+#include "GameTypes.h"
+#include "app/CommandLine.h"
+#include "app/HeadlessRunner.h"
+#include "platform/Engine.h"
+#include "platform/scene/SceneCatalog.h"
+#include "platform/scene/SceneManager.h"
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <optional>
+#include <sys/resource.h>
+
+namespace
+{
+std::optional<eh::SceneCatalog>& Catalog()
+{
+    static std::optional<eh::SceneCatalog> catalog = []
+    {
+        RegisterAllTypes();
+        std::vector<eh::SceneProblem> problems;
+        return eh::SceneCatalog::Read(eh::app::DefaultScenesFolder(), problems);
+    }();
+    return catalog;
+}
+
+double HeapMib()
+{
+    return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0);
+}
+
+double PeakRssMib()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void BM_SceneLoad(benchmark::State& state)
+{
+    const int index = static_cast<int>(state.range(0));
+    const auto& catalog = Catalog();
+    if (!catalog || index >= static_cast<int>(catalog->Entries().size()))
+    {
+        state.SkipWithError("the game's manifest has no such scene");
+        return;
+    }
+    // The log lines of the loads are formatted as a headless run does, and dropped.
+    std::ostream discard(nullptr);
+    eh::app::RunOutput output(discard);
+    output.CaptureLog();
+    eh::Engine engine;
+    if (!eh::app::StartHeadless(engine, *catalog, eh::Settings{}, output))
+    {
+        state.SkipWithError("scene 0 did not load");
+        return;
+    }
+    for (uint64_t frame = 0; frame < eh::app::kServiceFrames; ++frame)
+    {
+        eh::app::RunHeadlessFrame(engine);
+    }
+    // What the scene holds once loaded: the heap in use with it minus the heap with an empty
+    // scene in its place.
+    engine.Scenes().SetScenes({"Empty"}, [](int, eh::Scene&) { return true; });
+    engine.Scenes().LoadSceneNow(0);
+    const double before = HeapMib();
+    catalog->Attach(engine);
+    if (!engine.Scenes().LoadSceneNow(index))
+    {
+        state.SkipWithError("the scene did not load");
+        return;
+    }
+    state.counters["scene_heap_mib"] = HeapMib() - before;
+    for (auto _ : state)
+    {
+        if (!engine.Scenes().LoadSceneNow(index))
+        {
+            state.SkipWithError("the scene did not load");
+            return;
+        }
+    }
+    state.counters["peak_rss_mib"] = PeakRssMib();
+    state.SetLabel(catalog->Entries()[static_cast<size_t>(index)].name);
+}
+BENCHMARK(BM_SceneLoad)->Name("scene_load")->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,1990 @@
+#!/usr/bin/env python3
+"""Writes the game's five scenes, their manifest and the level walkthroughs from the designs below.
+
+    python3 tools/gen_scenes.py           # (re)writes scenes/*.json and scenes/walkthroughs/*.json
+    python3 tools/gen_scenes.py --check   # exits 1 when a file differs from what it would write
+
+The levels share most of their set-up (the player, the user interface, the level systems, the enemy
+and the item assets), so they are built here from the same pieces instead of being copied by hand.
+Standard library only; the output is the same byte for byte on every run. docs/levels.md explains
+the designs and the walkthrough format.
+"""
+
+import json
+import math
+import pathlib
+import sys
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+SCENES = ROOT / "scenes"
+WALKTHROUGHS = SCENES / "walkthroughs"
+
+WALL_HEIGHT = 2.6
+WALL_THICKNESS = 0.15
+DOOR_WIDTH = 0.9
+DOOR_HEIGHT = 2.1
+# Doorways between rooms are wider than a door, so that walking through them with a stick is easy.
+DOORWAY = 1.2
+INTERACT_LAYER = "InteractRaycast"
+LAYERS = {"InteractRaycast": 8}
+# The first-person controller holds the player's feet at these heights (the player's origin is its
+# feet), so each level's floor lies there.
+FLOOR_HEIGHT = {1: -1.08, 2: 1.0, 3: -1.0, 4: 1.0}
+EYE_HEIGHT = 1.6
+
+RIGHT_SPRITE = "ui/answer_right"
+WRONG_SPRITE = "ui/answer_wrong"
+
+
+# ---------------------------------------------------------------------------------------------
+# Scene objects and their JSON
+
+
+class Comp(dict):
+    """A component: its registered type, whether it starts enabled, and its fields."""
+
+    def __init__(self, kind, enabled=True, **fields):
+        super().__init__(fields)
+        self.kind = kind
+        self.enabled = enabled
+
+
+class Node:
+    """A scene object. References to nodes in component fields are written as object paths."""
+
+    def __init__(self, name, pos=(0.0, 0.0, 0.0), yaw=0.0, euler=None, scale=None, tag=None,
+                 layer=None, active=True):
+        self.name = name
+        self.pos = tuple(float(v) for v in pos)
+        self.euler = tuple(float(v) for v in (euler if euler is not None else (0.0, yaw, 0.0)))
+        self.scale = scale
+        self.tag = tag
+        self.layer = layer
+        self.active = active
+        self.parent = None
+        self.children = []
+        self.components = []
+        self.template = False
+
+    def add(self, child):
+        assert all(c.name != child.name for c in self.children), (self.path(), child.name)
+        child.parent = self
+        self.children.append(child)
+        return child
+
+    def comp(self, kind, enabled=True, **fields):
+        component = Comp(kind, enabled, **fields)
+        self.components.append(component)
+        return component
+
+    def get(self, kind):
+        return next(c for c in self.components if c.kind == kind)
+
+    def child(self, path):
+        node = self
+        for name in path.split("/"):
+            node = next(c for c in node.children if c.name == name)
+        return node
+
+    def path(self):
+        names = []
+        node = self
+        while node:
+            names.append(node.name)
+            root = node
+            node = node.parent
+        text = "/".join(reversed(names))
+        return "@templates/" + text if root.template else text
+
+    def world(self, local=(0.0, 0.0, 0.0)):
+        """World point of `local`, for the yaw-only, unscaled parents these scenes use."""
+        point = tuple(local)
+        node = self
+        while node:
+            assert node.euler[0] == 0.0 and node.euler[2] == 0.0 or node is self, node.path()
+            point = add(rot_y(point, node.euler[1]), node.pos)
+            node = node.parent
+        return point
+
+    def local_of(self, world):
+        """The point in this node's space that lies at `world`."""
+        chain = []
+        node = self
+        while node:
+            chain.append(node)
+            node = node.parent
+        point = tuple(world)
+        for node in reversed(chain):
+            point = rot_y(sub(point, node.pos), -node.euler[1])
+        return point
+
+
+def rot_y(p, yaw):
+    a = math.radians(yaw)
+    c, s = math.cos(a), math.sin(a)
+    return (c * p[0] + s * p[2], p[1], -s * p[0] + c * p[2])
+
+
+def add(a, b):
+    return tuple(x + y for x, y in zip(a, b))
+
+
+def sub(a, b):
+    return tuple(x - y for x, y in zip(a, b))
+
+
+def look_euler(frm, to):
+    """Euler angles (pitch, yaw, 0) that turn forward (-Z) from `frm` toward `to`."""
+    d = sub(to, frm)
+    yaw = math.degrees(math.atan2(-d[0], -d[2]))
+    pitch = math.degrees(math.atan2(d[1], math.hypot(d[0], d[2])))
+    return (pitch, yaw, 0.0)
+
+
+def number(v):
+    r = round(float(v), 4)
+    return 0.0 if r == 0 else r
+
+
+def value(v):
+    if isinstance(v, Node):
+        return v.path()
+    if isinstance(v, bool) or v is None or isinstance(v, (int, str)):
+        return v
+    if isinstance(v, float):
+        return number(v)
+    if isinstance(v, (list, tuple)):
+        return [value(x) for x in v]
+    if isinstance(v, dict):
+        return {k: value(x) for k, x in v.items()}
+    raise TypeError(repr(v))
+
+
+def node_json(node):
+    out = {"name": node.name}
+    if node.tag:
+        out["tag"] = node.tag
+    if node.layer:
+        out["layer"] = node.layer
+    if not node.active:
+        out["active"] = False
+    if any(node.pos):
+        out["position"] = value(node.pos)
+    if any(node.euler):
+        out["rotation"] = value(node.euler)
+    if node.scale:
+        out["scale"] = value(node.scale)
+    if node.components:
+        comps = []
+        for c in node.components:
+            entry = {"component": c.kind}
+            if not c.enabled:
+                entry["enabled"] = False
+            entry.update(value(dict(c)))
+            comps.append(entry)
+        out["components"] = comps
+    if node.children:
+        out["children"] = [node_json(c) for c in node.children]
+    return out
+
+
+def dump(v, indent=0):
+    """JSON with short arrays and objects kept on one line, so the files stay readable."""
+    pad = "  " * indent
+    if isinstance(v, dict):
+        if not v:
+            return "{}"
+        items = [json.dumps(k) + ": " + dump(x, indent + 1) for k, x in v.items()]
+        one = "{" + ", ".join(items) + "}"
+        if "\n" not in one and len(one) + len(pad) <= 100:
+            return one
+        return "{\n" + ",\n".join(pad + "  " + i for i in items) + "\n" + pad + "}"
+    if isinstance(v, list):
+        if not v:
+            return "[]"
+        items = [dump(x, indent + 1) for x in v]
+        one = "[" + ", ".join(items) + "]"
+        scalars = all(not isinstance(x, (list, dict)) for x in v)
+        if "\n" not in one and (scalars or len(one) + len(pad) <= 100):
+            return one
+        return "[\n" + ",\n".join(pad + "  " + i for i in items) + "\n" + pad + "]"
+    return json.dumps(v, ensure_ascii=False)
+
+
+# ---------------------------------------------------------------------------------------------
+# Colours and shapes
+
+def rgb(r, g, b, a=1.0):
+    return [r, g, b, a]
+
+
+WHITE = rgb(1, 1, 1)
+DARK = rgb(0.12, 0.11, 0.1)
+WOOD = rgb(0.55, 0.36, 0.22)
+WOOD_DARK = rgb(0.36, 0.23, 0.15)
+WOOD_LIGHT = rgb(0.76, 0.6, 0.42)
+METAL = rgb(0.55, 0.57, 0.6)
+BRASS = rgb(0.78, 0.62, 0.26)
+GLASS = rgb(0.7, 0.85, 0.9, 0.35)
+FABRIC_RED = rgb(0.62, 0.18, 0.16)
+FABRIC_BLUE = rgb(0.24, 0.34, 0.56)
+FABRIC_GREEN = rgb(0.3, 0.45, 0.32)
+PAPER = rgb(0.93, 0.9, 0.8)
+FLAME = rgb(1.0, 0.55, 0.15)
+CEILING = rgb(0.95, 0.94, 0.9)
+
+
+def mesh(node, size, color, shape="Box", offset=None, emissive=False):
+    fields = {"shape": shape, "size": list(size), "color": color}
+    if offset:
+        fields["offset"] = list(offset)
+    if emissive:
+        fields["emissive"] = True
+    node.comp("MeshRenderer", **fields)
+    return node
+
+
+def box(parent, name, pos, size, color, shape="Box", collide=True, layer=None, tag=None,
+        yaw=0.0, euler=None, emissive=False, active=True):
+    """A piece with its look and, unless `collide` is false, a solid box collider of its size."""
+    node = parent.add(Node(name, pos, yaw=yaw, euler=euler, tag=tag, layer=layer, active=active))
+    mesh(node, size, color, shape, emissive=emissive)
+    if collide:
+        node.comp("BoxCollider", size=list(size))
+    return node
+
+
+def part(parent, name, pos, size, color, shape="Box", **kw):
+    """A piece the focus ray can hit: a solid collider on the interaction layer."""
+    return box(parent, name, pos, size, color, shape, layer=INTERACT_LAYER, **kw)
+
+
+def group(parent, name, pos=(0.0, 0.0, 0.0), yaw=0.0, **kw):
+    return parent.add(Node(name, pos, yaw=yaw, **kw))
+
+
+# ---------------------------------------------------------------------------------------------
+# Animation
+
+def track(path, prop, keys):
+    return {"path": path, "property": prop, "times": [float(t) for t, _ in keys],
+            "values": [list(v) for _, v in keys]}
+
+
+def event(time, function, arg=None):
+    e = {"time": float(time), "function": function}
+    if isinstance(arg, bool) or arg is None:
+        pass
+    elif isinstance(arg, int):
+        e.update(argument=1, intArgument=arg)
+    elif isinstance(arg, float):
+        e.update(argument=2, floatArgument=arg)
+    else:
+        e.update(argument=3, stringArgument=arg)
+    return e
+
+
+def clip(name, length, tracks=(), events=(), loop=False):
+    c = {"name": name, "length": float(length), "tracks": list(tracks)}
+    if events:
+        c["events"] = list(events)
+    if loop:
+        c["loop"] = True
+    return c
+
+
+def animator(node, clips, states, transitions=(), params=(), default=None, enabled=False):
+    """`states` are (name, clip) pairs, `transitions` (from, to, parameter[, value])."""
+    fields = {
+        "clips": list(clips),
+        "states": [{"name": s, "clip": c} if c else {"name": s} for s, c in states],
+        "transitions": [{"from": t[0], "to": t[1], "parameter": t[2],
+                         **({"value": False} if len(t) > 3 and not t[3] else {})}
+                        for t in transitions],
+        "parameters": [{"name": p} if isinstance(p, str) else {"name": p[0], "value": p[1]}
+                       for p in params],
+    }
+    if default:
+        fields["defaultState"] = default
+    return node.comp("Animator", enabled=enabled, **fields)
+
+
+def open_animator(node, opens, extra_states=(), extra_transitions=(), extra_params=(),
+                  enabled=False):
+    """An object whose parts open on their flags "isOpen_Obj_N" and stay open: from rest, and
+    from a lower-numbered open state, the flag of part N enters state "OpenN". `opens` maps the
+    part number to its clip."""
+    numbers = sorted(opens)
+    states = [("Closed", "")] + [("Open%d" % n, opens[n]["name"]) for n in numbers]
+    states += list(extra_states)
+    transitions = []
+    for n in numbers:
+        for source in ["Closed"] + ["Open%d" % m for m in numbers if m < n]:
+            transitions.append((source, "Open%d" % n, "isOpen_Obj_%d" % n))
+    transitions += list(extra_transitions)
+    params = ["isOpen_Obj_%d" % n for n in numbers] + list(extra_params)
+    clips = [opens[n] for n in numbers] + [c for _, c in extra_states if isinstance(c, dict)]
+    states = [(s, c["name"] if isinstance(c, dict) else c) for s, c in states]
+    return animator(node, clips, states, transitions, params, default="Closed", enabled=enabled)
+
+
+def swing(path, yaw_to, start=0.0, length=1.0, axis=1, base=(0.0, 0.0, 0.0)):
+    """A rotation track turning `path` from `base` by `yaw_to` degrees about one axis."""
+    end = list(base)
+    end[axis] += yaw_to
+    return track(path, "rotation", [(start, base), (start + length, end)])
+
+
+def slide(path, frm, to, start=0.0, length=0.8):
+    return track(path, "position", [(start, frm), (start + length, to)])
+
+
+def show(path, at=0.0, on=True):
+    return track(path, "active", [(at, (1.0 if on else 0.0, 0.0, 0.0))])
+
+
+# ---------------------------------------------------------------------------------------------
+# The house: floors, walls with openings, ceilings and lights
+
+def wall(parent, name, a, b, openings=(), color=rgb(0.85, 0.8, 0.7)):
+    """An axis-aligned wall from `a` to `b` (x, z) with openings (centre from `a`, width, top
+    and, for a window, bottom); its ends overlap the walls they meet by half a thickness."""
+    horizontal = a[1] == b[1]
+    assert horizontal or a[0] == b[0]
+    start, end = (a[0], b[0]) if horizontal else (a[1], b[1])
+    length = end - start
+    cuts = sorted(openings)
+    pieces = []
+    cursor = -WALL_THICKNESS / 2
+    for cut in cuts:
+        centre, width, height = cut[:3]
+        bottom = cut[3] if len(cut) > 3 else 0.0
+        pieces.append((cursor, centre - width / 2, 0.0, WALL_HEIGHT))
+        pieces.append((centre - width / 2, centre + width / 2, height, WALL_HEIGHT))
+        pieces.append((centre - width / 2, centre + width / 2, 0.0, bottom))
+        cursor = centre + width / 2
+    pieces.append((cursor, length + WALL_THICKNESS / 2, 0.0, WALL_HEIGHT))
+    g = group(parent, name)
+    for i, (u0, u1, y0, y1) in enumerate(pieces):
+        if u1 - u0 < 1e-3 or y1 - y0 < 1e-3:
+            continue
+        mid = start + (u0 + u1) / 2
+        pos = (mid, (y0 + y1) / 2, a[1]) if horizontal else (a[0], (y0 + y1) / 2, mid)
+        size = ((u1 - u0), y1 - y0, WALL_THICKNESS) if horizontal else \
+            (WALL_THICKNESS, y1 - y0, (u1 - u0))
+        box(g, "Piece%d" % i, pos, size, color)
+    return g
+
+
+def room(parent, name, x0, z0, x1, z1, floor_color, light_color=rgb(1.0, 0.9, 0.75),
+         lights=((0.5, 0.5),)):
+    """A room's floor (tagged "Floor"), ceiling and ceiling lights at fractions of its size."""
+    r = group(parent, name)
+    w, d = x1 - x0, z1 - z0
+    cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
+    box(r, "Floor", (cx, -0.1, cz), (w, 0.2, d), floor_color, tag="Floor")
+    box(r, "Ceiling", (cx, WALL_HEIGHT + 0.05, cz), (w, 0.1, d), CEILING, collide=False)
+    for i, (fx, fz) in enumerate(lights):
+        lamp = group(r, "CeilingLight%d" % i if len(lights) > 1 else "CeilingLight",
+                     (x0 + w * fx, WALL_HEIGHT - 0.12, z0 + d * fz))
+        lamp.comp("Light", type="Point", color=light_color[:3], intensity=1.3, range=7.0)
+        mesh(lamp, (0.3, 0.12, 0.3), rgb(1.0, 0.97, 0.85), "Sphere", emissive=True)
+    return r
+
+
+def rug(parent, name, pos, size, color):
+    return box(parent, name, (pos[0], 0.005, pos[1]), (size[0], 0.01, size[1]), color,
+               collide=False)
+
+
+# ---------------------------------------------------------------------------------------------
+# Interactable objects
+
+# Which of the choice panel's buttons (1 or 2) carries the right answer when each kind offers its
+# choice in these levels (right-first or wrong-first layout); the captions are written to match.
+RIGHT_BUTTON = {"Magzine": 1, "Shelve": 1, "Knife": 1, "Curtains": 1, "Bed": 1, "FirePlace": 1,
+                "Trolley": 1, "Chair": 2, "Aquarium": 2, "Safe": 2, "Picture": 2, "Drawer": 2,
+                "Papers": 2, "DisplayCabinet": 2, "Aluminiumfoil": 2, "Candle": 2, "Fan": 2,
+                "Comic": 2, "Musicbox": 2, "Lamp": 2}
+
+
+class Interactable:
+    """An object carrying MoveObjectController: its zone in front of it (centred on its "Stand"
+    point), its parts on the interaction layer, its question and its captions: `first` on the
+    panel's first button and `second` on its second, in the order of its kind's layout
+    (`RIGHT_BUTTON`)."""
+
+    def __init__(self, parent, name, kind, pos, yaw, question, first, second,
+                 stand=(0.0, 1.1), zone=(1.2, 1.2), reach=3.0, number=1):
+        self.node = parent.add(Node(name, pos, yaw=yaw))
+        height = pos[1]
+        self.mc = self.node.comp("MoveObjectController", ObjectType=kind, isScenarioPlayed=False,
+                                 reachRange=reach)
+        self.node.comp("MoveableObject", myGameplay=True, objectNumber=number,
+                       optionText=question, firstBtnText=first, secondBtnText=second)
+        self.node.comp("BoxCollider", isTrigger=True,
+                       center=[stand[0], 1.0 - height, stand[1]], size=[zone[0], 2.0, zone[1]])
+        self.stand = self.node.add(Node("Stand", (stand[0], -height, stand[1])))
+
+    def set(self, **fields):
+        self.mc.update(fields)
+
+
+def trigger_zone(node, stand, zone=(1.2, 1.2), height=0.0):
+    node.comp("BoxCollider", isTrigger=True, center=[stand[0], 1.0 - height, stand[1]],
+              size=[zone[0], 2.0, zone[1]])
+    return node.add(Node("Stand", (stand[0], -height, stand[1])))
+
+
+# ---------------------------------------------------------------------------------------------
+# Sounds
+
+SOUNDS = [
+    ("footstep1", "thud", 110, 0.12, 0.45), ("footstep2", "thud", 95, 0.12, 0.45),
+    ("jump", "chirp", 300, 0.15, 0.4), ("land", "thud", 80, 0.15, 0.5),
+    ("click", "tone", 1200, 0.05, 0.35), ("sting", "chirp", 180, 0.6, 0.8),
+    ("page", "noise", 440, 0.25, 0.3), ("whoosh", "noise", 440, 0.5, 0.4),
+    ("creak", "chirp", 90, 0.9, 0.6), ("pickup", "chirp", 660, 0.25, 0.6),
+    ("splash", "noise", 440, 0.5, 0.5), ("scream", "chirp", 700, 1.2, 1.0),
+    ("alarm", "tone", 880, 0.5, 0.8), ("growl", "thud", 55, 0.8, 0.8),
+    ("door_open", "chirp", 120, 1.0, 0.7), ("cupboard_open", "chirp", 160, 0.7, 0.6),
+    ("locker", "thud", 140, 0.3, 0.7), ("key_found", "chirp", 880, 0.3, 0.6),
+    ("key_inside", "thud", 400, 0.2, 0.6), ("book", "noise", 440, 0.3, 0.4),
+    ("fire_extinguisher", "noise", 440, 1.0, 0.5), ("chair", "thud", 70, 0.4, 0.6),
+    ("glass", "noise", 440, 0.3, 0.7),
+    ("fire", "noise", 440, 1.0, 0.25),
+]
+
+# The sound registry's fields, each with its clip; then its list `Sounds` played by index (the
+# outcomes play 1 on some wrong choices, 2 on the magazine and 5 on a pick-up).
+NAMED_SOUNDS = [
+    ("CuboardOpenSound", "CuboardOpen", "cupboard_open", False),
+    ("LockerSound", "Locker", "locker", False),
+    ("KeyFoundSound", "KeyFound", "key_found", False),
+    ("DoorOpenSound", "DoorOpen", "door_open", False),
+    ("KeyInsideSound", "KeyInside", "key_inside", False),
+    ("ScreamSound", "Scream", "scream", False),
+    ("BookSound", "Book", "book", False),
+    ("AlarmSound", "Alarm", "alarm", True),
+    ("FireExtingusher", "FireExtinguisher", "fire_extinguisher", False),
+    ("ChairSound", "Chair", "chair", False),
+]
+LIST_SOUNDS = [("Click", "click"), ("Sting", "sting"), ("Page", "page"), ("Whoosh", "whoosh"),
+               ("Creak", "creak"), ("Pickup", "pickup"), ("Splash", "splash")]
+
+
+def sound_table():
+    return [{"name": n, "synth": s, "frequency": float(f), "length": float(l), "volume": float(v)}
+            for n, s, f, l, v in SOUNDS]
+
+
+# ---------------------------------------------------------------------------------------------
+# User interface (reference pixels of a 1920 x 1080 screen)
+
+def ui(parent, name, amin=(0.5, 0.5), amax=None, pivot=(0.5, 0.5), pos=(0, 0), size=(100, 100),
+       active=True):
+    node = parent.add(Node(name, active=active))
+    node.comp("UiRect", anchorMin=list(amin), anchorMax=list(amax or amin), pivot=list(pivot),
+              position=list(pos), size=list(size))
+    return node
+
+
+def image(node, color, sprite="", raycast=True, enabled=True):
+    fields = {"color": color}
+    if sprite:
+        fields["sprite"] = sprite
+    if not raycast:
+        fields["raycastTarget"] = False
+    node.comp("Image", enabled=enabled, **fields)
+    return node
+
+
+def label(parent, name, text, size=36, color=WHITE, align=1, rect=None):
+    """A text label over its parent's rectangle (or `rect`: anchor, pivot, position, size)."""
+    if rect:
+        node = ui(parent, name, rect[0], pivot=rect[1], pos=rect[2], size=rect[3])
+    else:
+        node = ui(parent, name, (0, 0), (1, 1), size=(0, 0))
+    node.comp("Text", text=text, fontSize=float(size), color=color, alignment=align)
+    return node
+
+
+def listener(target, operation, arg=None, component=""):
+    entry = {"target": target, "operation": operation}
+    if component:
+        entry["component"] = component
+    if isinstance(arg, int) and not isinstance(arg, bool):
+        entry.update(argumentKind=1, intArgument=arg)
+    elif isinstance(arg, float):
+        entry.update(argumentKind=2, floatArgument=arg)
+    elif isinstance(arg, str):
+        entry.update(argumentKind=3, stringArgument=arg)
+    return entry
+
+
+def button(parent, name, caption, listeners, amin=(0.5, 0.5), pivot=(0.5, 0.5), pos=(0, 0),
+           size=(420, 120), color=rgb(0.95, 0.93, 0.88), sprite="ui/button", text_color=DARK,
+           font=40):
+    node = ui(parent, name, amin, pivot=pivot, pos=pos, size=size)
+    image(node, color, sprite)
+    node.comp("Button", onClick=list(listeners))
+    label(node, "Caption", caption, font, text_color)
+    return node
+
+
+class Canvas:
+    """A level's user interface; its panels are fields of UIController on the canvas object."""
+
+    def __init__(self, audio, tutorial=False, book_text="", overlay_text=""):
+        self.node = Node("Canvas")
+        c = self.node
+        c.comp("UiRect", anchorMin=[0, 0], anchorMax=[1, 1], size=[0, 0])
+        self.controller = c.comp("UIController")
+        gp = self.gameplay = ui(c, "GameplayPanel", (0, 0), (1, 1), size=(0, 0))
+        # The sticks appear where the finger first touches inside their halves of the screen.
+        self.move_stick = ui(gp, "MoveStick", (0, 0), (0.45, 0.8), size=(0, 0))
+        self.move_stick.comp("Joystick", mode="Floating", radius=120.0, deadZone=0.05)
+        self.camera_stick = ui(gp, "CameraStick", (0.55, 0), (1, 0.8), size=(0, 0),
+                               active=not tutorial)
+        self.camera_stick.comp("Joystick", mode="Floating", radius=120.0, deadZone=0.05)
+        bar = ui(gp, "InventoryBar", (0.5, 1), pivot=(0.5, 1), pos=(0, -20), size=(560, 140))
+        image(bar, rgb(0, 0, 0, 0.35), "ui/bar", raycast=False)
+        self.slots = []
+        for i in range(4):
+            slot = ui(bar, "Slot%d" % i, (0, 0.5), pivot=(0, 0.5), pos=(16 + 136 * i, 0),
+                      size=(120, 120))
+            picture = ui(slot, "Picture", (0, 0), (1, 1), size=(-20, -20))
+            image(slot, rgb(1, 1, 1, 0.25), "ui/slot")
+            slot.comp("Button", onClick=[listener(slot, "Useitem", component="itemHolder")])
+            slot.comp("itemHolder")
+            image(picture, WHITE, raycast=False, enabled=False)
+            self.slots.append(slot)
+        self.pause_button = button(gp, "PauseButton", "II", [listener(c, "PauseGame")], (1, 1),
+                                   (1, 1), (-24, -24), (110, 110), rgb(1, 1, 1, 0.6), "ui/pause")
+        self.dot = ui(c, "AimDot", size=(20, 20))
+        self.dot.scale = (0.3, 0.3, 0.3)
+        image(self.dot, WHITE, "ui/dot", raycast=False)
+        if tutorial:
+            tp = self.tutorial = ui(c, "TutorialPanel", (0, 0), (1, 1), size=(0, 0))
+            self.joystick_tut = ui(tp, "JoystickTut", (0.22, 0.35), size=(520, 200))
+            image(self.joystick_tut, rgb(1, 1, 1, 0.2), "ui/hint_move", raycast=False)
+            label(self.joystick_tut, "Text", "Drag here to walk", 44)
+            self.camera_tut = ui(tp, "CameraTut", (0.78, 0.35), size=(520, 200), active=False)
+            image(self.camera_tut, rgb(1, 1, 1, 0.2), "ui/hint_look", raycast=False)
+            label(self.camera_tut, "Text", "Drag here to look around", 44)
+        self.book = ui(c, "NewBook", size=(760, 520), active=False)
+        image(self.book, PAPER, "ui/page", raycast=False)
+        label(self.book, "Text", book_text, 40, DARK)
+        self.overlay = ui(c, "OverlayPannel", (0, 0), (1, 1), size=(0, 0), active=False)
+        image(self.overlay, rgb(0.55, 0.0, 0.0, 0.35), raycast=False)
+        label(self.overlay, "Text", overlay_text, 60, rgb(1, 0.85, 0.85))
+        self.hint = ui(c, "HintPanel", (0.5, 1), pivot=(0.5, 1), pos=(0, -200), size=(1000, 140),
+                       active=False)
+        image(self.hint, rgb(0, 0, 0, 0.6), raycast=False)
+        self.hint_text = label(self.hint, "Text", "", 40)
+
+        op = self.options = ui(c, "OptionsPanel", (0.5, 0), pivot=(0.5, 0), pos=(0, 40),
+                               size=(1200, 400), active=False)
+        image(op, rgb(0.08, 0.07, 0.1, 0.85), "ui/panel")
+        question = ui(op, "Question", (0.5, 1), pivot=(0.5, 1), pos=(0, -20), size=(1140, 150))
+        label(question, "Label", "", 40)
+        image(question, rgb(1, 1, 1, 0.08), raycast=False)
+        self.choice_buttons = []
+        for i, name in enumerate(["FirstButton", "SecondButton"]):
+            # The game binds the answers at run time; the scene only adds the click sound.
+            self.choice_buttons.append(button(
+                op, name, "", [listener(audio, "PlaySound", 0, "AudioManager")], (0.5, 0),
+                (0.5, 0), (-290 if i == 0 else 290, 30), (540, 170), WHITE, ""))
+        self.door_lock = ui(c, "DoorLockPannel", (0.5, 1), pivot=(0.5, 1), pos=(0, -200),
+                            size=(900, 120), active=False)
+        image(self.door_lock, rgb(0.2, 0.05, 0.05, 0.8), raycast=False)
+        label(self.door_lock, "Text", "The door is locked. Find the key.", 44)
+        self.open_panel = ui(c, "OpenPannel", (0.5, 0.5), pos=(0, -160), size=(300, 90),
+                             active=False)
+        image(self.open_panel, rgb(0, 0, 0, 0.6), raycast=False)
+        label(self.open_panel, "Text", "Open", 40)
+
+        self.win = self._result_panel("LevelWinPannel", "Win", "You escaped!",
+                                      rgb(0.04, 0.16, 0.08, 0.92), [
+                                          ("NextButton", "Next level", [listener(c, "NextScene")]),
+                                          ("RestartButton", "Play again",
+                                           [listener(c, "ReloadScene")]),
+                                          ("MenuButton", "Menu", [listener(c, "MenuScene")])])
+        self.lose = self._result_panel("LevelLoosePannel", "loose", "It caught you!",
+                                       rgb(0.2, 0.02, 0.02, 0.92), [
+                                           ("RestartButton", "Try again",
+                                            [listener(c, "ReloadScene")]),
+                                           ("MenuButton", "Menu", [listener(c, "MenuScene")])])
+        # Restarting needs game time to run again: the reload waits 1.5 s of it.
+        self.pause = self._result_panel("PausePannel", None, "Paused", rgb(0, 0, 0, 0.8), [
+            ("ResumeButton", "Resume", [listener(c, "ResumeGame")]),
+            ("RestartButton", "Restart", [listener(c, "ResumeGame"), listener(c, "ReloadScene")]),
+            ("MenuButton", "Menu", [listener(c, "MenuScene")])])
+        self.controller.update(OptionsPanel=op, DoorLockPannel=self.door_lock,
+                               LevelWinPannel=self.win, LevelLoosePannel=self.lose,
+                               PausePannel=self.pause, OpenPannel=self.open_panel,
+                               GameplayPanel=gp)
+
+    def _result_panel(self, name, kind, title, color, buttons):
+        panel = ui(self.node, name, (0, 0), (1, 1), size=(0, 0), active=False)
+        if kind:
+            panel.comp("OnenableScript", Type=kind)
+        image(panel, color)
+        label(panel, "Title", title, 96, rect=((0.5, 0.75), (0.5, 0.5), (0, 0), (1400, 160)))
+        for i, (bname, caption, listeners) in enumerate(buttons):
+            button(panel, bname, caption, listeners, (0.5, 0.45), pos=(0, -150 * i))
+        return panel
+
+
+# ---------------------------------------------------------------------------------------------
+# The player, the level systems, the enemy and the item assets
+
+def player(level, pos, yaw, canvas, hand_items=()):
+    """The player: feet at its origin, the camera rig (child 0) with the main camera and the hand
+    objects, and the close-up anchor (child 1)."""
+    p = Node("Player", pos, yaw=yaw, tag="Player")
+    p.comp("CharacterMover", center=[0.0, 0.92, 0.0], radius=0.3, height=1.8, stepOffset=0.3,
+           slopeLimit=45.0, skinWidth=0.02)
+    p.comp("AudioSource", clip="footstep1", volume=0.6)
+    p.comp("FirstPersonController", m_WalkSpeed=1.6, m_RunSpeed=3.0, m_RunstepLenghten=0.7,
+           m_JumpSpeed=4.0, m_StickToGroundForce=10.0, m_GravityMultiplier=2.0,
+           m_MouseLook={"XSensitivity": 120.0, "YSensitivity": 90.0, "MinimumX": -80.0,
+                        "MaximumX": 80.0, "lockCursor": False},
+           m_UseFovKick=False,
+           m_FovKick={"Increase": 3.0, "TimeToIncrease": 1.0, "TimeToDecrease": 1.0,
+                      "IncreaseCurve": {"keys": [{"time": 0.0, "value": 0.0},
+                                                 {"time": 1.0, "value": 1.0}]}},
+           m_UseHeadBob=True, m_HeadBob={"HorizontalRange": 0.03, "VerticalRange": 0.03},
+           m_JumpBob={"DipAmount": 0.05, "DipDuration": 0.15}, m_StepInterval=2.0,
+           m_FootstepSounds=["footstep1", "footstep2"], m_JumpSound="jump", m_LandSound="land")
+    p.comp("InputController", joyStick=canvas.move_stick, CameraJoystick=canvas.camera_stick)
+    if level == 2:
+        p.comp("GenericPlayerScript", Speed=0.5, DistanceThreshold=3.0)
+    # Disabled until the enemy's blow: then the view drops to the floor.
+    animator(p, [clip("Death", 1.2, [
+        track("CameraRig", "position", [(0.0, (0, EYE_HEIGHT, 0)), (1.0, (0.1, 0.35, 0.25))]),
+        track("CameraRig", "rotation", [(0.0, (0, 0, 0)), (1.0, (15.0, 0.0, 75.0))])])],
+             [("Alive", ""), ("Dead", "Death")], [("Alive", "Dead", "isDead")],
+             [("isDead", True)], default="Alive", enabled=False)
+    rig = p.add(Node("CameraRig", (0.0, EYE_HEIGHT, 0.0)))
+    cam = rig.add(Node("MainCamera", tag="MainCamera"))
+    cam.comp("Camera", fieldOfView=65.0, nearClip=0.05, farClip=60.0)
+    hand = cam.add(Node("Hand", (0.24, -0.24, -0.5)))
+    hands = {}
+    for name, size, color, shape in hand_items:
+        hands[name] = box(hand, name, (0, 0, 0), size, color, shape, collide=False, active=False)
+    p.add(Node("CloseUpAnchor", (0.0, EYE_HEIGHT, 0.0)))
+    return p, cam, hands
+
+
+def close_camera(parent, name, frm, to):
+    """An inactive close-up camera at `frm` looking at `to`, both in `parent`'s space."""
+    node = parent.add(Node(name, frm, euler=look_euler(frm, to), active=False))
+    node.comp("Camera", fieldOfView=50.0, depth=1)
+    return node
+
+
+def systems():
+    """The level's registries: level state and scenario, inventory, sounds and effects. The
+    references into the user interface are filled in once it exists."""
+    root = Node("Systems")
+    lm_node = root.add(Node("Level"))
+    lm = lm_node.comp("LevelManager", TimeToLook=1.5, RightOptionSprite=RIGHT_SPRITE,
+                      WrongOptionSprite=WRONG_SPRITE, cuboardImg="ui/cupboard",
+                      breakImg="ui/break")
+    lm_node.comp("ScenarioManager")
+    inv = root.add(Node("Inventory")).comp("InventoryManager")
+    audio = root.add(Node("Audio"))
+    am = audio.comp("AudioManager")
+    for field, name, clip_name, loop in NAMED_SOUNDS:
+        src = audio.add(Node(name))
+        src.comp("AudioSource", clip=clip_name, **({"loop": True} if loop else {}))
+        am[field] = src
+    sounds = []
+    for name, clip_name in LIST_SOUNDS:
+        src = audio.add(Node(name))
+        src.comp("AudioSource", clip=clip_name)
+        sounds.append(src)
+    am["Sounds"] = sounds
+    em = root.add(Node("Effects")).comp("EffectManager")
+    return root, lm, inv, audio, em
+
+
+def spawner(y0, points):
+    root = Node("EnemySpawner", (0.0, y0, 0.0))
+    root.comp("EnemySpawner", _enemyPrefab=ENEMY)
+    for i, (x, z) in enumerate(points):
+        root.add(Node("SpawnPoint%d" % i, (x, 0.0, z))).comp("SpawnPointScript")
+    return root
+
+
+def enemy_template():
+    """The enemy: waits, walks to the player on the navigation mesh, and its attack's blow
+    (the event of its "Attack" clip) ends the level."""
+    e = Node("Enemy", tag="Enemy")
+    e.template = True
+    e.comp("EnemyScript", MovSpeed=2.0, _stoppingDistance=1.3)
+    e.comp("NavAgent", radius=0.35, height=1.9, angularSpeed=360.0)
+    e.comp("AudioSource", clip="growl", loop=True, playOnAwake=True, volume=0.7)
+    skin = rgb(0.28, 0.3, 0.27)
+    box(e, "Body", (0, 1.0, 0), (0.55, 1.4, 0.4), rgb(0.16, 0.15, 0.17), "Capsule", collide=False)
+    box(e, "Head", (0, 1.78, -0.02), (0.34, 0.36, 0.34), skin, "Sphere", collide=False)
+    box(e, "EyeL", (-0.07, 1.82, -0.17), (0.06, 0.04, 0.03), rgb(1, 0.1, 0.05), "Sphere",
+        collide=False, emissive=True)
+    box(e, "EyeR", (0.07, 1.82, -0.17), (0.06, 0.04, 0.03), rgb(1, 0.1, 0.05), "Sphere",
+        collide=False, emissive=True)
+    for side, x in (("ArmL", -0.34), ("ArmR", 0.34)):
+        arm = e.add(Node(side, (x, 1.5, 0.0)))
+        mesh(arm, (0.12, 0.8, 0.12), skin, "Capsule", offset=(0, -0.4, 0))
+    idle = clip("Idle", 2.0, [track("Body", "position", [(0, (0, 1.0, 0)), (1, (0, 0.98, 0)),
+                                                          (2, (0, 1.0, 0))])], loop=True)
+    walk = clip("Walk", 0.8, [
+        swing("ArmL", 35.0, 0.0, 0.4), swing("ArmR", -35.0, 0.0, 0.4),
+        track("Body", "position", [(0, (0, 1.0, 0)), (0.2, (0, 1.04, 0)), (0.4, (0, 1.0, 0)),
+                                   (0.6, (0, 1.04, 0)), (0.8, (0, 1.0, 0))])], loop=True)
+    attack = clip("Attack", 1.0, [
+        track("ArmL", "rotation", [(0, (0, 0, 0)), (0.45, (95, 0, 0)), (0.6, (60, 0, 0))]),
+        track("ArmR", "rotation", [(0, (0, 0, 0)), (0.45, (95, 0, 0)), (0.6, (60, 0, 0))])],
+        [event(0.55, "PlayerHit")])
+    animator(e, [idle, walk, attack], [("Idle", "Idle"), ("Walk", "Walk"), ("Attack", "Attack")],
+             [("Any", "Attack", "isAttacking"), ("Idle", "Walk", "isWalking")],
+             ["isWalking", "isAttacking"], default="Idle", enabled=True)
+    return e
+
+
+ENEMY = enemy_template()
+
+
+def cupboard_camera_template():
+    cam = Node("CuboardCam")
+    cam.template = True
+    cam.comp("Camera", fieldOfView=50.0, depth=2)
+    cam.comp("CuboardCamScript", MovSpeed=1.5)
+    return cam
+
+
+def glass_template():
+    shards = Node("GlassShards")
+    shards.template = True
+    shards.comp("ParticleEffect", color=rgb(0.85, 0.95, 1.0), duration=1.0, count=30, speed=1.2)
+    return shards
+
+
+def item_assets(items):
+    """The item descriptions, one asset per kind of item, among the templates."""
+    root = Node("Items")
+    root.template = True
+    nodes = {}
+    for key, (name, sprite) in items.items():
+        n = root.add(Node(key))
+        n.comp("ItemScript", ItemName=name, ItemSprite=sprite)
+        nodes[key] = n
+    return root, nodes
+
+
+def item(parent, name, pos, size, color, asset, shape="Box", active=True, yaw=0.0):
+    """A scene object that can go into the inventory bar."""
+    node = box(parent, name, pos, size, color, shape, collide=False, active=active, yaw=yaw)
+    node.comp("ItemEntity", item=asset)
+    node.comp("SingleItem")
+    return node
+
+
+def effect(parent, name, pos, color, active=False, loop=False, count=24, duration=1.0,
+           light=None, speed=0.8):
+    node = parent.add(Node(name, pos, active=active))
+    node.comp("ParticleEffect", color=color, duration=duration, count=count, loop=loop,
+              speed=speed)
+    if light:
+        node.comp("Light", type="Point", color=light, intensity=1.2, range=4.0)
+    return node
+
+
+def level_props(house, lm, spots):
+    """Scene references of the level state that this level does not play with, each a real
+    object of the house (a card in cloth, a crooked picture and its code, an old television,
+    the vent points, the shelf top)."""
+    props = group(house, "Props")
+    card = box(props, "ClothCard", spots["card"], (0.09, 0.01, 0.13), rgb(0.9, 0.88, 0.82),
+               collide=False, tag="Card")
+    animator(card, [clip("Flutter", 1.0, [swing("", 8.0, 0.0, 1.0)], loop=True)],
+             [("Still", "Flutter")], enabled=False)
+    wonky = box(props, "WonkyPicture", spots["wonky"], (0.4, 0.3, 0.03), WOOD_DARK,
+                collide=False, euler=(0.0, spots.get("wonky_yaw", 0.0), 7.0))
+    code = box(props, "WonkyCode", add(spots["wonky"], (0.0, -0.3, 0.0)), (0.2, 0.08, 0.01),
+               PAPER, collide=False, active=False, yaw=spots.get("wonky_yaw", 0.0))
+    tv = group(props, "Television", spots["tv"], yaw=spots.get("tv_yaw", 0.0))
+    box(tv, "Cabinet", (0, 0.25, 0), (0.7, 0.5, 0.45), WOOD_DARK)
+    box(tv, "Set", (0, 0.72, 0), (0.6, 0.44, 0.4), rgb(0.2, 0.2, 0.22))
+    screen = box(tv, "Screen", (0, 0.72, 0.205), (0.48, 0.34, 0.01), rgb(0.1, 0.14, 0.12),
+                 collide=False)
+    tv_cam_pos = tv.world((0.0, 1.0, 1.2))
+    vent1 = props.add(Node("VentPoint1", spots["vent1"]))
+    vent2 = props.add(Node("VentPoint2", spots["vent2"]))
+    look = props.add(Node("PlayerLookPoint", spots["look"]))
+    shelf = props.add(Node("ShelvePoint", spots["shelf"]))
+    lm.update(ClothCard=card, WonkyPicture=wonky, WonkyCode=code, TvScreen=screen,
+              VentPoint1=vent1, VentPoint2=vent2, playerLookPoint=look, ShelvePoint=shelf)
+    return tv_cam_pos, screen
+
+
+# ---------------------------------------------------------------------------------------------
+# A level scene and its walkthroughs
+
+NAVIGATION = {"cellSize": 0.1, "cellHeight": 0.05, "agentHeight": 1.8, "agentRadius": 0.35,
+              "agentMaxClimb": 0.3, "agentMaxSlope": 45.0}
+
+
+class LevelScene:
+    def __init__(self, index, title, start, start_yaw, items, hand_items, book_text="",
+                 overlay_text="", tutorial=False):
+        self.index = index
+        self.title = title
+        self.y0 = FLOOR_HEIGHT[index]
+        self.systems, self.lm, self.inv, self.audio, self.em = systems()
+        c = self.canvas = Canvas(self.audio, tutorial, book_text, overlay_text)
+        self.lm.update(middleDot=c.dot, OverlayPannel=c.overlay, NewBook=c.book)
+        self.inv["InventoryHoldingItems"] = c.slots
+        self.player, self.camera, self.hands = player(index, (start[0], self.y0, start[1]),
+                                                      start_yaw, c, hand_items)
+        self.lm["FpsCam"] = self.camera
+        self.house = Node("House", (0.0, self.y0, 0.0))
+        self.cameras = Node("Cameras", (0.0, self.y0, 0.0))
+        self.items_root, self.items = item_assets(items)
+        self.cupboard_cam = cupboard_camera_template()
+        self.glass = glass_template()
+        self.lm["CuboardCam"] = self.cupboard_cam
+        self.spawn = None
+        self.paths = []
+
+    def camera_at(self, name, frm, to):
+        """A close-up camera; both points in the house's space (floor at 0)."""
+        return close_camera(self.cameras, name, frm, to)
+
+    def spawn_points(self, points):
+        self.spawn = spawner(self.y0, points)
+
+    def path(self, name, scenario, expected, summary, steps, settle=25.0):
+        self.paths.append({"name": name, "scenario": scenario or 0, "expected": expected,
+                           "summary": summary, "settle": settle, "steps": steps})
+
+    def scene(self):
+        templates = [ENEMY, self.cupboard_cam, self.glass, self.items_root]
+        objects = [self.canvas.node, self.systems, self.player, self.house, self.cameras,
+                   self.spawn]
+        return {"layers": LAYERS, "sounds": sound_table(), "navigation": NAVIGATION,
+                "templates": [node_json(t) for t in templates],
+                "objects": [node_json(o) for o in objects]}
+
+    def walkthrough(self):
+        c = self.canvas
+        return value({
+            "level": self.index,
+            "scene": "Level%d.json" % self.index,
+            "title": self.title,
+            "menu": {"open": "Canvas/MainPanel/PlayButton",
+                     "level": "Canvas/LevelSelectPanel/Level%dButton" % self.index},
+            "controls": {
+                "player": self.player, "camera": self.camera,
+                "moveStick": c.move_stick, "cameraStick": c.camera_stick,
+                "slots": c.slots, "choicePanel": c.options,
+                "choiceButtons": c.choice_buttons,
+                "rightSprite": RIGHT_SPRITE, "wrongSprite": WRONG_SPRITE,
+                "winPanel": c.win, "losePanel": c.lose,
+                "interactLayer": INTERACT_LAYER,
+            },
+            "paths": self.paths,
+        })
+
+
+def walk(target):
+    node = target.node if isinstance(target, Interactable) else target
+    return {"do": "walk", "object": node}
+
+
+def look(target, part):
+    node = target.node if isinstance(target, Interactable) else target
+    return {"do": "look", "object": node, "part": part}
+
+
+def answer(which):
+    return {"do": "answer", "answer": which}
+
+
+def use(slot):
+    return {"do": "useSlot", "slot": slot}
+
+
+def wait(seconds):
+    return {"do": "wait", "seconds": float(seconds)}
+
+
+def play(target, part, which, then=1.0):
+    """Walk to an object, aim at its part, answer, and give the outcome a moment."""
+    return [walk(target), look(target, part), answer(which), wait(then)]
+
+
+# ---------------------------------------------------------------------------------------------
+# Furniture
+
+def sofa(parent, name, pos, yaw, color):
+    g = group(parent, name, pos, yaw)
+    box(g, "Seat", (0, 0.22, 0.05), (2.0, 0.44, 0.8), color)
+    box(g, "Back", (0, 0.62, -0.35), (2.0, 0.6, 0.2), color)
+    box(g, "ArmL", (-0.92, 0.55, 0.05), (0.16, 0.3, 0.8), color, collide=False)
+    box(g, "ArmR", (0.92, 0.55, 0.05), (0.16, 0.3, 0.8), color, collide=False)
+    return g
+
+
+def table(parent, name, pos, size, yaw=0.0, color=WOOD):
+    """A table: its top and four legs, one collider for the whole."""
+    w, h, d = size
+    g = group(parent, name, pos, yaw)
+    g.comp("BoxCollider", center=[0.0, h / 2, 0.0], size=[w, h, d])
+    box(g, "Top", (0, h - 0.025, 0), (w, 0.05, d), color, collide=False)
+    for i, (sx, sz) in enumerate(((-1, -1), (1, -1), (-1, 1), (1, 1))):
+        box(g, "Leg%d" % i, (sx * (w / 2 - 0.05), (h - 0.05) / 2, sz * (d / 2 - 0.05)),
+            (0.05, h - 0.05, 0.05), color, collide=False)
+    return g
+
+
+def chair(parent, name, pos, yaw, color=WOOD):
+    g = group(parent, name, pos, yaw)
+    box(g, "Seat", (0, 0.23, 0), (0.42, 0.46, 0.42), color)
+    box(g, "Back", (0, 0.72, -0.19), (0.42, 0.5, 0.04), color, collide=False)
+    return g
+
+
+def shelf_unit(parent, name, pos, yaw, size, boards, color=WOOD):
+    w, h, d = size
+    g = group(parent, name, pos, yaw)
+    box(g, "Body", (0, h / 2, d / 2), size, color)
+    for i, y in enumerate(boards):
+        box(g, "Books%d" % i, (0, y + 0.12, d - 0.02), (w - 0.1, 0.22, 0.04),
+            [rgb(0.5, 0.2, 0.2), rgb(0.2, 0.3, 0.5), rgb(0.3, 0.45, 0.3)][i % 3], collide=False)
+    return g
+
+
+def door_leaf(parent, hinge_x, color, handle_side=1.0, layer=None):
+    """A 0.9 m by 2.1 m door leaf hanging from a hinge at local x `hinge_x`."""
+    hinge = parent.add(Node("Hinge", (hinge_x, 0.0, 0.0)))
+    leaf = box(hinge, "Leaf", (DOOR_WIDTH / 2 * handle_side, DOOR_HEIGHT / 2, 0.0),
+               (DOOR_WIDTH, DOOR_HEIGHT, 0.05), color, layer=layer)
+    box(leaf, "Handle", (0.35 * handle_side, -0.05, 0.05), (0.1, 0.03, 0.04), BRASS,
+        collide=False)
+    return hinge, leaf
+
+
+def backdrop(parent, name, pos, size, color):
+    """Something seen through an opening to the outside, with nothing to walk on."""
+    return box(parent, name, pos, size, color, collide=False, emissive=True)
+
+
+# ---------------------------------------------------------------------------------------------
+# Scene 0: the main menu and the services that live on through the levels
+
+LEVEL_TITLES = {1: "The Living Room", 2: "The Kitchen", 3: "The Study", 4: "The Bedroom"}
+
+
+def menu_scene():
+    canvas = Node("Canvas")
+    canvas.comp("UiRect", anchorMin=[0, 0], anchorMax=[1, 1], size=[0, 0])
+    menu = Node("Menu")
+    main = ui(canvas, "MainPanel", (0, 0), (1, 1), size=(0, 0))
+    image(main, rgb(0.05, 0.05, 0.08, 0.55), "ui/menu_bg")
+    label(main, "Title", "Escape House", 120, rect=((0.5, 0.72), (0.5, 0.5), (0, 0), (1400, 200)))
+    label(main, "Subtitle", "Choose wisely. Something is listening.", 44,
+          rgb(0.85, 0.8, 0.75), rect=((0.5, 0.6), (0.5, 0.5), (0, 0), (1400, 80)))
+    play_button = button(main, "PlayButton", "Play", [listener(menu, "ShowPanel", 1)],
+                         (0.5, 0.38), size=(480, 140))
+    shine = ui(play_button, "Shine", (0, 0), (0.2, 1), size=(0, 0))
+    image(shine, rgb(1, 1, 1, 0.25), "ui/shine", raycast=False)
+    play_button.comp("buttonShine", Shine=shine, Speed=1.5, offset=0.2, minDelay=2.0,
+                     maxDelay=4.0)
+    select = ui(canvas, "LevelSelectPanel", (0, 0), (1, 1), size=(0, 0), active=False)
+    image(select, rgb(0.05, 0.05, 0.08, 0.75), "ui/menu_bg")
+    label(select, "Title", "Choose a level", 84, rect=((0.5, 0.82), (0.5, 0.5), (0, 0),
+                                                        (1400, 140)))
+    buttons = []
+    for k in range(4):
+        b = ui(select, "Level%dButton" % (k + 1), (0.5, 0.5), pos=(-540 + 360 * k, 20),
+               size=(300, 300))
+        # Shown only while the level is unlocked (the menu's first-child rule).
+        unlocked = ui(b, "Unlocked", (0, 0), (1, 1), size=(0, 0), active=False)
+        label(unlocked, "Name", LEVEL_TITLES[k + 1], 34, DARK,
+              rect=((0.5, 0.18), (0.5, 0.5), (0, 0), (280, 80)))
+        label(b, "Number", str(k + 1), 120, DARK, rect=((0.5, 0.6), (0.5, 0.5), (0, 0),
+                                                      (200, 160)))
+        image(b, WHITE, "ui/level_locked")
+        b.comp("Button", interactable=False,
+               onClick=[listener(menu, "SceneChanger", k + 1, "MenuManager")])
+        buttons.append(b)
+    button(select, "BackButton", "Back", [listener(menu, "ShowPanel", 0)], (0.5, 0.18),
+           size=(360, 110))
+    menu.comp("MenuManager", Panels=[main, select], Levelbtns=buttons,
+              LockedImage="ui/level_locked", UnlockedImage="ui/level_unlocked")
+
+    ads = Node("AdsManager")
+    ads.comp("AdsManager")
+    analytics = Node("GAManager")
+    analytics.comp("GAManager")
+    social = Node("FacebookManager")
+    social.comp("FacebookManager")
+
+    # Behind the menu: a dim room with a turning fan. Nothing in it collides.
+    backdrop_room = Node("Backdrop")
+    box(backdrop_room, "Floor", (0, -0.1, 0), (8, 0.2, 8), WOOD_DARK, collide=False)
+    box(backdrop_room, "BackWall", (0, 1.3, -3), (8, 2.6, 0.15), rgb(0.42, 0.36, 0.32),
+        collide=False)
+    box(backdrop_room, "Door", (1.2, 1.05, -2.9), (0.9, 2.1, 0.05), WOOD, collide=False)
+    box(backdrop_room, "Window", (-1.6, 1.5, -2.9), (1.2, 1.0, 0.03), rgb(0.15, 0.2, 0.4),
+        collide=False, emissive=True)
+    fan = group(backdrop_room, "CeilingFan", (0, 2.35, -1.0))
+    fan.comp("GenericObjects", ObjectType="fan", Speed=30.0)
+    for i in range(4):
+        box(fan, "Blade%d" % i, (0, 0, 0), (0.9, 0.02, 0.12), WOOD_LIGHT, collide=False,
+            yaw=45.0 * i)
+    lamp = group(backdrop_room, "Lamp", (0, 2.2, -1.0))
+    lamp.comp("Light", type="Point", color=[1.0, 0.75, 0.5], intensity=1.0, range=8.0)
+    cam = backdrop_room.add(Node("Camera", (0, 1.6, 2.5), euler=(-4.0, 0.0, 0.0),
+                                 tag="MainCamera"))
+    cam.comp("Camera", fieldOfView=60.0)
+    return {"layers": LAYERS, "sounds": sound_table(),
+            "objects": [node_json(n) for n in (canvas, menu, ads, analytics, social,
+                                               backdrop_room)]}
+
+
+# ---------------------------------------------------------------------------------------------
+# Scene 1: the living room. Living room (west), hall with the front door (north-east), study
+# (south-east). First scenario: magazine, aquarium, safe; second: armchair, fireplace, portrait,
+# safe. Both end at the front door with the safe's key.
+
+def level1():
+    L = LevelScene(1, LEVEL_TITLES[1], start=(0.0, 2.8), start_yaw=0.0, tutorial=True,
+                   items={"Key": ("Key", "items/key"), "Magazine": ("Magazine", "items/magazine"),
+                          "Extinguisher": ("Fire Extinguisher", "items/extinguisher"),
+                          "Bulb": ("Bulb", "items/bulb")},
+                   hand_items=[("HandMagazine", (0.22, 0.01, 0.28), PAPER, "Box"),
+                               ("HandKey", (0.03, 0.015, 0.1), BRASS, "Box"),
+                               ("HandExtinguisher", (0.1, 0.3, 0.1), rgb(0.8, 0.1, 0.1),
+                                "Cylinder")],
+                   book_text="...and the old aquarium hides more than fish.\n"
+                             "Feed them before you reach in.",
+                   overlay_text="The water churns red!")
+    h, lm, items, hands = L.house, L.lm, L.items, L.hands
+    walls = group(h, "Walls")
+    beige, green = rgb(0.86, 0.8, 0.68), rgb(0.66, 0.74, 0.64)
+    wall(walls, "North", (-5, -4), (5, -4), [(8.0, DOOR_WIDTH, DOOR_HEIGHT)], beige)
+    wall(walls, "South", (-5, 4), (5, 4), color=beige)
+    wall(walls, "West", (-5, -4), (-5, 4), color=beige)
+    wall(walls, "East", (5, -4), (5, 4), color=green)
+    wall(walls, "LivingEast", (1, -4), (1, 4), [(2.0, DOORWAY, DOOR_HEIGHT)], beige)
+    wall(walls, "HallStudy", (1, 0.5), (5, 0.5), [(2.0, DOORWAY, DOOR_HEIGHT)], green)
+    living = room(h, "LivingRoom", -5, -4, 1, 4, WOOD, lights=((0.5, 0.3), (0.5, 0.75)))
+    hall = room(h, "Hall", 1, -4, 5, 0.5, rgb(0.5, 0.45, 0.42))
+    study = room(h, "Study", 1, 0.5, 5, 4, WOOD_LIGHT)
+    outside = group(h, "Outside")
+    backdrop(outside, "Night", (3.0, 1.3, -5.2), (2.5, 2.6, 0.1), rgb(0.05, 0.07, 0.15))
+
+    sofa(living, "Sofa", (-1.4, 0, 3.45), 180.0, FABRIC_BLUE)
+    rug(living, "Rug", (-1.4, 0.6), (2.6, 1.8), rgb(0.6, 0.25, 0.2))
+    shelf_unit(living, "Bookcase", (0.925, 0, 2.2), -90.0, (1.0, 1.8, 0.35), (0.3, 0.8, 1.3))
+    table(study, "Desk", (2.6, 0, 3.6), (1.2, 0.75, 0.6), color=WOOD_DARK)
+    chair(study, "DeskChair", (2.6, 0, 3.0), 180.0)
+    box(hall, "Bench", (4.7, 0.22, -2.0), (0.35, 0.45, 1.0), WOOD_DARK)
+    box(hall, "CoatRack", (4.6, 0.9, -0.2), (0.08, 1.8, 0.08), WOOD_DARK, "Cylinder")
+
+    # The coffee table with the magazines.
+    mag = Interactable(living, "CoffeeTable", "Magzine", (-1.4, 0, 0.5), 0.0,
+                       "A glossy magazine lies on the coffee table, one page folded down.",
+                       "Read the folded page", "Take it with you")
+    table(mag.node, "Table", (0, 0, 0), (1.1, 0.45, 0.6), color=WOOD_DARK)
+    pile = part(mag.node, "Pile", (0.15, 0.49, 0.0), (0.32, 0.08, 0.24), rgb(0.8, 0.3, 0.3))
+    top = item(mag.node, "TopMagazine", (0.15, 0.536, 0.0), (0.3, 0.012, 0.22), PAPER,
+               items["Magazine"])
+    animator(mag.node, [clip("Flip", 0.5, [slide("TopMagazine", (0.15, 0.536, 0.0),
+                                                 (0.15, 0.56, 0.05), 0.0, 0.5)])],
+             [("Still", ""), ("Flip", "Flip")])
+    mag.set(ThirdObject=top, ObjectToHide=[top])
+
+    # The aquarium on its cabinet against the west wall; its lid lifts.
+    aq = Interactable(living, "Aquarium", "Aquarium", (-4.925, 0, -0.2), 90.0,
+                      "The fish circle something shiny in the gravel.",
+                      "Reach into the water", "Scatter fish food first")
+    box(aq.node, "Cabinet", (0, 0.375, 0.235), (1.2, 0.75, 0.47), WOOD_DARK)
+    tank = part(aq.node, "Tank", (0, 1.05, 0.235), (1.2, 0.6, 0.45), GLASS)
+    box(aq.node, "Water", (0, 1.0, 0.235), (1.14, 0.48, 0.4), rgb(0.2, 0.5, 0.7, 0.5),
+        collide=False)
+    for i, (x, y) in enumerate(((-0.3, 1.05), (0.1, 0.95), (0.35, 1.12))):
+        box(aq.node, "Fish%d" % i, (x, y, 0.24), (0.1, 0.05, 0.02), rgb(1.0, 0.55, 0.1),
+            collide=False)
+    lid_hinge = aq.node.add(Node("LidHinge", (0, 1.36, 0.01)))
+    box(lid_hinge, "Lid", (0, 0.02, 0.235), (1.22, 0.04, 0.47), WOOD_DARK, collide=False)
+    flakes = effect(aq.node, "FoodFlakes", (0, 1.3, 0.235), rgb(0.9, 0.7, 0.3), count=40,
+                    duration=2.0)
+    note = box(aq.node, "CodeNote", (0.2, 1.28, 0.3), (0.12, 0.01, 0.08), PAPER, collide=False,
+               active=False)
+    open_animator(aq.node, {1: clip("LidUp", 1.0, [swing("LidHinge", -75.0, 0.0, 1.0, axis=0)])})
+    aq.set(ObjectsToEnable=[flakes, note])
+
+    # The armchair in the north-west corner; its cushion hides a fire extinguisher.
+    ch = Interactable(living, "Armchair", "Chair", (-4.3, 0, -3.3), 45.0,
+                      "An old armchair. Its cushion sits oddly high.",
+                      "Sit down and rest", "Lift the cushion")
+    box(ch.node, "Seat", (0, 0.21, 0), (0.85, 0.42, 0.8), FABRIC_RED)
+    box(ch.node, "Back", (0, 0.7, -0.33), (0.85, 0.6, 0.16), FABRIC_RED)
+    box(ch.node, "ArmL", (-0.36, 0.55, 0.0), (0.14, 0.26, 0.8), FABRIC_RED, collide=False)
+    box(ch.node, "ArmR", (0.36, 0.55, 0.0), (0.14, 0.26, 0.8), FABRIC_RED, collide=False)
+    cushion = part(ch.node, "Cushion", (0, 0.49, 0.05), (0.62, 0.14, 0.62),
+                   rgb(0.75, 0.3, 0.28))
+    extinguisher = item(ch.node, "Extinguisher", (0, 0.47, 0.0), (0.1, 0.32, 0.1),
+                        rgb(0.8, 0.1, 0.1), items["Extinguisher"], "Cylinder")
+    extinguisher.euler = (90.0, 0.0, 0.0)
+    open_animator(ch.node, {1: clip("CushionUp", 0.6, [
+        slide("Cushion", (0, 0.49, 0.05), (0, 0.75, -0.2), 0.0, 0.6),
+        track("Cushion", "rotation", [(0.0, (0, 0, 0)), (0.6, (50.0, 0, 0))])],
+        [event(0.0, "playChairSound")])})
+    ch.set(SecondaryObject=extinguisher, ThirdObject=hands["HandExtinguisher"])
+
+    # The fireplace on the north wall: a burning fire behind a grate.
+    fp = Interactable(living, "Fireplace", "FirePlace", (-1.5, 0, -3.925), 0.0,
+                      "The fire crackles behind the grate. Something glints in the ashes.",
+                      "Put the fire out", "Reach past the flames", stand=(0.0, 1.2))
+    stone = rgb(0.55, 0.52, 0.5)
+    box(fp.node, "PillarL", (-0.6, 0.55, 0.225), (0.4, 1.1, 0.45), stone)
+    box(fp.node, "PillarR", (0.6, 0.55, 0.225), (0.4, 1.1, 0.45), stone)
+    box(fp.node, "Lintel", (0, 0.875, 0.225), (0.8, 0.45, 0.45), stone)
+    box(fp.node, "Back", (0, 0.33, 0.05), (0.8, 0.65, 0.1), DARK)
+    box(fp.node, "Mantel", (0, 1.14, 0.26), (1.8, 0.08, 0.55), WOOD_DARK)
+    box(fp.node, "Hearth", (0, 0.02, 0.62), (1.8, 0.04, 0.35), stone, collide=False)
+    grate_hinge = fp.node.add(Node("GrateHinge", (-0.4, 0.1, 0.47)))
+    part(grate_hinge, "Grate", (0.4, 0.28, 0.0), (0.8, 0.56, 0.03), rgb(0.15, 0.15, 0.15))
+    flames = fp.node.add(Node("Flames", (0, 0.15, 0.22)))
+    flames.comp("ParticleEffect", color=FLAME, duration=1.0, count=30, speed=0.4, loop=True)
+    flames.comp("Light", type="Point", color=[1.0, 0.55, 0.2], intensity=1.5, range=4.0)
+    flames.comp("AudioSource", clip="fire", loop=True, playOnAwake=True, volume=0.5)
+    box(flames, "Fire", (0, 0.1, 0), (0.5, 0.25, 0.2), FLAME, collide=False, emissive=True)
+    flare = effect(fp.node, "Flare", (0, 0.45, 0.3), rgb(1.0, 0.3, 0.1), count=60,
+                   duration=2.0, light=[1.0, 0.3, 0.1])
+    box(fp.node, "AshNote", (0.1, 0.06, 0.3), (0.12, 0.01, 0.09), PAPER,
+                   collide=False, active=False)
+    box(fp.node, "ThrownMagazine", (0, 1.3, 1.4), (0.22, 0.01, 0.28), PAPER,
+                 collide=False, active=False)
+    open_animator(fp.node, {1: clip("GrateOpen", 1.0, [
+        swing("GrateHinge", -100.0, 0.0, 0.8), show("AshNote", 0.8)],
+        [event(0.0, "playFireExtingusher")])},
+        extra_states=[("BookThrowAnimation", clip("BookThrow", 0.8, [
+            show("ThrownMagazine", 0.0), slide("ThrownMagazine", (0, 1.3, 1.4), (0, 0.3, 0.25),
+                                               0.0, 0.6),
+            show("ThrownMagazine", 0.7, False)], [event(0.0, "playBookSound")]))],
+        enabled=True)
+    fp.set(SecondaryObject=flames, ThirdObject=hands["HandExtinguisher"])
+
+    # The portrait on the west wall swings aside like a little door.
+    pic = Interactable(living, "Portrait", "Picture", (-4.925, 0, 2.4), 90.0,
+                       "A crooked portrait. Its eyes seem to follow you.",
+                       "Rip the canvas", "Straighten the frame")
+    pic_hinge = pic.node.add(Node("Hinge", (-0.4, 1.55, 0.03)))
+    frame = part(pic_hinge, "Frame", (0.4, 0.0, 0.02), (0.8, 0.6, 0.04), WOOD_DARK)
+    box(frame, "Canvas", (0, 0, 0.025), (0.7, 0.5, 0.01), rgb(0.35, 0.3, 0.4), collide=False)
+    box(frame, "Slash", (0, 0, 0.032), (0.05, 0.45, 0.005), DARK, collide=False,
+                active=False)
+    behind = box(pic.node, "WallNote", (0, 1.55, 0.012), (0.3, 0.2, 0.005), PAPER,
+                 collide=False, active=False)
+    open_animator(pic.node, {1: clip("SwingOpen", 0.8, [swing("Hinge", -80.0, 0.0, 0.8)]),
+                             2: clip("Rip", 0.3, [show("Hinge/Frame/Slash", 0.0)])})
+    pic.set(SecondaryObject=behind)
+
+    # The study's cupboard: glass doors above, an open shelf below with the safe on it.
+    cup = Interactable(study, "Cupboard", "Cuboard", (4.925, 0, 2.4), -90.0,
+                       "A glass-fronted cupboard with a note inside.", "Open it", "Leave it",
+                       stand=(0.0, 1.2))
+    box(cup.node, "SideL", (-0.49, 0.95, 0.28), (0.04, 1.9, 0.56), WOOD)
+    box(cup.node, "SideR", (0.49, 0.95, 0.28), (0.04, 1.9, 0.56), WOOD)
+    box(cup.node, "Top", (0, 1.92, 0.28), (1.0, 0.04, 0.56), WOOD)
+    box(cup.node, "BackPanel", (0, 0.95, 0.02), (1.0, 1.9, 0.04), WOOD_DARK)
+    box(cup.node, "Shelf", (0, 0.93, 0.28), (0.94, 0.04, 0.52), WOOD)
+    box(cup.node, "Base", (0, 0.025, 0.28), (0.94, 0.05, 0.52), WOOD)
+    box(cup.node, "Note", (0.1, 1.2, 0.2), (0.2, 0.28, 0.01), PAPER, collide=False)
+    for side, x, sign in (("L", -0.5, 1.0), ("R", 0.5, -1.0)):
+        hinge = cup.node.add(Node("Door%sHinge" % side, (x, 0.95, 0.56)))
+        part(hinge, "Door" + side, (0.25 * sign, 0.475, 0.0), (0.5, 0.95, 0.03), GLASS)
+    open_animator(cup.node, {1: clip("DoorsOpen", 1.0, [
+        swing("DoorLHinge", -110.0, 0.0, 1.0), swing("DoorRHinge", 110.0, 0.0, 1.0)])})
+    cup.set(SafeCodeTxt=L.canvas.hint_text)
+
+    # The safe on the cupboard's lower shelf (its own object: it must not count as a part of
+    # the cupboard when the cupboard's focus ray hits it).
+    safe_pos = cup.node.world((0, 0.05, 0.25))
+    sf = Interactable(study, "Safe", "Safe", safe_pos, -90.0,
+                      "A small safe with a four-digit dial.",
+                      "Force the dial", "Dial the code from the note", stand=(0.0, 0.95))
+    box(sf.node, "Body", (0, 0.225, -0.02), (0.45, 0.45, 0.36), METAL)
+    safe_hinge = sf.node.add(Node("DoorHinge", (-0.2, 0.225, 0.17)))
+    safe_door = part(safe_hinge, "Door", (0.2, 0.0, 0.015), (0.4, 0.4, 0.03),
+                     rgb(0.4, 0.42, 0.45))
+    digits = [box(safe_door, "Digit%d" % i, (-0.12 + 0.08 * i, 0.1, 0.02), (0.05, 0.06, 0.01),
+                  rgb(0.1, 0.1, 0.1), collide=False) for i in range(4)]
+    box(safe_door, "Dial", (0.0, -0.05, 0.02), (0.1, 0.02, 0.1), BRASS, "Cylinder",
+        collide=False, euler=(90.0, 0.0, 0.0))
+    key = item(sf.node, "Key", (0, 0.1, -0.02), (0.03, 0.015, 0.1), BRASS, items["Key"])
+    glow = sf.node.add(Node("Glow", (0, 0.25, 0.0), active=False))
+    glow.comp("Light", type="Point", color=[1.0, 0.9, 0.6], intensity=0.8, range=1.5)
+    open_animator(sf.node, {1: clip("DoorOpen", 0.8, [swing("DoorHinge", -100.0, 0.0, 0.8)],
+                                    [event(0.0, "playLockerSound"),
+                                     event(0.5, "playkeyFoundSound")])})
+    sf.node.comp("SafeScript", SafeDigits=digits)
+    sf.set(SecondaryObject=key, ThirdObject=glow)
+    lm["SafeAnim"] = sf.node
+
+    # The front door: with the key in hand the door rule opens it, and its clip wins the level.
+    door = Interactable(hall, "FrontDoor", "Door", (3.0, 0, -4.0), 0.0,
+                        "The front door. It is locked.", "Open the door", "Step back",
+                        stand=(0.0, 1.2))
+    leaf = door_leaf(door.node, -0.45, WOOD, layer=INTERACT_LAYER)[1]
+    box(door.node, "FrameTop", (0, 2.15, 0), (1.1, 0.1, 0.2), WOOD_DARK, collide=False)
+    open_animator(door.node, {1: clip("Open", 1.6, [swing("Hinge", 100.0, 0.0, 1.2)],
+                                      [event(0.0, "playkeyInsideSound"),
+                                       event(0.2, "playDoorSound"),
+                                       event(1.5, "ShowWinPannel")])})
+
+    # The level state's other references.
+    tv_cam, screen = level_props(h, lm, {
+        "card": (2.4, 0.76, 3.6), "wonky": (4.92, 1.5, -1.0), "wonky_yaw": -90.0,
+        "tv": (1.5, 0, 1.3), "tv_yaw": 90.0, "vent1": (-4.0, 0.3, 3.9),
+        "vent2": (4.8, 0.3, -1.0), "look": (3.0, 1.0, -3.9), "shelf": (0.5, 1.85, 2.2)})
+    spare = item(study, "SpareBulb", (2.9, 0.79, 3.6), (0.06, 0.09, 0.06), rgb(1, 1, 0.85),
+                 items["Bulb"], "Sphere")
+    end_point = L.cameras.add(Node("CupboardCamEnd", (3.4, 1.6, 2.4)))
+    lm.update(Bulb=spare, CuboardGameObj=cup.node, CuboardCamEndPoint=end_point,
+              OtherCamers=[L.camera_at("FireplaceCam", (-1.5, 1.5, -2.2), (-1.5, 0.4, -3.6)),
+                           L.camera_at("CupboardCam", (3.3, 1.4, 2.4), (4.7, 1.0, 2.4)),
+                           L.camera_at("FrontDoorCam", (3.0, 1.7, -2.4), (3.0, 1.0, -4.0))],
+              DoorCam=L.camera_at("DoorCam", (2.4, 1.8, -2.6), (3.0, 1.0, -4.0)),
+              TvCam=L.camera_at("TvCam", tv_cam, screen.world()))
+    L.inv["UseableItems"] = [hands["HandMagazine"], hands["HandKey"], hands["HandKey"]]
+    L.em["EffectList"] = [flare, flames]
+    L.spawn_points([(4.4, -3.4), (4.3, 3.5), (-4.4, 3.5), (0.4, -3.4)])
+
+    tut = L.systems.add(Node("Tutorial"))
+    c = L.canvas
+    tut.comp("TutorialManager", JoystickTut=c.joystick_tut, CameraTut=c.camera_tut,
+             CameraStickObj=c.camera_stick, MoveJoystick=c.move_stick,
+             CameraJoystick=c.camera_stick, TutorialPanel=c.tutorial)
+    c.joystick_tut.comp("GenericEnableDisable", typejoystick="Movement", MoveTut=c.joystick_tut,
+                        CameraTut=c.camera_tut, CameraJoystick=c.camera_stick)
+
+    # Walkthroughs.
+    s1_start = play(mag, pile, "right", 5.0) + play(aq, tank, "right", 2.5)
+    safe_and_door = [walk(cup), look(cup, cup.node.child("DoorLHinge/DoorL")), wait(1.5),
+                     walk(sf), look(sf, safe_door), answer("right"), wait(2.5),
+                     use(0), wait(0.5), walk(door), look(door, leaf), wait(3.0)]
+    L.path("scenario1-win", 1, "win",
+           "Read the magazine, feed the fish, open the cupboard, open the safe, take the key "
+           "to the front door.", s1_start + safe_and_door)
+    s2_start = play(ch, cushion, "right", 2.5) + play(fp, fp.node.child("GrateHinge/Grate"),
+                                                      "right", 2.0)
+    L.path("scenario2-win", 2, "win",
+           "Lift the armchair's cushion, put the fire out, open the cupboard, straighten the "
+           "portrait, open the safe, take the key to the front door.",
+           s2_start + [walk(cup), look(cup, cup.node.child("DoorLHinge/DoorL")), wait(1.5)] +
+           play(pic, frame, "right", 1.5) +
+           [walk(sf), look(sf, safe_door), answer("right"), wait(2.5), use(0), wait(0.5),
+            walk(door), look(door, leaf), wait(3.0)])
+    L.path("magazine-thrown-lose", 1, "lose",
+           "Take the magazine: the level jumps to its fireplace step, and looking at the fire "
+           "throws the magazine in; the flare brings the enemy.",
+           play(mag, pile, "wrong", 1.0) +
+           [walk(fp), look(fp, fp.node.child("GrateHinge/Grate")), wait(1.0)])
+    L.path("armchair-sit-lose", 2, "lose", "Sit in the armchair: caught at once.",
+           play(ch, cushion, "wrong"))
+    L.path("aquarium-reach-lose", 1, "lose",
+           "Read the magazine, then reach into the aquarium: caught.",
+           play(mag, pile, "right", 5.0) + play(aq, tank, "wrong"))
+    L.path("safe-forced-lose", 1, "lose",
+           "Read the magazine, feed the fish, then force the safe's dial: the alarm and the "
+           "enemy.", s1_start + [walk(sf), look(sf, safe_door), answer("wrong"), wait(1.0)])
+    L.path("fire-reach-lose", 2, "lose",
+           "Lift the cushion, then reach past the flames: caught.",
+           play(ch, cushion, "right", 2.5) +
+           play(fp, fp.node.child("GrateHinge/Grate"), "wrong"))
+    L.path("portrait-ripped-lose", 2, "lose",
+           "Cushion, fire, then rip the portrait: caught 0.6 s later.",
+           s2_start + play(pic, frame, "wrong"))
+    L.path("locked-door-none", 1, "none",
+           "Read the magazine and go straight to the front door: it stays locked.",
+           play(mag, pile, "right", 5.0) + [walk(door), look(door, leaf), wait(3.0)],
+           settle=5.0)
+    return L
+
+
+# ---------------------------------------------------------------------------------------------
+# Scene 2: the kitchen. Kitchen (west), pantry with the trolley and the vent (north-east),
+# hallway with the taped cellar door (south-east). First scenario: the shelf's screwdriver opens
+# the vent behind the drawer unit; second: knife, papers, trolley, and out through the vent.
+
+def level2():
+    L = LevelScene(2, LEVEL_TITLES[2], start=(2.4, 1.3), start_yaw=90.0,
+                   items={"Screwdriver": ("Screwdriver", "items/screwdriver"),
+                          "Knife": ("Knife", "items/knife"),
+                          "WheelKey": ("Wheel Key", "items/wheel_key"),
+                          "Bulb": ("Bulb", "items/bulb")},
+                   hand_items=[("HandKnife", (0.03, 0.02, 0.28), METAL, "Box"),
+                               ("HandScrewdriver", (0.03, 0.03, 0.22), rgb(0.9, 0.7, 0.1),
+                                "Box"),
+                               ("HandWheelKey", (0.04, 0.015, 0.08), BRASS, "Box")])
+    h, lm, items, hands = L.house, L.lm, L.items, L.hands
+    walls = group(h, "Walls")
+    tile, cream = rgb(0.82, 0.86, 0.84), rgb(0.9, 0.86, 0.74)
+    wall(walls, "North", (-5, -4), (5, -4), color=tile)
+    wall(walls, "South", (-5, 3), (5, 3), color=cream)
+    wall(walls, "West", (-5, -4), (-5, 3), color=tile)
+    wall(walls, "East", (5, -4), (5, 3), [(5.5, DOOR_WIDTH, DOOR_HEIGHT)], cream)
+    wall(walls, "KitchenEast", (1, -4), (1, 3), [(5.3, DOORWAY, DOOR_HEIGHT)], tile)
+    wall(walls, "PantryHall", (1, -0.5), (5, -0.5), [(2.0, DOORWAY, DOOR_HEIGHT)], cream)
+    kitchen = room(h, "Kitchen", -5, -4, 1, 3, rgb(0.75, 0.72, 0.66),
+                   lights=((0.35, 0.4), (0.75, 0.6)))
+    pantry = room(h, "Pantry", 1, -4, 5, -0.5, rgb(0.5, 0.42, 0.35))
+    hallway = room(h, "Hallway", 1, -0.5, 5, 3, WOOD)
+    outside = group(h, "Outside")
+    backdrop(outside, "CellarDark", (5.6, 1.1, 1.5), (1.0, 2.2, 1.1), rgb(0.02, 0.02, 0.02))
+
+    counter = rgb(0.93, 0.93, 0.9)
+    box(kitchen, "CounterA", (-3.3625, 0.45, -3.625), (3.125, 0.9, 0.6), counter)
+    box(kitchen, "CounterB", (-0.75, 0.45, -3.625), (0.5, 0.9, 0.6), counter)
+    box(kitchen, "WallCupboards", (-2.7, 1.85, -3.75), (4.4, 0.7, 0.35), rgb(0.7, 0.75, 0.8),
+        collide=False)
+    box(kitchen, "Fridge", (0.3, 0.9, -3.6), (0.7, 1.8, 0.65), rgb(0.95, 0.95, 0.97))
+    stove = group(kitchen, "Stove", (-4.2, 0.92, -3.625))
+    box(stove, "Hob", (0, 0, 0), (0.6, 0.04, 0.55), DARK, collide=False)
+    steam = effect(stove, "Steam", (0, 0.3, 0), rgb(0.9, 0.9, 0.95), count=20)
+    glow = effect(stove, "Glow", (0, 0.05, 0), rgb(1.0, 0.3, 0.1), active=True, loop=True,
+                  count=8)
+    table(kitchen, "KitchenTable", (-2.2, 0, 1.0), (1.4, 0.75, 0.9))
+    chair(kitchen, "ChairN", (-2.2, 0, 0.25), 0.0)
+    chair(kitchen, "ChairS", (-2.2, 0, 1.75), 180.0)
+    box(pantry, "Shelves", (4.7, 0.9, -1.6), (0.45, 1.8, 1.2), WOOD)
+    box(hallway, "FrontDoor", (3.0, 1.05, 2.92), (0.9, 2.1, 0.05), WOOD_DARK, collide=False)
+    box(hallway, "Bench", (4.7, 0.22, 2.3), (0.45, 0.45, 1.0), WOOD_DARK)
+
+    # The wall shelf with the tin box.
+    sh = Interactable(kitchen, "WallShelf", "Shelve", (-4.925, 0, -0.8), 90.0,
+                      "A tin box sits on the top shelf.",
+                      "Open the tin carefully", "Yank the tin down")
+    for i, y in enumerate((1.0, 1.4)):
+        box(sh.node, "Board%d" % i, (0, y, 0.15), (1.0, 0.03, 0.3), WOOD)
+    box(sh.node, "Jars", (-0.3, 1.1, 0.15), (0.3, 0.17, 0.15), rgb(0.6, 0.8, 0.7, 0.8),
+        collide=False)
+    tin = part(sh.node, "TinBox", (0.1, 1.515, 0.15), (0.3, 0.2, 0.22), rgb(0.7, 0.2, 0.2))
+    lid_hinge = tin.add(Node("LidHinge", (0, 0.1, -0.11)))
+    box(lid_hinge, "Lid", (0, 0.015, 0.11), (0.31, 0.03, 0.23), rgb(0.75, 0.25, 0.25),
+        collide=False)
+    screwdriver = item(tin, "Screwdriver", (0, 0.0, 0.0), (0.2, 0.03, 0.03),
+                       rgb(0.9, 0.7, 0.1), items["Screwdriver"])
+    open_animator(sh.node, {
+        1: clip("LidOpen", 0.6, [swing("TinBox/LidHinge", -80.0, 0.0, 0.6, axis=0)]),
+        # Yanked down, the tin crashes to the floor, and the crash brings the enemy.
+        2: clip("TinFalls", 1.0, [
+            track("TinBox", "position", [(0.0, (0.1, 1.515, 0.15)), (0.45, (0.2, 0.1, 0.55))]),
+            track("TinBox", "rotation", [(0.0, (0, 0, 0)), (0.45, (80.0, 30.0, 0))])],
+            [event(0.45, "playLockerSound"), event(0.5, "PlayerCapture")])})
+    sh.set(SecondaryObject=screwdriver)
+
+    # The knife block on the counter.
+    kn = Interactable(kitchen, "KnifeBlock", "Knife", (-3.2, 0, -3.925), 0.0,
+                      "A block of kitchen knives, and a box cutter beside it.",
+                      "Take the carving knife", "Take the box cutter", stand=(0.0, 1.25))
+    block = part(kn.node, "Block", (0, 1.02, 0.3), (0.16, 0.24, 0.14), WOOD_DARK)
+    knife = item(kn.node, "CarvingKnife", (-0.03, 1.17, 0.3), (0.03, 0.1, 0.02), DARK,
+                 items["Knife"])
+    box(kn.node, "BoxCutter", (0.2, 0.915, 0.3), (0.12, 0.03, 0.04), rgb(0.9, 0.8, 0.1),
+        collide=False)
+    open_animator(kn.node, {1: clip("KnifeOut", 0.3, [
+        slide("CarvingKnife", (-0.03, 1.17, 0.3), (-0.03, 1.32, 0.35), 0.0, 0.3)])})
+    kn.set(SecondaryObject=knife)
+
+    # The drawer unit in the counter run, screwed to a vent grille in the wall.
+    dr = Interactable(kitchen, "DrawerUnit", "Drawer", (-1.4, 0, -3.925), 0.0,
+                      "The drawer unit is screwed to a grille in the wall behind it.",
+                      "Pull the top drawer", "Unscrew the grille", stand=(0.0, 1.2))
+    box(dr.node, "Carcass", (0, 0.45, 0.3), (0.8, 0.9, 0.6), counter)
+    top_drawer = part(dr.node, "TopDrawer", (0, 0.74, 0.31), (0.74, 0.22, 0.58),
+                      rgb(0.8, 0.82, 0.85))
+    box(dr.node, "BottomDrawer", (0, 0.25, 0.31), (0.74, 0.4, 0.58), rgb(0.8, 0.82, 0.85),
+        collide=False)
+    box(dr.node, "Grille", (0, 0.25, 0.03), (0.6, 0.4, 0.02), METAL, collide=False)
+    box(dr.node, "Vent", (0, 0.25, 0.01), (0.6, 0.4, 0.01), DARK, collide=False)
+    open_animator(dr.node, {
+        1: clip("TopOut", 0.8, [slide("TopDrawer", (0, 0.74, 0.31), (0, 0.74, 0.66), 0, 0.8)]),
+        # The bottom drawer comes out, the grille drops, and the vent camera shows the way out.
+        2: clip("VentOpen", 2.4, [
+            slide("BottomDrawer", (0, 0.25, 0.31), (0, 0.25, 0.8), 0.2, 0.8),
+            slide("Grille", (0, 0.25, 0.03), (0, 0.02, 0.3), 1.0, 0.4)],
+            [event(1.0, "playLockerSound"), event(2.2, "ShowVentCam")])})
+
+    # The sideboard in the pantry opens as you come near; the bundle of papers lies inside.
+    board = group(pantry, "Sideboard", (1.075, 0, -2.8), 90.0)
+    board.comp("GenericObjects", ObjectType="Cuboard")
+    trigger_zone(board, (0.0, 1.1), (1.6, 1.6))
+    box(board, "SideL", (-0.49, 0.43, 0.22), (0.03, 0.86, 0.44), WOOD_DARK)
+    box(board, "SideR", (0.49, 0.43, 0.22), (0.03, 0.86, 0.44), WOOD_DARK)
+    box(board, "BackPanel", (0, 0.43, 0.015), (1.0, 0.86, 0.03), WOOD_DARK)
+    box(board, "Bottom", (0, 0.04, 0.22), (0.96, 0.08, 0.44), WOOD_DARK)
+    box(board, "Shelf", (0, 0.4, 0.22), (0.96, 0.03, 0.42), WOOD)
+    box(board, "TopBoard", (0, 0.87, 0.22), (1.04, 0.03, 0.46), WOOD)
+    for side, x, sign in (("L", -0.5, 1.0), ("R", 0.5, -1.0)):
+        hinge = board.add(Node("Door%sHinge" % side, (x, 0.45, 0.43)))
+        box(hinge, "Door" + side, (0.25 * sign, 0.0, 0.0), (0.5, 0.8, 0.03), WOOD,
+            collide=False)
+    animator(board, [clip("Open", 1.0, [swing("DoorLHinge", -100.0, 0.0, 1.0),
+                                        swing("DoorRHinge", 100.0, 0.0, 1.0)],
+                          [event(0.0, "PlayCuboardSound")])], [("Open", "Open")])
+    papers_pos = board.world((0.0, 0.415, 0.2))
+    pa = Interactable(pantry, "Papers", "Papers", papers_pos, 90.0,
+                      "A bundle of old papers tied tight with string.",
+                      "Tear the bundle open", "Cut the string", stand=(0.0, 0.88))
+    bundle = part(pa.node, "Bundle", (0, 0.06, 0), (0.3, 0.12, 0.22), PAPER)
+    box(bundle, "String", (0, 0.0, 0), (0.02, 0.125, 0.225), rgb(0.6, 0.45, 0.3),
+        collide=False)
+    wheel_key = item(pa.node, "WheelKey", (0.05, 0.13, 0.02), (0.04, 0.01, 0.07), BRASS,
+                     items["WheelKey"])
+    for i in range(3):
+        box(pa.node, "Sheet%d" % i, (0, 0.13, 0), (0.21, 0.005, 0.29), PAPER, collide=False,
+            active=False)
+    open_animator(pa.node, {
+        1: clip("StringCut", 0.8, [show("Bundle/String", 0.0, False),
+                                   slide("WheelKey", (0.05, 0.13, 0.02), (0.1, 0.14, 0.12), 0.2,
+                                         0.5)]),
+        2: clip("Burst", 0.8, [show("Sheet%d" % i, 0.0) for i in range(3)] +
+                [slide("Sheet%d" % i, (0, 0.13, 0), (0.3 * (i - 1), 0.0, 0.4 + 0.1 * i), 0.0,
+                       0.8) for i in range(3)])})
+    pa.set(SecondaryObject=wheel_key)
+
+    # The trolley in front of the vent; with its wheels unlocked it rolls aside and the way
+    # out is open (the trolley exit wins once the player is near the vent).
+    tr = Interactable(pantry, "Trolley", "Trolley", (3.9, 0, -3.3), 0.0,
+                      "A heavy trolley blocks a vent. Its wheels are locked.",
+                      "Unlock the wheels", "Shove it aside", stand=(0.0, 1.0))
+    cart = tr.node.add(Node("Cart"))
+    box(cart, "Frame", (0, 0.45, 0), (0.8, 0.8, 0.5), METAL)
+    tray = part(cart, "Tray", (0, 0.87, 0), (0.8, 0.04, 0.5), rgb(0.7, 0.72, 0.75))
+    for i, (x, z) in enumerate(((-0.35, -0.2), (0.35, -0.2), (-0.35, 0.2), (0.35, 0.2))):
+        box(cart, "Wheel%d" % i, (x, 0.05, z), (0.1, 0.04, 0.1), DARK, "Cylinder",
+            collide=False, euler=(0.0, 0.0, 90.0))
+    drawer = box(cart, "Drawer", (0, 0.6, 0.2), (0.6, 0.15, 0.12), rgb(0.6, 0.62, 0.65),
+                 collide=False)
+    animator(drawer, [clip("Fall", 0.4, [slide("", (0, 0.6, 0.2), (0.1, 0.08, 0.55), 0.0, 0.4)])],
+             [("Idle", ""), ("DrawerFallAnimation", "Fall")], enabled=True)
+    box(pantry, "Vent", (3.9, 0.35, -3.92), (0.6, 0.45, 0.02), DARK, collide=False)
+    box(pantry, "VentFrame", (3.9, 0.35, -3.915), (0.7, 0.55, 0.01), METAL, collide=False)
+    open_animator(tr.node, {1: clip("RollAside", 1.8, [
+        slide("Cart", (0, 0, 0), (-1.2, 0, 0.1), 0.0, 1.5)],
+        [event(0.0, "playChairSound"), event(1.6, "waitAndActiveWin", 0.2)])})
+    tr.set(SecondaryObject=drawer)
+
+    # The taped cellar door opens for someone with a cutter... and something waits behind it.
+    cellar = group(hallway, "CellarDoor", (5.0, 0, 1.5), -90.0)
+    cellar.comp("GenericObjects", ObjectType="DoorL2")
+    trigger_zone(cellar, (0.0, 0.9))
+    door_leaf(cellar, -0.45, rgb(0.35, 0.28, 0.22))
+    box(cellar, "Tape1", (0, 1.2, 0.04), (1.0, 0.06, 0.01), rgb(0.85, 0.8, 0.3), collide=False,
+        euler=(0.0, 0.0, 30.0))
+    box(cellar, "Tape2", (0, 1.2, 0.045), (1.0, 0.06, 0.01), rgb(0.85, 0.8, 0.3), collide=False,
+        euler=(0.0, 0.0, -30.0))
+    animator(cellar, [clip("Open", 1.6, [swing("Hinge", 95.0, 0.0, 1.0),
+                                         show("Tape1", 0.0, False), show("Tape2", 0.0, False)],
+                           [event(1.2, "playerCapture")])], [("Open", "Open")])
+
+    tv_cam, screen = level_props(h, lm, {
+        "card": (-2.0, 0.76, 1.2), "wonky": (0.9, 1.5, 0.0), "wonky_yaw": -90.0,
+        "tv": (-4.65, 0, -2.6), "tv_yaw": 90.0, "vent1": (-1.4, 0.25, -3.9),
+        "vent2": (3.9, 0.35, -3.95), "look": (-1.4, 0.3, -3.5), "shelf": (4.7, 1.85, -1.6)})
+    spare = item(pantry, "SpareBulb", (4.7, 1.85, -1.3), (0.06, 0.09, 0.06), rgb(1, 1, 0.85),
+                 items["Bulb"], "Sphere")
+    cupboard_end = L.cameras.add(Node("CupboardCamEnd", (2.2, 1.4, -2.8)))
+    lm.update(Bulb=spare, CuboardGameObj=board, CuboardCamEndPoint=cupboard_end,
+              DistanceThreshold=3.0,
+              OtherCamers=[L.camera_at("DrawerCam", (-1.4, 1.4, -2.5), (-1.4, 0.4, -3.6)),
+                           L.camera_at("VentCam", (-1.4, 0.4, -3.0), (-1.4, 0.25, -3.95)),
+                           L.camera_at("CellarCam", (4.0, 1.6, 1.5), (5.0, 1.0, 1.5))],
+              DoorCam=L.camera_at("DoorCam", (3.8, 1.7, 1.5), (5.0, 1.0, 1.5)),
+              TvCam=L.camera_at("TvCam", tv_cam, screen.world()))
+    L.inv["UseableItems"] = [hands["HandKnife"], hands["HandScrewdriver"],
+                             hands["HandWheelKey"]]
+    L.em["EffectList"] = [steam, glow]
+    L.spawn_points([(-4.4, 2.4), (0.4, -1.8), (4.5, -1.0), (4.4, 2.4)])
+
+    tin_steps = play(sh, tin, "right", 3.0)
+    L.path("scenario1-win", 1, "win",
+           "Open the tin on the shelf (a screwdriver), then unscrew the grille behind the "
+           "drawer unit: the vent opens.",
+           tin_steps + play(dr, top_drawer, "right", 3.0))
+    knife_steps = play(kn, block, "right", 1.5)
+    papers_steps = play(pa, bundle, "right", 2.5)
+    L.path("scenario2-win", 2, "win",
+           "Take the carving knife, cut the papers' string (the wheel key), unlock the "
+           "trolley's wheels: it rolls aside and you slip into the vent.",
+           knife_steps + papers_steps + play(tr, tray, "right", 3.0))
+    L.path("drawer-retry-win", 1, "win",
+           "Pull the top drawer first (empty; nothing else happens), step away, come back and "
+           "unscrew the grille.",
+           tin_steps + play(dr, top_drawer, "wrong", 2.0) + [walk(sh)] +
+           play(dr, top_drawer, "right", 3.0))
+    L.path("drawer-pulled-none", 1, "none",
+           "Open the tin, pull the top drawer and stay: nothing more happens.",
+           tin_steps + play(dr, top_drawer, "wrong", 2.0), settle=8.0)
+    L.path("tin-yanked-lose", 1, "lose",
+           "Yank the tin down: it crashes to the floor and the noise brings the enemy.",
+           play(sh, tin, "wrong", 1.0))
+    L.path("papers-torn-lose", 2, "lose",
+           "Take the knife, then tear the papers open: caught.",
+           knife_steps + play(pa, bundle, "wrong"))
+    L.path("trolley-shoved-lose", 2, "lose",
+           "Knife, papers, then shove the locked trolley: its drawer falls out and you are "
+           "caught.", knife_steps + papers_steps + play(tr, tray, "wrong"))
+    L.path("cellar-opened-lose", None, "lose",
+           "Take the box cutter instead of the knife (no scenario yet), then walk to the "
+           "taped cellar door: it opens, and what waits below comes out.",
+           play(kn, block, "wrong", 1.5) + [walk(cellar), wait(2.0)])
+    return L
+
+
+# ---------------------------------------------------------------------------------------------
+# Scene 3: the study. Living room with the curtained window (west), study with the display
+# cabinet (north-east), kitchen with the foil and the back door (south-east). Both scenarios
+# end at the candle beside the back door: in the first the key mould from the cabinet, in the
+# second a sheet of foil shaped on the window's frost, takes the wax and becomes the key. Using
+# an item here freezes the player, so the walkthroughs use it standing at the candle.
+
+def level3():
+    L = LevelScene(3, LEVEL_TITLES[3], start=(-2.0, 1.5), start_yaw=0.0,
+                   items={"KeyMould": ("Key Mould", "items/key_mould"),
+                          "Foil": ("Aluminium Foil", "items/foil"),
+                          "Key": ("Key", "items/key"), "Bulb": ("Bulb", "items/bulb")},
+                   hand_items=[("HandKey", (0.03, 0.015, 0.1), BRASS, "Box"),
+                               ("HandMould", (0.08, 0.03, 0.12), rgb(0.5, 0.5, 0.52), "Box"),
+                               ("HandFoil", (0.2, 0.005, 0.2), rgb(0.85, 0.86, 0.9), "Box")])
+    h, lm, items, hands = L.house, L.lm, L.items, L.hands
+    walls = group(h, "Walls")
+    plum, paper_wall = rgb(0.58, 0.5, 0.56), rgb(0.88, 0.84, 0.76)
+    wall(walls, "North", (-5, -4), (5, -4), [(3.0, 1.4, 2.2, 0.9)], plum)
+    wall(walls, "South", (-5, 3), (5, 3), [(8.0, DOOR_WIDTH, DOOR_HEIGHT)], paper_wall)
+    wall(walls, "West", (-5, -4), (-5, 3), color=plum)
+    wall(walls, "East", (5, -4), (5, 3), color=paper_wall)
+    wall(walls, "LivingEast", (1, -4), (1, 3),
+         [(2.0, DOORWAY, DOOR_HEIGHT), (5.5, DOORWAY, DOOR_HEIGHT)], plum)
+    wall(walls, "StudyKitchen", (1, -0.5), (5, -0.5), color=paper_wall)
+    living = room(h, "LivingRoom", -5, -4, 1, 3, WOOD_DARK, lights=((0.3, 0.5), (0.75, 0.5)))
+    study = room(h, "Study", 1, -4, 5, -0.5, rgb(0.45, 0.3, 0.22))
+    kitchen = room(h, "Kitchen", 1, -0.5, 5, 3, rgb(0.8, 0.78, 0.72))
+    outside = group(h, "Outside")
+    backdrop(outside, "NightSky", (-2.0, 1.6, -4.6), (2.0, 1.8, 0.1), rgb(0.06, 0.08, 0.2))
+    backdrop(outside, "Garden", (3.0, 1.2, 3.7), (2.2, 2.4, 0.1), rgb(0.05, 0.12, 0.06))
+
+    sofa(living, "Sofa", (-2.0, 0, 2.45), 180.0, FABRIC_GREEN)
+    rug(living, "Rug", (-2.0, 0.2), (2.4, 1.6), rgb(0.55, 0.45, 0.3))
+    table(living, "CoffeeTable", (-2.0, 0, 0.9), (1.0, 0.42, 0.55), color=WOOD)
+    shelf_unit(living, "Bookcase", (-4.925, 0, -1.5), 90.0, (1.2, 2.0, 0.35), (0.3, 0.8, 1.3))
+    table(study, "Desk", (3.2, 0, -1.1), (1.3, 0.75, 0.6), color=WOOD_DARK)
+    chair(study, "DeskChair", (3.2, 0, -1.7), 0.0)
+    box(kitchen, "Counter", (4.625, 0.45, 0.8), (0.6, 0.9, 2.4), rgb(0.9, 0.9, 0.88))
+    box(kitchen, "Cooker", (1.55, 0.45, 0.4), (0.6, 0.9, 0.6), rgb(0.3, 0.3, 0.32))
+    smoke = effect(kitchen, "CandleSmoke", (2.1, 1.2, 2.65), rgb(0.6, 0.6, 0.6), count=16)
+    embers = effect(kitchen, "CookerEmbers", (1.55, 0.92, 0.4), rgb(1.0, 0.35, 0.1),
+                    active=True, loop=True, count=8)
+
+    # The curtains over the window.
+    cu = Interactable(living, "Curtains", "Curtains", (-2.0, 0, -3.925), 0.0,
+                      "Heavy curtains cover the window.",
+                      "Draw them open gently", "Tear them down", stand=(0.0, 1.2))
+    box(cu.node, "Rod", (0, 2.35, 0.14), (0.04, 1.9, 0.04), BRASS, "Cylinder", collide=False,
+        euler=(0.0, 0.0, 90.0))
+    curtain = rgb(0.5, 0.12, 0.15)
+    left = part(cu.node, "CurtainL", (-0.38, 1.3, 0.12), (0.76, 2.0, 0.06), curtain)
+    part(cu.node, "CurtainR", (0.38, 1.3, 0.12), (0.76, 2.0, 0.06), curtain)
+    moon = cu.node.add(Node("Moonlight", (0, 1.6, 0.3), active=False))
+    moon.comp("Light", type="Spot", color=[0.6, 0.7, 1.0], intensity=1.0, range=6.0)
+    frost = box(cu.node, "FrostKey", (0.2, 1.5, -0.02), (0.06, 0.2, 0.005), rgb(0.85, 0.9, 1.0),
+                collide=False, active=False, emissive=True)
+    open_animator(cu.node, {
+        1: clip("Open", 1.0, [slide("CurtainL", (-0.38, 1.3, 0.12), (-0.85, 1.3, 0.12), 0, 1.0),
+                              slide("CurtainR", (0.38, 1.3, 0.12), (0.85, 1.3, 0.12), 0, 1.0),
+                              track("CurtainL", "scale", [(0, (1, 1, 1)), (1.0, (0.35, 1, 1))]),
+                              track("CurtainR", "scale", [(0, (1, 1, 1)), (1.0, (0.35, 1, 1))])]),
+        2: clip("Fall", 0.6, [slide("CurtainL", (-0.38, 1.3, 0.12), (-0.4, 0.2, 0.5), 0, 0.5),
+                              slide("CurtainR", (0.38, 1.3, 0.12), (0.4, 0.2, 0.5), 0, 0.5)])})
+    cu.set(SecondaryObject=moon, ObjectsToEnable=[frost])
+
+    # The display cabinet: picking its lock turns it into the choice between the mould and the
+    # cup (the selection rule).
+    dc = Interactable(study, "DisplayCabinet", "DisplayCabinet", (3.0, 0, -3.925), 0.0,
+                      "A locked display cabinet full of curios.",
+                      "Smash the glass", "Pick the little lock", stand=(0.0, 1.2))
+    for name, pos, size in (("SideL", (-0.49, 0.9, 0.22), (0.03, 1.8, 0.44)),
+                            ("SideR", (0.49, 0.9, 0.22), (0.03, 1.8, 0.44)),
+                            ("Top", (0, 1.79, 0.22), (1.0, 0.03, 0.44)),
+                            ("BackPanel", (0, 0.9, 0.015), (1.0, 1.8, 0.03)),
+                            ("Base", (0, 0.2, 0.22), (0.96, 0.4, 0.44))):
+        box(dc.node, name, pos, size, WOOD_DARK)
+    for i, y in enumerate((0.9, 1.35)):
+        box(dc.node, "Shelf%d" % i, (0, y, 0.22), (0.94, 0.02, 0.4), GLASS, collide=False)
+    part(dc.node, "Interior", (0, 1.1, 0.2), (0.9, 1.3, 0.3), rgb(0.3, 0.2, 0.15, 0.0))
+    glass_hinge = dc.node.add(Node("GlassHinge", (-0.5, 0.42, 0.45)))
+    glass_door = part(glass_hinge, "Glass", (0.5, 0.68, 0.0), (1.0, 1.36, 0.02), GLASS)
+    box(glass_door, "Crack", (0.1, 0.1, 0.012), (0.4, 0.02, 0.005), WHITE, collide=False,
+        active=False, euler=(0.0, 0.0, 35.0))
+    mould = item(dc.node, "KeyMould", (-0.2, 0.95, 0.25), (0.08, 0.03, 0.12),
+                 rgb(0.5, 0.5, 0.52), items["KeyMould"])
+    box(dc.node, "Cup", (0.2, 0.97, 0.25), (0.08, 0.1, 0.08), rgb(0.9, 0.85, 0.6), "Cylinder",
+        collide=False)
+    open_animator(dc.node, {1: clip("Open", 0.8, [swing("GlassHinge", -100.0, 0.0, 0.8)],
+                                    [event(0.0, "playLockerSound")]),
+                            2: clip("Smash", 0.3, [show("GlassHinge/Glass/Crack", 0.0)])},
+                  extra_states=[("CupTaken", clip("CupTaken", 0.6, [
+                      slide("Cup", (0.2, 0.97, 0.25), (0.1, 1.3, 0.7), 0.0, 0.6)]))],
+                  extra_transitions=[("Open1", "CupTaken", "keymouldPick")],
+                  extra_params=["keymouldPick"])
+    dc.set(SecondaryObject=mould)
+
+    # The foil on the kitchen counter.
+    fo = Interactable(kitchen, "Foil", "Aluminiumfoil", (4.925, 0, 0.2), -90.0,
+                      "A roll of aluminium foil on the counter.",
+                      "Crumple it into a ball", "Tear off a clean sheet", stand=(0.0, 1.2))
+    roll = part(fo.node, "Roll", (0, 0.95, 0.3), (0.08, 0.35, 0.08), rgb(0.85, 0.86, 0.9),
+                "Cylinder", euler=(0.0, 0.0, 90.0))
+    sheet = item(fo.node, "Sheet", (0, 0.905, 0.4), (0.3, 0.005, 0.2), rgb(0.85, 0.86, 0.9),
+                 items["Foil"])
+    open_animator(fo.node, {1: clip("Tear", 0.5, [slide("Sheet", (0, 0.905, 0.4),
+                                                        (0, 0.905, 0.55), 0.0, 0.4)])})
+    fo.set(InventoryAddObjects=[sheet])
+
+    # The candle beside the back door; the last interactable of the scene, so that when an
+    # item is in use its binding of the choice buttons is the one that stands.
+    ca = Interactable(kitchen, "BackDoor", "Candle", (3.0, 0, 3.0), 180.0,
+                      "A lit candle beside the back door's keyhole.",
+                      "Blow it out", "Pour the wax into your mould", stand=(0.45, 1.3))
+    door_leaf(ca.node, -0.45, rgb(0.4, 0.3, 0.25))
+    table(ca.node, "CandleTable", (0.95, 0, 0.35), (0.5, 0.7, 0.5), color=WOOD)
+    candle = part(ca.node, "Candle", (0.95, 0.86, 0.35), (0.18, 0.32, 0.18),
+                  rgb(0.95, 0.92, 0.85), "Cylinder")
+    flame = ca.node.add(Node("Flame", (0.95, 1.07, 0.35)))
+    mesh(flame, (0.04, 0.08, 0.04), FLAME, "Sphere", emissive=True)
+    flame.comp("Light", type="Point", color=[1.0, 0.7, 0.4], intensity=0.9, range=3.0)
+    box(ca.node, "Wax", (0.95, 0.98, 0.35), (0.05, 0.06, 0.05), rgb(0.98, 0.95, 0.88),
+        collide=False)
+    box(ca.node, "WaxKey", (0.82, 0.705, 0.42), (0.03, 0.01, 0.1), rgb(0.98, 0.95, 0.88),
+        collide=False, active=False)
+    key = item(ca.node, "Key", (0.82, 0.71, 0.42), (0.03, 0.015, 0.1), BRASS, items["Key"],
+               active=False)
+    open_animator(ca.node, {1: clip("CastKey", 5.8, [
+        track("Flame", "scale", [(0.0, (1, 1, 1)), (1.0, (1.8, 2.2, 1.8)), (3.0, (1, 1, 1))]),
+        slide("Wax", (0.95, 0.98, 0.35), (0.86, 0.72, 0.4), 0.5, 2.0),
+        show("WaxKey", 2.6), swing("Hinge", 100.0, 4.5, 1.0)],
+        [event(4.4, "playkeyInsideSound"), event(4.5, "playDoorSound"),
+         event(5.7, "ShowWinPannel")])})
+    ca.set(SecondaryObject=key)
+
+    tv_cam, screen = level_props(h, lm, {
+        "card": (3.0, 0.76, -1.0), "wonky": (-4.92, 1.6, 1.2), "wonky_yaw": 90.0,
+        "tv": (0.55, 0, -3.55), "tv_yaw": 0.0, "vent1": (4.9, 0.3, -2.0),
+        "vent2": (-4.9, 0.3, 2.5), "look": (3.0, 1.0, 2.9), "shelf": (-4.75, 2.05, -1.5)})
+    spare = item(study, "SpareBulb", (3.6, 0.79, -1.0), (0.06, 0.09, 0.06), rgb(1, 1, 0.85),
+                 items["Bulb"], "Sphere")
+    cabinet_end = L.cameras.add(Node("CabinetCamEnd", (3.0, 1.5, -2.6)))
+    lm.update(Bulb=spare, CuboardGameObj=dc.node, CuboardCamEndPoint=cabinet_end,
+              OtherCamers=[L.camera_at("CurtainCam", (-2.0, 1.6, -2.4), (-2.0, 1.4, -3.9)),
+                           L.camera_at("CabinetCam", (3.0, 1.3, -2.9), (3.0, 1.0, -3.7)),
+                           L.camera_at("BackDoorCam", (2.6, 1.5, 1.6), (3.0, 1.0, 3.0))],
+              DoorCam=L.camera_at("DoorCam", (2.5, 1.7, 1.8), (3.0, 1.0, 3.0)),
+              TvCam=L.camera_at("TvCam", tv_cam, screen.world()))
+    L.inv["UseableItems"] = [hands["HandKey"], hands["HandMould"], hands["HandFoil"]]
+    L.em["EffectList"] = [smoke, embers]
+    L.spawn_points([(-4.4, 2.4), (0.4, -3.4), (4.5, -3.4), (1.6, 1.6)])
+
+    cabinet = [walk(dc), look(dc, glass_door), answer("right"), wait(1.2),
+               answer("right"), wait(1.5)]
+    candle_win = [walk(ca), look(ca, candle), use(0), wait(0.5), answer("right"), wait(7.0)]
+    L.path("scenario1-win", 1, "win",
+           "Pick the cabinet's lock, take the key mould, then at the candle take the mould in "
+           "hand and pour the wax: the key opens the back door.", cabinet + candle_win)
+    curtains = play(cu, left, "right", 3.0)
+    foil = play(fo, roll, "right", 3.0)
+    L.path("scenario2-win", 2, "win",
+           "Draw the curtains (a key's outline in the frost), tear off a sheet of foil, then at "
+           "the candle take the foil in hand and pour the wax.", curtains + foil + candle_win)
+    L.path("cabinet-smashed-lose", 1, "lose", "Smash the cabinet's glass: caught.",
+           play(dc, glass_door, "wrong"))
+    L.path("cup-taken-lose", 1, "lose",
+           "Pick the cabinet's lock, then take the cup instead of the mould: caught.",
+           [walk(dc), look(dc, glass_door), answer("right"), wait(1.2), answer("wrong"),
+            wait(1.0)])
+    L.path("curtains-torn-lose", None, "lose",
+           "Tear the curtains down: caught 0.4 s later.", play(cu, left, "wrong"))
+    L.path("foil-crumpled-lose", 2, "lose", "Curtains, then crumple the foil: caught.",
+           curtains + play(fo, roll, "wrong"))
+    L.path("candle-blown-lose", 1, "lose",
+           "Cabinet and mould, then blow the candle out: caught.",
+           cabinet + [walk(ca), look(ca, candle), use(0), wait(0.5), answer("wrong"),
+                      wait(1.0)])
+    return L
+
+
+# ---------------------------------------------------------------------------------------------
+# Scene 4: the bedroom. Bedroom (west), hallway with the way out (south-east), bathroom
+# (north-east). Walking into the bedroom, a camera drifts to the wardrobe, which opens by itself.
+# First scenario: the fan blows a comic off the bookcase, and the comic's drawing switches the
+# level to the second; second scenario: the bed, the music box found under it, the lamp that
+# lights up the key, and the door out.
+
+def level4():
+    L = LevelScene(4, LEVEL_TITLES[4], start=(2.9, 1.5), start_yaw=90.0,
+                   items={"Key": ("Key", "items/key"), "Bulb": ("Bulb", "items/bulb")},
+                   hand_items=[("HandBulb", (0.06, 0.09, 0.06), rgb(1, 1, 0.85), "Sphere"),
+                               ("HandKey", (0.03, 0.015, 0.1), BRASS, "Box")])
+    h, lm, items, hands = L.house, L.lm, L.items, L.hands
+    walls = group(h, "Walls")
+    blue, white = rgb(0.62, 0.7, 0.82), rgb(0.92, 0.92, 0.9)
+    wall(walls, "North", (-5, -4), (5, -4), color=blue)
+    wall(walls, "South", (-5, 3), (5, 3), color=blue)
+    wall(walls, "West", (-5, -4), (-5, 3), color=blue)
+    wall(walls, "East", (5, -4), (5, 3), [(5.8, DOOR_WIDTH, DOOR_HEIGHT)], white)
+    wall(walls, "BedroomEast", (1.5, -4), (1.5, 3), [(5.5, DOORWAY, DOOR_HEIGHT)], blue)
+    wall(walls, "HallBath", (1.5, -1), (5, -1), [(1.8, DOORWAY, DOOR_HEIGHT)], white)
+    bedroom = room(h, "Bedroom", -5, -4, 1.5, 3, WOOD, lights=((0.3, 0.5), (0.75, 0.5)))
+    hallway = room(h, "Hallway", 1.5, -1, 5, 3, rgb(0.55, 0.5, 0.45))
+    bathroom = room(h, "Bathroom", 1.5, -4, 5, -1, rgb(0.85, 0.9, 0.92))
+    outside = group(h, "Outside")
+    backdrop(outside, "Night", (6.2, 1.3, 1.8), (0.1, 2.6, 2.5), rgb(0.05, 0.07, 0.15))
+
+    table(bedroom, "Desk", (0.4, 0, 2.6), (1.2, 0.75, 0.6), color=WOOD_LIGHT)
+    chair(bedroom, "DeskChair", (0.4, 0, 2.0), 180.0)
+    rug(bedroom, "Rug", (-1.2, -0.6), (2.4, 1.8), rgb(0.35, 0.4, 0.6))
+    chest = group(bedroom, "Chest", (-4.925, 0, 0.6), 90.0)
+    box(chest, "Body", (0, 0.25, 0.225), (0.9, 0.5, 0.45), rgb(0.5, 0.3, 0.3))
+    box(bathroom, "Tub", (2.6, 0.3, -3.3), (1.6, 0.6, 0.75), WHITE)
+    box(bathroom, "Sink", (4.7, 0.45, -2.2), (0.45, 0.9, 0.5), WHITE)
+    box(hallway, "ShoeRack", (2.2, 0.25, 2.7), (0.9, 0.5, 0.35), WOOD_DARK)
+    night_glow = effect(hallway, "NightGlow", (4.6, 2.2, 0.0), rgb(0.5, 0.6, 1.0),
+                        active=True, loop=True, count=6)
+
+    # The bed: under it, the music box.
+    bd = Interactable(bedroom, "Bed", "Bed", (-4.925, 0, -2.6), 90.0,
+                      "An unmade bed. Something ticks beneath it.",
+                      "Look under the bed", "Pull back the blanket", stand=(0.0, 2.7))
+    box(bd.node, "Frame", (0, 0.225, 1.0), (1.4, 0.45, 2.0), WOOD_DARK)
+    box(bd.node, "Headboard", (0, 0.55, 0.04), (1.4, 1.1, 0.08), WOOD_DARK)
+    box(bd.node, "Mattress", (0, 0.55, 1.0), (1.3, 0.2, 1.9), WHITE, collide=False)
+    box(bd.node, "Pillow", (0, 0.7, 0.3), (0.9, 0.12, 0.35), WHITE, collide=False)
+    blanket = part(bd.node, "Blanket", (0, 0.69, 1.3), (1.36, 0.08, 1.3), FABRIC_BLUE)
+    open_animator(bd.node, {1: clip("BlanketBack", 0.6, [
+        slide("Blanket", (0, 0.69, 1.3), (0, 0.7, 1.75), 0.0, 0.6),
+        track("Blanket", "scale", [(0.0, (1, 1, 1)), (0.6, (1, 1.4, 0.4))])])})
+
+    # The lamp on the nightstand south of the bed: with the bulb it lights up the key.
+    la = Interactable(bedroom, "Lamp", "Lamp", (-4.925, 0, -1.45), 90.0,
+                      "A bedside lamp without a bulb.",
+                      "Screw the bulb in quickly", "Fit the bulb with care", stand=(0.0, 1.2))
+    box(la.node, "Nightstand", (0, 0.275, 0.22), (0.45, 0.55, 0.4), WOOD)
+    box(la.node, "Base", (0, 0.575, 0.22), (0.14, 0.05, 0.14), BRASS, "Cylinder", collide=False)
+    box(la.node, "Stem", (0, 0.68, 0.22), (0.03, 0.2, 0.03), BRASS, "Cylinder", collide=False)
+    shade = part(la.node, "Shade", (0, 0.85, 0.22), (0.3, 0.25, 0.3), rgb(0.95, 0.85, 0.6),
+                 "Cylinder")
+    box(la.node, "LampBulb", (0, 0.8, 0.22), (0.06, 0.09, 0.06), rgb(1, 1, 0.8), "Sphere",
+        collide=False, active=False, emissive=True)
+    light = la.node.add(Node("LampLight", (0, 0.8, 0.22), active=False))
+    light.comp("Light", type="Point", color=[1.0, 0.9, 0.7], intensity=1.2, range=3.0)
+    key = item(la.node, "Key", (0.12, 0.56, 0.3), (0.03, 0.015, 0.1), BRASS, items["Key"])
+    open_animator(la.node, {1: clip("LightUp", 0.6, [show("LampBulb", 0.2),
+                                                     show("LampLight", 0.4)])})
+    # A dropped bulb falls from the player's hand and breaks on the floor; the noise carries.
+    drop = group(bedroom, "DroppedBulb", (-4.25, 1.0, -1.45))
+    drop.comp("GenericObjects", ObjectType="windowL4")
+    glass = drop.add(Node("Glass", active=False))
+    mesh(glass, (0.06, 0.09, 0.06), rgb(1, 1, 0.85), "Sphere")
+    glass.comp("SphereCollider", radius=0.04)
+    glass.comp("RigidBody", mass=0.05)
+    glass.comp("GenericObjects", ObjectType="bulb")
+    glass.comp("AudioSource", clip="glass", playOnAwake=True)
+    animator(drop, [clip("Drop", 1.4, [show("Glass", 0.0)], [event(1.3, "playerCapture")])],
+             [("Drop", "Drop")])
+    la.set(SecondaryObject=key, ThirdObject=drop)
+
+    # The music box, hidden under the bed until the bed is searched; it ends up on the chest.
+    mb = Interactable(bedroom, "MusicBox", "Musicbox", chest.world((0, 0.5, 0.225)), 90.0,
+                      "A music box with a little winding key.",
+                      "Wind it up", "Open the lid", stand=(0.0, 1.15))
+    mb.node.active = False
+    mb_box = part(mb.node, "Box", (0, 0.07, 0), (0.26, 0.14, 0.19), rgb(0.55, 0.25, 0.35))
+    lid_hinge = mb.node.add(Node("LidHinge", (0, 0.14, -0.095)))
+    box(lid_hinge, "Lid", (0, 0.015, 0.095), (0.27, 0.03, 0.2), rgb(0.6, 0.3, 0.4),
+        collide=False)
+    bulb = item(mb.node, "Bulb", (0.06, 0.1, 0.0), (0.05, 0.07, 0.05), rgb(1, 1, 0.85),
+                items["Bulb"], "Sphere")
+    ballerina = box(mb.node, "Ballerina", (-0.06, 0.17, 0.0), (0.03, 0.07, 0.03),
+                    rgb(1.0, 0.7, 0.8), "Capsule", collide=False)
+    mechanism = mb.node.add(Node("Mechanism", (0, 0.05, -0.1)))
+    mechanism.comp("GenericObjects", enabled=False, ObjectType="MusicBox", MusicBoxWindTime=8.0,
+                   musicBoxSpeed=120.0, objectToMove=ballerina)
+    box(mechanism, "Winder", (0, 0.0, -0.02), (0.04, 0.04, 0.02), BRASS, collide=False)
+    open_animator(mb.node, {1: clip("LidOpen", 0.6, [swing("LidHinge", -100.0, 0.0, 0.6,
+                                                           axis=0)])})
+    mb.set(GenericObjects=[mechanism])
+
+    # The ceiling fan in the middle of the room; pulled once, it spins up and blows the comic
+    # off the bookcase.
+    fa = Interactable(bedroom, "CeilingFan", "Fan", (-1.0, 0, -1.2), 0.0,
+                      "A ceiling fan with a dangling pull cord.",
+                      "Yank the cord hard", "Pull the cord once", stand=(0.0, 0.9))
+    box(fa.node, "Rod", (0, 2.47, 0), (0.04, 0.26, 0.04), BRASS, "Cylinder", collide=False)
+    motor = part(fa.node, "Motor", (0, 2.3, 0), (0.3, 0.15, 0.3), BRASS, "Cylinder")
+    box(fa.node, "Cord", (0.12, 2.0, 0), (0.01, 0.5, 0.01), rgb(0.9, 0.9, 0.9), collide=False)
+    blades = fa.node.add(Node("Blades", (0, 2.2, 0)))
+    blades.comp("GenericObjects", ObjectType="fan", Speed=0.0)
+    for i in range(4):
+        box(blades, "Blade%d" % i, (0, 0, 0), (1.0, 0.02, 0.12), WOOD_LIGHT, collide=False,
+            yaw=45.0 * i)
+    animator(blades, [clip("Rattle", 0.8, [track("", "position", [
+        (0.0, (0, 2.2, 0)), (0.1, (0.02, 2.18, 0)), (0.2, (-0.02, 2.2, 0.01)),
+        (0.3, (0.02, 2.19, -0.01)), (0.4, (0, 2.2, 0))])])], [("Rattle", "Rattle")])
+    animator(fa.node, [], [("Still", "")])
+
+    # The bookcase on the south wall with the comic on top.
+    co = Interactable(bedroom, "Bookcase", "Comic", (-1.9, 0, 2.925), 180.0,
+                      "A comic book, blown open on the stool.",
+                      "Flip to the last page", "Read the marked page", stand=(0.0, 1.4))
+    shelf_unit(co.node, "Shelves", (0, 0, 0), 0.0, (0.9, 1.8, 0.3), (0.3, 0.8, 1.3))
+    box(co.node, "Footstool", (0.35, 0.225, 0.75), (0.4, 0.45, 0.4), FABRIC_RED)
+    book = part(co.node, "Comic", (0, 1.815, 0.15), (0.17, 0.03, 0.26), rgb(0.95, 0.8, 0.2))
+    box(book, "Face", (0, 0.02, 0.0), (0.12, 0.005, 0.12), rgb(0.2, 0.9, 0.3), collide=False,
+        active=False)
+    animator(co.node, [
+        clip("Blown", 1.0, [
+            track("Comic", "position", [(0.0, (0, 1.815, 0.15)), (0.4, (0.25, 1.9, 0.5)),
+                                        (1.0, (0.35, 0.465, 0.75))]),
+            track("Comic", "rotation", [(0.0, (0, 0, 0)), (1.0, (0, 120.0, 0))])]),
+        clip("LastPage", 0.5, [show("Comic/Face", 0.3)])],
+        [("Blown", "Blown"), ("Open2", "LastPage")], [("Blown", "Open2", "isOpen_Obj_2")],
+        ["isOpen_Obj_2"], default="Blown")
+    L.canvas.hint_text.get("Text")["text"] = \
+        "A drawing in the comic: a music box hidden under a bed."
+    co.set(ObjectsToDisable=[book, L.canvas.hint], ObjectsToEnable=[L.canvas.hint])
+    fa.set(SecondaryObject=co.node, ThirdObject=blades)
+
+    # The wardrobe: the cupboard camera's sequence (entering the bedroom) opens it by itself.
+    wr = group(bedroom, "Wardrobe", (1.425, 0, -2.8), -90.0)
+    # It hosts the action that sends the close-up camera back; it is never played itself.
+    wr.comp("MoveObjectController", ObjectType="Cuboard")
+    for name, pos, size in (("SideL", (-0.59, 1.05, 0.3), (0.03, 2.1, 0.6)),
+                            ("SideR", (0.59, 1.05, 0.3), (0.03, 2.1, 0.6)),
+                            ("Top", (0, 2.085, 0.3), (1.2, 0.03, 0.6)),
+                            ("BackPanel", (0, 1.05, 0.015), (1.2, 2.1, 0.03)),
+                            ("Bottom", (0, 0.05, 0.3), (1.16, 0.1, 0.6))):
+        box(wr, name, pos, size, WOOD_DARK)
+    for i, x in enumerate((-0.3, 0.0, 0.3)):
+        box(wr, "Coat%d" % i, (x, 1.3, 0.3), (0.25, 0.8, 0.1), [FABRIC_RED, FABRIC_GREEN,
+                                                              DARK][i], collide=False)
+    box(wr, "Eyes", (0.1, 1.7, 0.08), (0.1, 0.02, 0.01), rgb(1, 0.1, 0.05), collide=False,
+        emissive=True)
+    for side, x, sign in (("L", -0.6, 1.0), ("R", 0.6, -1.0)):
+        hinge = wr.add(Node("Door%sHinge" % side, (x, 0.1, 0.6)))
+        box(hinge, "Door" + side, (0.3 * sign, 0.975, 0.0), (0.6, 1.95, 0.03), WOOD)
+    cam_trigger = wr.add(Node("CameraTrigger", wr.local_of((0.85, 0.0, 1.5))))
+    cam_trigger.comp("ObjectTrigger")
+    cam_trigger.comp("BoxCollider", isTrigger=True, center=[0.0, 1.0, 0.0],
+                     size=[1.2, 2.0, 1.0])
+    open_animator(wr, {1: clip("DoorsOpen", 3.0, [
+        show("CameraTrigger", 0.0, False), swing("DoorLHinge", -105.0, 0.3, 1.0),
+        swing("DoorRHinge", 105.0, 0.3, 1.0)],
+        [event(0.3, "playLockerSound"), event(2.8, "MoveCamBack")])})
+
+    # The way out: the hallway door opens for the player holding the key.
+    ex = group(hallway, "ExitDoor", (5.0, 0, 1.8), -90.0)
+    ex.comp("GenericObjects", ObjectType="Door")
+    trigger_zone(ex, (0.0, 0.9))
+    door_leaf(ex, -0.45, WOOD_DARK)
+    animator(ex, [clip("Open", 1.6, [swing("Hinge", 100.0, 0.0, 1.2)],
+                       [event(1.5, "PlayerWin")])], [("Open", "Open")])
+
+    tv_cam, screen = level_props(h, lm, {
+        "card": (0.2, 0.76, 2.6), "wonky": (-4.92, 1.6, 1.8), "wonky_yaw": 90.0,
+        "tv": (0.9, 0, -0.3), "tv_yaw": -90.0, "vent1": (4.9, 0.3, -2.5),
+        "vent2": (-4.9, 0.3, 2.6), "look": (4.9, 1.0, 1.8), "shelf": (-1.9, 1.85, 2.8)})
+    wardrobe_end = L.cameras.add(Node("WardrobeCamEnd", (-0.2, 1.5, -2.8)))
+    lm.update(Bulb=bulb, CuboardGameObj=wr, CuboardCamEndPoint=wardrobe_end, SequnceToPlay=2,
+              OtherCamers=[L.camera_at("UnderBedCam", (-2.3, 0.35, -2.0), (-3.9, 0.15, -2.6)),
+                           L.camera_at("FanCam", (0.2, 1.8, 0.6), (-1.0, 2.2, -1.2)),
+                           L.camera_at("ExitDoorCam", (3.8, 1.6, 1.8), (5.0, 1.1, 1.8))],
+              DoorCam=L.camera_at("DoorCam", (3.6, 1.8, 2.5), (5.0, 1.0, 1.8)),
+              TvCam=L.camera_at("TvCam", tv_cam, screen.world()))
+    L.inv["UseableItems"] = [hands["HandBulb"], hands["HandKey"], hands["HandBulb"]]
+    L.em["EffectList"] = [L.glass, night_glow]
+    L.spawn_points([(4.3, -3.3), (-4.4, 2.4), (0.8, 0.0), (4.4, -0.5)])
+    bd.set(ObjectsToEnable=[mb.node])
+
+    bed_chain = (play(bd, blanket, "right", 2.5) + play(mb, mb_box, "right", 3.5) +
+                 play(la, shade, "right", 2.0) + [walk(ex), wait(3.0)])
+    L.path("scenario2-win", 2, "win",
+           "Look under the bed (the music box), open the music box (a bulb), fit the bulb in "
+           "the lamp (it lights up the key), and walk to the door.", bed_chain)
+    fan_comic = play(fa, motor, "right", 4.0) + play(co, book, "right", 2.5)
+    L.path("scenario1-win", 1, "win",
+           "Pull the fan's cord once (the comic blows off the bookcase), read the comic's "
+           "marked page (the level switches to its second scenario), then the bed, the music "
+           "box, the lamp and the door.", fan_comic + bed_chain)
+    L.path("fan-retry-win", 1, "win",
+           "Yank the fan's cord (it only rattles), step away and back, pull it once, and go on "
+           "as in the first scenario.",
+           play(fa, motor, "wrong", 1.5) + [walk(bd)] + fan_comic + bed_chain)
+    L.path("comic-last-page-lose", 1, "lose",
+           "Fan, then flip the comic to its last page: caught 2 s later.",
+           play(fa, motor, "right", 4.0) + play(co, book, "wrong", 1.0))
+    L.path("music-box-wound-lose", 2, "lose",
+           "Look under the bed, then wind the music box: when it runs down, the enemy comes.",
+           play(bd, blanket, "right", 2.5) + play(mb, mb_box, "wrong", 1.0), settle=30.0)
+    L.path("bulb-dropped-lose", 2, "lose",
+           "Bed and music box, then rush the bulb into the lamp: it drops and shatters, and "
+           "the noise brings the enemy.",
+           play(bd, blanket, "right", 2.5) + play(mb, mb_box, "right", 3.5) +
+           play(la, shade, "wrong"))
+    L.path("door-without-key-none", None, "none",
+           "Walk straight to the door: without the key it stays shut.",
+           [walk(ex), wait(3.0)], settle=5.0)
+    return L
+
+
+# ---------------------------------------------------------------------------------------------
+# Writing
+
+MANIFEST = {"scenes": [{"name": "MainMenu", "file": "MainMenu.json"}] +
+                      [{"name": "Level%d" % i, "file": "Level%d.json" % i} for i in range(1, 5)]}
+
+
+def outputs():
+    files = {SCENES / "manifest.json": MANIFEST, SCENES / "MainMenu.json": menu_scene()}
+    for build in (level1, level2, level3, level4):
+        level = build()
+        files[SCENES / ("Level%d.json" % level.index)] = level.scene()
+        files[WALKTHROUGHS / ("level%d.json" % level.index)] = level.walkthrough()
+    return {path: dump(data) + "\n" for path, data in files.items()}
+
+
+def main(argv):
+    check = "--check" in argv[1:]
+    stale = []
+    for path, text in outputs().items():
+        old = path.read_text(encoding="utf-8") if path.exists() else None
+        if old == text:
+            continue
+        if check:
+            stale.append(path)
+        else:
+            path.parent.mkdir(parents=True, exist_ok=True)
+            path.write_text(text, encoding="utf-8")
+            print("wrote", path.relative_to(ROOT))
+    for path in stale:
+        print("out of date:", path.relative_to(ROOT), file=sys.stderr)
+    return 1 if stale else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
