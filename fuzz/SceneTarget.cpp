@@ -17,6 +17,7 @@ namespace
 {
 /// What every input shares: an engine (some components reach it when made or destroyed), the
 /// registered types, and a log that swallows the lines instead of echoing each to the terminal.
+/// Never destroyed: the engine must not outlive the library singletons it resets on the way out.
 struct SceneWorld
 {
     SceneWorld()
@@ -36,7 +37,8 @@ void RequirePlaced(const SceneProblem& problem)
 
 void FuzzSceneText(const std::uint8_t* data, std::size_t size)
 {
-    static SceneWorld world;
+    static SceneWorld& world = *new SceneWorld;
+    (void)world;
     const std::string text(reinterpret_cast<const char*>(data), size);
     try
     {

@@ -41,18 +41,24 @@ struct StoreWorld
         Require(::mkdtemp(pattern.data()) != nullptr, "cannot make a folder in " + base.string());
         folder = pattern;
         file = folder / "store.json";
-        Log::AddSink([this](LogKind kind, std::string_view) { errors += kind == LogKind::Error; });
+        sink = Log::AddSink([this](LogKind kind, std::string_view)
+                            { errors += kind == LogKind::Error; });
         Store empty;
         empty.Open(folder / "empty.json");
         Require(empty.Save(), "cannot save an empty store in " + folder.string());
         emptyText = ReadBytes(empty.File());
     }
-    ~StoreWorld() { fs::remove_all(folder); }
+    ~StoreWorld()
+    {
+        Log::RemoveSink(sink);
+        fs::remove_all(folder);
+    }
 
     fs::path folder;
     fs::path file;
     std::string emptyText;
     int errors = 0;
+    int sink = 0;
 };
 } // namespace
 

@@ -65,9 +65,9 @@ void BM_LevelFrame(benchmark::State& state)
     const auto levels =
         catalog ? eh::app::ReadWalkthroughs(scenes / "walkthroughs", problems) : std::nullopt;
     const eh::app::LevelWalkthrough* level = nullptr;
-    for (const auto& walkthrough : levels.value_or(std::vector<eh::app::LevelWalkthrough>{}))
+    for (size_t i = 0; levels && i < levels->size(); ++i)
     {
-        level = walkthrough.level == kLevel ? &walkthrough : level;
+        level = (*levels)[i].level == kLevel ? &(*levels)[i] : level;
     }
     if (!level || level->paths.empty())
     {

@@ -27,9 +27,11 @@ std::optional<eh::SceneCatalog>& Catalog()
     return catalog;
 }
 
+/// The heap in use: small blocks plus the large ones the allocator maps on their own.
 double HeapMib()
 {
-    return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0);
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
 double PeakRssMib()

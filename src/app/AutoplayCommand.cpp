@@ -17,9 +17,9 @@ const char* const kAutoplayUsage =
     "  from scene 0 in a new engine, and prints each run's lines as run does, then\n"
     "  \"RESULT level=N path=NAME outcome=win|lose|none seconds=S frames=F\". Exit 0 when every\n"
     "  path ends as expected. Without --data-dir the store stays in memory.\n"
-    "  --soak S: plays the paths round after round for S seconds of game time (two rounds at\n"
-    "  least), printing only the RESULT lines and a SOAK line; exit 1 also when the resident\n"
-    "  memory at the end is more than 4 MiB above that after the first round.\n";
+    "  --soak S: plays the paths round after round for S seconds of game time, printing only\n"
+    "  the RESULT lines and a SOAK line; exit 1 also when the resident memory at the end is more\n"
+    "  than 2 MiB above that after the warm-up (the first round, and two runs at least).\n";
 
 namespace
 {
@@ -30,9 +30,12 @@ struct Run
     const WalkPath* path;
 };
 
-/// After the first round the resident memory may grow by this much for small, one-time growth of
-/// the allocator's pools, and not more.
-constexpr long kSoakToleranceKib = 4 * 1024;
+/// After the warm-up the resident memory may grow by this much (the allocator's pools settling),
+/// and not more.
+constexpr long kSoakToleranceKib = 2 * 1024;
+/// The warm-up is the first round, and at least this many runs: the second engine settles into
+/// the memory that the first one freed, and only from then on is the footprint steady.
+constexpr int kWarmUpRuns = 2;
 
 void Report(const std::vector<SceneProblem>& problems, std::ostream& err)
 {
@@ -115,31 +118,35 @@ int Soak(const SceneCatalog& catalog, const Settings& settings, const std::vecto
 {
     double seconds = 0.0;
     int rounds = 0;
+    int played = 0;
     int failed = 0;
-    long firstRound = 0;
-    // Two rounds at least, so that there is an end to hold against the first round.
-    while (rounds < 2 || seconds < soakSeconds)
+    int roundsAfterWarmUp = 0;
+    long warm = -1;
+    // One round after the warm-up at least, so that there is an end to hold against it.
+    while (warm < 0 || roundsAfterWarmUp < 1 || seconds < soakSeconds)
     {
         for (const Run& run : runs)
         {
             failed += PlayRun(catalog, settings, run, output, out, seconds) ? 0 : 1;
+            ++played;
         }
-        if (++rounds == 1)
-        {
-            firstRound = ResidentKib();
-        }
+        ++rounds;
+        if (warm >= 0)
+            ++roundsAfterWarmUp;
+        else if (played >= kWarmUpRuns)
+            warm = ResidentKib();
     }
     const long end = ResidentKib();
-    const long growth = end - firstRound;
+    const long growth = end - warm;
     // The sanitizer's quarantine holds freed memory back on purpose, so only its leak check
     // speaks for memory there.
     const bool flat = kAddressSanitizer || growth <= kSoakToleranceKib;
     char line[256];
     std::snprintf(line, sizeof(line),
-                  "SOAK rounds=%d runs=%zu failed=%d seconds=%.1f rss_first_round_kib=%ld "
-                  "rss_end_kib=%ld growth_kib=%ld memory=%s",
-                  rounds, runs.size() * static_cast<size_t>(rounds), failed, seconds, firstRound,
-                  end, growth, kAddressSanitizer ? "unchecked(asan)" : (flat ? "flat" : "growing"));
+                  "SOAK rounds=%d runs=%d failed=%d seconds=%.1f rss_warm_kib=%ld rss_end_kib=%ld "
+                  "growth_kib=%ld memory=%s",
+                  rounds, played, failed, seconds, warm, end, growth,
+                  kAddressSanitizer ? "unchecked(asan)" : (flat ? "flat" : "growing"));
     out << line << "\n";
     return failed == 0 && flat ? 0 : 1;
 }

@@ -62,14 +62,14 @@ void MoveObjectController::WrongOption()
 
 void MoveObjectController::PlayWrongFirstTable()
 {
-    LevelManager& level = Level();
+    // Read the level state at the step that uses it, so the steps before a failure stay done.
     switch (ObjectType)
     {
     case Kind::Chair:
         Capture();
         break;
     case Kind::Aquarium:
-        level.OverlayPannel->SetActive(true);
+        Level().OverlayPannel->SetActive(true);
         Capture();
         break;
     case Kind::Magzine:
@@ -100,7 +100,7 @@ void MoveObjectController::PlayWrongFirstTable()
         StartSequence(WaitAndPlayAnimation(0.2f));
         Inventory().AddItem(SecondaryObject);
         StartSequence(waitAndActiveGameObject(Inventory().UseableItems[0], 1.0f));
-        level.hasCutter = true;
+        Level().hasCutter = true;
         break;
     case Kind::Papers:
         anim->SetBool("isOpen_Obj_2", true);

@@ -143,6 +143,11 @@ struct AimCase
     bool smooth;
 };
 
+void PrintTo(const AimCase& aim, std::ostream* out)
+{
+    *out << aim.sensitivity << " degrees/s" << (aim.smooth ? ", smoothed" : "");
+}
+
 class AimLoopTest : public AutoplayTest, public ::testing::WithParamInterface<AimCase>
 {
 };
@@ -277,6 +282,24 @@ TEST_F(AnswerButtonTest, FindsNoAnswerWhereThePanelCannotTellOrTakeIt)
     EXPECT_EQ(FindAnswerButton(panel_, false), nullptr);
 }
 
+/// The lines of `output` that are not the advertising service's: its ad events, its design
+/// events (the ones with a colon) and its log lines ("ZQ >> ...").
+std::string GameLines(const std::string& output)
+{
+    std::istringstream lines(output);
+    std::string kept;
+    for (std::string line; std::getline(lines, line);)
+    {
+        const bool design = line.find(" design ") != std::string::npos;
+        const bool advertising = line.find(" ad ") != std::string::npos ||
+                                 (design && line.find(':') != std::string::npos) ||
+                                 line.find(" ZQ >> ") != std::string::npos;
+        if (!advertising)
+            kept += line + "\n";
+    }
+    return kept;
+}
+
 /// `escape-house autoplay` on the fixture's walkthrough.
 class AutoplayCommandTest : public ::testing::Test
 {
@@ -303,9 +326,11 @@ TEST_F(AutoplayCommandTest, PrintsTheRunAndEndsWithTheResult)
     EXPECT_THAT(out_.str(), EndsWith(" info autoplay: the level ended: win\n"
                                      "RESULT level=1 path=chair-right-win outcome=win "
                                      "seconds=8.900 frames=534\n"));
-    const std::string first = out_.str();
+    // The game's own lines repeat exactly. (The advertising stand-in's manual clock starts from a
+    // reading of the real one, so its events may come a frame apart: they are left out.)
+    const std::string first = GameLines(out_.str());
     ASSERT_EQ(Run({"--level", "1", "--path", "chair-right-win"}), 0);
-    EXPECT_EQ(out_.str(), first);
+    EXPECT_EQ(GameLines(out_.str()), first);
 }
 
 TEST_F(AutoplayCommandTest, FailsWhenAPathDoesNotEndAsExpected)

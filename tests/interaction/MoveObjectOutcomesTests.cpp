@@ -502,6 +502,41 @@ TEST_F(ChoiceTest, AShortListEndsTheOutcomeAtThatStepAndLeavesThePanelUp)
     EXPECT_TRUE(aquarium.GetComponent<eh::Animator>()->GetBool("isOpen_Obj_1"));
 }
 
+TEST_F(ChoiceTest, WithoutALevelStateAWrongOutcomeKeepsTheStepsBeforeItsFirstUse)
+{
+    struct Case
+    {
+        Kind kind;
+        int errors;
+        std::function<bool(ChoiceTest&)> done;
+    };
+    const Case cases[] = {
+        {Kind::Magzine, 0,
+         [](ChoiceTest& t)
+         {
+             return t.InSlot(0) == &t.Obj("Third") && t.scenarios->ScenarioPlayed == 3 &&
+                    t.Played("Sound1") == 1;
+         }},
+        {Kind::Papers, 1,
+         [](ChoiceTest& t)
+         { return t.Obj("Object").GetComponent<eh::Animator>()->GetBool("isOpen_Obj_2"); }},
+        {Kind::Safe, 1, [](ChoiceTest& t) { return t.Played("Alarm") == 1; }},
+        {Kind::Knife, 1, [](ChoiceTest& t) { return t.InSlot(0) == &t.Obj("Secondary"); }},
+    };
+    for (const Case& c : cases)
+    {
+        LoadLevel(1);
+        auto& object = AddInteractable(c.kind);
+        Step();
+        LevelManager::_instnace = eh::Ref<LevelManager>();
+        ClearLog();
+        const char* kind = eh::EnumOf<Kind>().NameOf(static_cast<int>(c.kind));
+        EXPECT_EQ(eh::Registry::Call(object, "WrongOption"), c.errors == 0) << kind;
+        EXPECT_TRUE(c.done(*this)) << kind;
+        EXPECT_EQ(Errors().size(), static_cast<size_t>(c.errors)) << kind;
+    }
+}
+
 TEST_F(ChoiceTest, APressTakesEffectOnceUntilAChoiceIsOfferedAgain)
 {
     auto& shelf = AddInteractable(Kind::Shelve, {0, 0, -1}, "Shelf");

@@ -156,6 +156,14 @@ uint32_t Link(const char* vertex, const char* fragment, std::string& error)
     return program;
 }
 
+/// `rect` grown or shrunk about its centre by an object's scale (the aiming dot's two looks).
+glm::vec4 Scaled(glm::vec4 rect, glm::vec3 scale)
+{
+    const glm::vec2 size = glm::vec2(rect.z, rect.w) * glm::vec2(scale);
+    const glm::vec2 centre = glm::vec2(rect.x, rect.y) + glm::vec2(rect.z, rect.w) * 0.5f;
+    return {centre - size * 0.5f, size};
+}
+
 glm::vec4 Shade(glm::vec4 color, float factor)
 {
     return {glm::vec3(color) * factor, color.a};
@@ -455,7 +463,7 @@ void Renderer::DrawInterface(SceneManager& scenes, glm::ivec2 drawable)
             const UiRect* rect = object.GetComponent<UiRect>();
             if (!rect)
                 return;
-            const glm::vec4 box = rect->ScreenRect(screen);
+            const glm::vec4 box = Scaled(rect->ScreenRect(screen), object.GetTransform().LossyScale());
             const Button* button = object.GetComponent<Button>();
             if (const Image* image = object.GetComponent<Image>(); image && image->IsEnabled())
             {

@@ -277,6 +277,11 @@ std::optional<std::string> ApplyFile(const std::filesystem::path& file, bool mus
         // The parser's own message quotes the text it read, which may be a secret: name the place.
         return named + "is not valid JSON at " + DescribePlace(text, failure.byte);
     }
+    catch (const Json::out_of_range&)
+    {
+        // A number beyond any double ("1e400"); the parser gives no place for it.
+        return named + "is not valid JSON: it holds a number too large to read";
+    }
     Settings candidate = settings;
     if (auto problem = ApplyDocument(document, candidate))
         return named + *problem;

@@ -43,6 +43,12 @@ std::optional<std::map<std::string, int>> ParseStore(const std::string& text, st
         place = DescribePlace(text, failure.byte) + " (not valid JSON)";
         return std::nullopt;
     }
+    catch (const nlohmann::json::out_of_range&)
+    {
+        // A number beyond any double ("1e400"); the parser gives no place for it.
+        place = "a number too large to read (not valid JSON)";
+        return std::nullopt;
+    }
     if (!document.is_object())
     {
         place = "line 1, column 1 (expected an object of integers)";

@@ -189,6 +189,7 @@ TEST_F(SettingsTest, BadFileGivesOneErrorWithThePlaceAndAllDefaults)
         {"{\"ads\": {\"interstitialUnitId\": \"1~2\"}}", "\"ads.interstitialUnitId\""},
         {"{\"ads\": {\"testDeviceId\": \"ABC\"}}", "\"ads.testDeviceId\": expected 32 hexadecimal"},
         {"{\"analytics\": {\"gameKey\": \"\"}}", "\"analytics.gameKey\": expected non-empty text"},
+        {"{\"ads\": {\"fillRate\": 1e400}}", "not valid JSON: it holds a number too large"},
     };
     for (const auto& c : cases)
     {

@@ -127,6 +127,7 @@ TEST_F(StoreTest, DamagedFileReadsEmptyWithOneErrorAndIsKeptUntilTheNextSave)
         {"{\"Level\": 99999999999}", "key \"Level\""},
         {"{\"Level\": 1, \"Tutorial\": null}", "key \"Tutorial\""},
         {std::string("{\"Le\xff\": 1}", 10), "not valid JSON"},
+        {"{\"Level\": 1e400}", "a number too large to read"},
     };
     for (const auto& c : cases)
     {
