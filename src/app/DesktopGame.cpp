@@ -71,6 +71,7 @@ int RunDesktop(const DesktopOptions& options, const DesktopHooks& hooks)
         if (auto audio = eh::desktop::SdlAudio::Open(options.soundFolder))
             engine.Audio().SetBackend(std::move(audio));
     }
+    engine.Audio().masterVolume = options.volume;
     engine.GetInput().SetScreenSize(glm::vec2(window.DrawableSize()));
     if (!hooks.start(engine))
     {
@@ -106,6 +107,7 @@ int RunDesktop(const DesktopOptions& options, const DesktopHooks& hooks)
         smoothedFrame += (elapsed - smoothedFrame) * 0.05f;
         overlay.frameMilliseconds = smoothedFrame * 1000.0f;
         overlay.framesPerSecond = smoothedFrame > 0.0f ? 1.0f / smoothedFrame : 0.0f;
+        overlay.frame = engine.time.frameCount;
 
         if (hooks.beforeFrame)
             hooks.beforeFrame(engine);

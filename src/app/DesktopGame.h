@@ -16,6 +16,7 @@ struct DesktopOptions
     std::string screenshot; ///< when set: render `frames` frames hidden, save the last, exit
     int frames = 120;
     std::string soundFolder; ///< where WAV clips named by the scenes live
+    float volume = 1.0f;     ///< master volume, 0 to 1
 };
 
 /// Hooks the front end calls: `start` loads the game into the engine; `beforeFrame` runs before

@@ -15,6 +15,7 @@ namespace eh::app
 
 const char* const kPlayUsage =
     "escape-house [--scenes DIR] [--data-dir DIR] [--settings FILE] [--width W] [--height H]\n"
+    "             [--volume 0..1]\n"
     "             [--screenshot FILE.png [--frames N] [--script FILE] [--start N]]\n"
     "  Plays the game in a window (touch, or the mouse as one finger; F1 frame time, F11 full\n"
     "  screen). With --screenshot, renders N frames (default 120) hidden and saves the last.\n";
@@ -81,6 +82,7 @@ int Play(const CommandLine& line, std::ostream& err)
     options.height = static_cast<int>(line.Integer("height", 240, 4320).value_or(720));
     options.screenshot = line.Option("screenshot").value_or("");
     options.frames = static_cast<int>(line.Integer("frames", 1, 1000000).value_or(120));
+    options.volume = static_cast<float>(line.Number("volume", 0.0, 1.0).value_or(1.0));
     const int start = static_cast<int>(line.Integer("start", 0, 1000).value_or(0));
     if (options.screenshot.empty() && (line.Option("frames") || line.Option("script")))
         throw UsageError("--frames and --script go with --screenshot");
@@ -121,7 +123,7 @@ int PlayCommand(const std::vector<std::string>& args, std::ostream&, std::ostrea
     try
     {
         return Play(CommandLine::Parse(args, {"scenes", "data-dir", "settings", "width", "height", "screenshot",
-                                              "frames", "script", "start"}),
+                                              "frames", "script", "start", "volume"}),
                     err);
     }
     catch (const UsageError& error)

@@ -526,7 +526,8 @@ void Renderer::DrawOverlay(const Overlay& overlay, glm::ivec2 drawable)
     if (overlay.showStats)
     {
         char stats[96];
-        std::snprintf(stats, sizeof(stats), "%.0f fps  %.2f ms", overlay.framesPerSecond, overlay.frameMilliseconds);
+        std::snprintf(stats, sizeof(stats), "frame %llu  %.0f fps  %.2f ms", overlay.frame, overlay.framesPerSecond,
+                      overlay.frameMilliseconds);
         Rect({8, screen.y - 48 * scale - 8, 420 * scale, 48 * scale}, {0, 0, 0, 0.5f});
         Label(stats, {16, screen.y - 48 * scale - 8, 400 * scale, 48 * scale}, 32 * scale, {0.6f, 1, 0.6f, 1}, 0);
     }

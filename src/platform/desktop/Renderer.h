@@ -33,6 +33,7 @@ struct Overlay
     bool showStats = false;
     float frameMilliseconds = 0.0f;
     float framesPerSecond = 0.0f;
+    unsigned long long frame = 0;
     AdvertisementView advertisement;
 };
 
