@@ -15,6 +15,9 @@ namespace
 /// Share of the remaining error that one frame's deflection aims to turn: half, so that a badly
 /// learned response still settles instead of swinging past the target.
 constexpr float kAimGain = 0.5f;
+/// A person nudges the stick rather than slamming it over; far off target this is as far as it
+/// goes.
+constexpr float kMaxAimDeflection = 0.6f;
 /// Errors below this many degrees need no more turning.
 constexpr float kAimDeadBand = 0.05f;
 /// Deflections smaller than this teach nothing about the stick's response.
@@ -63,7 +66,7 @@ float AxisDeflection(float error, float response)
     {
         return 0.0f;
     }
-    return std::clamp(kAimGain * error / response, -1.0f, 1.0f);
+    return std::clamp(kAimGain * error / response, -kMaxAimDeflection, kMaxAimDeflection);
 }
 } // namespace
 

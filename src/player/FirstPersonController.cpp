@@ -12,7 +12,6 @@
 
 namespace
 {
-const glm::vec3 kGravity{0.0f, -9.81f, 0.0f};
 constexpr uint32_t kAllLayers = 0xFFFFFFFFu;
 constexpr float kPushFactor = 0.1f;
 constexpr float kLandingStepPause = 0.5f;
@@ -122,9 +121,10 @@ void FirstPersonController::PhysicsStep()
     const float dt = eh::GameTime().deltaTime;
     const float speed = GetInput();
     eh::CharacterMover& mover = *m_CharacterController;
+    eh::PhysicsWorld& physics = eh::Engine::Get().Physics();
 
     eh::RaycastHit hit;
-    eh::Engine::Get().Physics().SphereCast(GetTransform().Position(), mover.radius,
+    physics.SphereCast(GetTransform().Position(), mover.radius,
                                            {0.0f, -1.0f, 0.0f}, mover.height / 2.0f, kAllLayers,
                                            hit);
     const glm::vec3 desired =
@@ -146,7 +146,7 @@ void FirstPersonController::PhysicsStep()
     }
     else
     {
-        m_MoveDir += kGravity * m_GravityMultiplier * dt;
+        m_MoveDir += physics.Gravity() * m_GravityMultiplier * dt;
     }
     m_CollisionFlags = mover.Move(m_MoveDir * dt);
 

@@ -325,7 +325,7 @@ TEST_F(AutoplayCommandTest, PrintsTheRunAndEndsWithTheResult)
     EXPECT_THAT(out_.str(), HasSubstr(" scene 1 Lounge\n"));
     EXPECT_THAT(out_.str(), EndsWith(" info autoplay: the level ended: win\n"
                                      "RESULT level=1 path=chair-right-win outcome=win "
-                                     "seconds=8.900 frames=534\n"));
+                                     "seconds=9.583 frames=575\n"));
     // The game's own lines repeat exactly. (The advertising stand-in's manual clock starts from a
     // reading of the real one, so its events may come a frame apart: they are left out.)
     const std::string first = GameLines(out_.str());
@@ -346,7 +346,7 @@ TEST_F(AutoplayCommandTest, FailsWhenAPathDoesNotEndAsExpected)
           {"do": "answer", "answer": "wrong"}]}]})";
     EXPECT_EQ(Run({"--all"}, copy), 1);
     EXPECT_THAT(out_.str(), EndsWith("RESULT level=1 path=chair-wrong-win outcome=none "
-                                     "seconds=7.900 frames=474\n"));
+                                     "seconds=8.583 frames=515\n"));
     EXPECT_THAT(err_.str(), HasSubstr("did not end as expected: level 1 path chair-wrong-win "
                                       "(expected win)"));
     std::filesystem::remove_all(copy);

@@ -181,7 +181,8 @@ TEST_F(StoreTest, FileCutAtAnyByteOrFullOfGarbageLoadsEmptyWithOneError)
         Write(file_, whole.substr(0, length));
         Store store;
         store.Open(file_);
-        EXPECT_FALSE(store.HasKey("Level")) << "cut at " << length;
+        for (const char* key : {"Level", "Tutorial", "Negative"})
+            EXPECT_FALSE(store.HasKey(key)) << "cut at " << length;
         EXPECT_EQ(errors_.size(), 1u) << "cut at " << length;
     }
     errors_.clear();
