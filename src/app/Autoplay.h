@@ -48,7 +48,7 @@ public:
     /// Lifts the finger: on the button when `click`, else beside it, which clicks nothing.
     void Release(bool click);
     bool IsDown() const { return down_; }
-    /// The button the finger is on, or nullptr.
+    /// The button the finger last went down on (while down and after it came up), or nullptr.
     Button* Pressed() const { return button_.Get(); }
 
 private:

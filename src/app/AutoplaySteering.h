@@ -35,7 +35,6 @@ public:
     bool AtEnd() const { return next_ >= corners_.size(); }
     /// The path's last point (the goal, or the nearest reachable point to it).
     glm::vec3 End() const { return corners_.empty() ? glm::vec3(0.0f) : corners_.back(); }
-    const std::vector<glm::vec3>& Corners() const { return corners_; }
 
 private:
     std::vector<glm::vec3> corners_;
@@ -65,10 +64,9 @@ public:
     void Observe(const Camera& camera, glm::vec2 applied);
     /// Forgets the last view, for a new target or after the view was turned by something else.
     void Reset() { hasLast_ = false; }
-    /// Degrees the view turns in one frame per unit of deflection, as learned (x: yaw, y: pitch).
-    glm::vec2 Response() const { return response_; }
 
 private:
+    /// Degrees the view turns in one frame per unit of deflection, as learned (x: yaw, y: pitch).
     glm::vec2 response_{1.0f, 1.0f};
     glm::vec3 lastForward_{0.0f};
     bool hasLast_ = false;

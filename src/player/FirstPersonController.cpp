@@ -124,9 +124,8 @@ void FirstPersonController::PhysicsStep()
     eh::PhysicsWorld& physics = eh::Engine::Get().Physics();
 
     eh::RaycastHit hit;
-    physics.SphereCast(GetTransform().Position(), mover.radius,
-                                           {0.0f, -1.0f, 0.0f}, mover.height / 2.0f, kAllLayers,
-                                           hit);
+    physics.SphereCast(GetTransform().Position(), mover.radius, {0.0f, -1.0f, 0.0f},
+                       mover.height / 2.0f, kAllLayers, hit);
     const glm::vec3 desired =
         eh::math::Normalized(eh::math::ProjectOnPlane(DesiredMove(), hit.normal));
 

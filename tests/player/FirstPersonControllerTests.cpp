@@ -3,6 +3,7 @@
 #include "player/PlayerFixture.h"
 
 #include "platform/input/Input.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 
 #include <cmath>
@@ -145,6 +146,18 @@ TEST_F(FirstPersonControllerTest, JumpPlaysItsSoundAndLandingPlaysTheOther)
     StepSeconds(1.5f);
     EXPECT_EQ(PlayedClips(), (std::vector<std::string>{"land", "jump", "land"}));
     EXPECT_NEAR(player->GetTransform().Position().y, kStandingY, 0.05f);
+}
+
+TEST_F(FirstPersonControllerTest, AirborneFallFollowsTheWorldsGravity)
+{
+    GetEngine().Physics().SetGravity({0.0f, -4.0f, 0.0f});
+    LoadLevel(0, {0.0f, 5.0f, 0.0f});
+    fps->m_GravityMultiplier = 2.0f;
+
+    StepSeconds(0.5f);
+
+    ASSERT_FALSE(mover->IsGrounded());
+    EXPECT_NEAR(fps->m_MoveDir.y, -4.0f * 2.0f * 0.5f, 0.2f);
 }
 
 TEST_F(FirstPersonControllerTest, DisabledControllerDoesNothing)

@@ -3,7 +3,9 @@
 #include "services/ServicesFixture.h"
 
 #include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace eh;
@@ -241,17 +243,24 @@ TEST_F(ServicesTest, EveryEpisodeEndedOnTheLibraryThreadIsHandedOff)
                 ++handOffs;
         });
 
-    for (int frame = 0; frame < 1000 && !Contains("AdMob:Initialized"); ++frame)
+    // The library's thread runs on the real clock, so wait on wall time rather than a count of
+    // frames: on a busy machine its thread may not run for many frames.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    const auto inTime = [&] { return std::chrono::steady_clock::now() < deadline; };
+    while (!Contains("AdMob:Initialized") && inTime())
     {
         Step();
+        std::this_thread::yield();
     }
+    ASSERT_TRUE(Contains("AdMob:Initialized")) << "a request before initialisation is ignored";
     Ads().RequestInterstitial();
 
     constexpr int kEpisodes = 10000;
     int shown = 0;
-    for (long frame = 0; handOffs < kEpisodes && frame < 50L * kEpisodes; ++frame)
+    while (handOffs < kEpisodes && inTime())
     {
         Step();
+        std::this_thread::yield();
         // Closing pre-loads the next one; show it once the last end has been handed off.
         if (shown == handOffs && shown < kEpisodes && Ads().interstitial->IsLoaded())
         {

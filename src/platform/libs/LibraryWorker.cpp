@@ -129,8 +129,15 @@ void LibraryWorker::UseRealClock(double speed)
 void LibraryWorker::UseManualClock()
 {
     std::lock_guard lock(mutex_);
-    base_ = NowLocked();
-    target_ = base_;
+    // The manual clock starts at zero, so that runs which switch to it repeat exactly whatever
+    // the real clock read; work already queued keeps its distance from now.
+    const double now = NowLocked();
+    std::map<Key, Task> shifted;
+    for (auto& [key, task] : tasks_)
+        shifted.emplace(Key{key.first - now, key.second}, std::move(task));
+    tasks_ = std::move(shifted);
+    base_ = 0.0;
+    target_ = 0.0;
     manual_ = true;
 }
 
