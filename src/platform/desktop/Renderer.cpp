@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <functional>
+#include <string_view>
 #include <vector>
 
 namespace eh::desktop
@@ -155,6 +157,9 @@ uint32_t Link(const char* vertex, const char* fragment, std::string& error)
     }
     return program;
 }
+
+/// Item pictures are drawn, not loaded: a coloured disc per item with its name on it.
+constexpr std::string_view kItemPictures = "items/";
 
 /// `rect` grown or shrunk about its centre by an object's scale (the aiming dot's two looks).
 glm::vec4 Scaled(glm::vec4 rect, glm::vec3 scale)
@@ -413,6 +418,21 @@ void Renderer::Rect(glm::vec4 rect, glm::vec4 color, int mode)
     glDrawArrays(GL_TRIANGLES, 0, 6);
 }
 
+void Renderer::ItemPicture(const std::string& item, glm::vec4 box, glm::vec4 tint, float scale)
+{
+    // The same item always gets the same colour, from its name.
+    const size_t hash = std::hash<std::string>{}(item);
+    const glm::vec3 hue(0.45f + 0.5f * static_cast<float>(hash & 0xff) / 255.0f,
+                        0.45f + 0.5f * static_cast<float>((hash >> 8) & 0xff) / 255.0f,
+                        0.45f + 0.5f * static_cast<float>((hash >> 16) & 0xff) / 255.0f);
+    const float side = std::min(box.z, box.w);
+    const glm::vec4 disc(box.x + (box.z - side) * 0.5f, box.y + (box.w - side) * 0.5f, side, side);
+    Rect(disc, glm::vec4(hue, 1.0f) * tint, 2);
+    std::string name = item;
+    std::replace(name.begin(), name.end(), '_', ' ');
+    Label(name, {disc.x + side * 0.1f, disc.y, side * 0.8f, side}, 28.0f * scale, {0.08f, 0.08f, 0.1f, tint.a}, 1);
+}
+
 void Renderer::Label(const std::string& text, glm::vec4 rect, float size, glm::vec4 color, int alignment)
 {
     if (text.empty())
@@ -472,7 +492,10 @@ void Renderer::DrawInterface(SceneManager& scenes, glm::ivec2 drawable)
                     color = Shade(color, 0.7f);
                 else if (button && !button->interactable)
                     color.a *= 0.5f;
-                Rect(box, color, image->sprite == "circle" ? 2 : image->sprite == "ring" ? 3 : 0);
+                if (image->sprite.starts_with(kItemPictures))
+                    ItemPicture(image->sprite.substr(kItemPictures.size()), box, color, scale);
+                else
+                    Rect(box, color, image->sprite == "circle" ? 2 : image->sprite == "ring" ? 3 : 0);
             }
             if (const Text* text = object.GetComponent<Text>(); text && text->IsEnabled())
                 Label(text->text, box, text->fontSize * scale, text->color, text->alignment);

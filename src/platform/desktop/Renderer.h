@@ -67,6 +67,7 @@ private:
     const GlMesh& MeshFor(const MeshRenderer& renderer);
     void Rect(glm::vec4 rect, glm::vec4 color, int mode = 0);
     void Label(const std::string& text, glm::vec4 rect, float size, glm::vec4 color, int alignment);
+    void ItemPicture(const std::string& item, glm::vec4 box, glm::vec4 tint, float scale);
 
     Program world_;
     Program flat_;
