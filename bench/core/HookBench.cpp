@@ -31,9 +31,9 @@ void BM_FrameOfTrivialHooks(benchmark::State& state)
         engine.Frame(1.0f / 60.0f);
     }
     state.SetItemsProcessed(state.iterations() * count);
-    state.counters["ns_per_hook"] = benchmark::Counter(
-        static_cast<double>(state.iterations() * count),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_hook"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * count),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameOfTrivialHooks)->Arg(10000)->Unit(benchmark::kMicrosecond);
 

@@ -29,8 +29,8 @@ void Report(const std::vector<SceneProblem>& problems, std::ostream& err)
         err << problem.Text() << "\n";
 }
 
-DesktopHooks MakeHooks(const SceneCatalog& catalog, const Settings& settings, bool capture, int start,
-                       std::shared_ptr<ScriptRunner> script)
+DesktopHooks MakeHooks(const SceneCatalog& catalog, const Settings& settings, bool capture,
+                       int start, std::shared_ptr<ScriptRunner> script)
 {
     auto frame = std::make_shared<uint64_t>(0);
     DesktopHooks hooks;
@@ -113,7 +113,8 @@ int Play(const CommandLine& line, std::ostream& err)
     if (const auto settings = line.Option("settings"))
         sources.settingsFile = *settings;
     const Settings settings = LoadSettings(sources);
-    return RunDesktop(options, MakeHooks(*catalog, settings, !options.screenshot.empty(), start, script));
+    return RunDesktop(options,
+                      MakeHooks(*catalog, settings, !options.screenshot.empty(), start, script));
 }
 
 } // namespace
@@ -122,8 +123,8 @@ int PlayCommand(const std::vector<std::string>& args, std::ostream&, std::ostrea
 {
     try
     {
-        return Play(CommandLine::Parse(args, {"scenes", "data-dir", "settings", "width", "height", "screenshot",
-                                              "frames", "script", "start", "volume"}),
+        return Play(CommandLine::Parse(args, {"scenes", "data-dir", "settings", "width", "height",
+                                              "screenshot", "frames", "script", "start", "volume"}),
                     err);
     }
     catch (const UsageError& error)

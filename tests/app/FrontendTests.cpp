@@ -32,8 +32,9 @@ std::filesystem::path Shot(const std::string& name)
 eh::desktop::Picture Render(const std::string& name, int frames, const std::string& script = "")
 {
     std::filesystem::create_directories(EH_SHOTS_DIR);
-    std::string command = std::string("'") + EH_GAME_BINARY + "' --screenshot '" + Shot(name).string() +
-                          "' --frames " + std::to_string(frames) + " --data-dir '" +
+    std::string command = std::string("'") + EH_GAME_BINARY + "' --screenshot '" +
+                          Shot(name).string() + "' --frames " + std::to_string(frames) +
+                          " --data-dir '" +
                           (std::filesystem::path(EH_SHOTS_DIR) / "data").string() + "'";
     if (!script.empty())
         command += " --script '" + (kScripts / script).string() + "'";
@@ -50,7 +51,8 @@ glm::vec3 PixelAt(const eh::desktop::Picture& picture, glm::vec2 point)
     // Screen points count from the bottom; picture rows from the top.
     const int x = static_cast<int>(point.x);
     const int y = picture.height - 1 - static_cast<int>(point.y);
-    const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(picture.width) + static_cast<size_t>(x)) * 4;
+    const size_t at =
+        (static_cast<size_t>(y) * static_cast<size_t>(picture.width) + static_cast<size_t>(x)) * 4;
     return glm::vec3(picture.rgba[at], picture.rgba[at + 1], picture.rgba[at + 2]) / 255.0f;
 }
 
@@ -58,7 +60,8 @@ size_t DistinctColours(const eh::desktop::Picture& picture)
 {
     std::set<uint32_t> colours;
     for (size_t i = 0; i + 3 < picture.rgba.size(); i += 4 * 7)
-        colours.insert(static_cast<uint32_t>(picture.rgba[i]) << 16 | picture.rgba[i + 1] << 8 | picture.rgba[i + 2]);
+        colours.insert(static_cast<uint32_t>(picture.rgba[i]) << 16 | picture.rgba[i + 1] << 8 |
+                       picture.rgba[i + 2]);
     return colours.size();
 }
 

@@ -26,7 +26,8 @@ class GameRunTest : public ::testing::Test
 protected:
     GameRunTest()
         : folder_(std::filesystem::temp_directory_path() /
-                  ("eh-game-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
+                  ("eh-game-" +
+                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
     {
         RegisterAllTypes();
         std::filesystem::remove_all(folder_);
@@ -39,7 +40,8 @@ protected:
     {
         const std::filesystem::path file = folder_ / "script.json";
         std::ofstream(file) << script;
-        std::vector<std::string> args = {"--script", file.string(), "--data-dir", (folder_ / "data").string()};
+        std::vector<std::string> args = {"--script", file.string(), "--data-dir",
+                                         (folder_ / "data").string()};
         args.insert(args.end(), extra.begin(), extra.end());
         std::ostringstream out, err;
         EXPECT_EQ(app::RunCommand(args, out, err), 0) << err.str();
@@ -92,9 +94,9 @@ TEST_F(GameRunTest, TheMenuOpensLevelOneAndAWinLeadsToLevelTwo)
 
 TEST_F(GameRunTest, ACaptureReleasesTheEnemyAndLosesTheLevel)
 {
-    const std::string output =
-        Run(R"({"steps": [{"time": 1.0, "do": "call", "path": "Systems/Level", "operation": "WrongOptionSelected"}]})",
-            {"--start", "1", "--seconds", "20"});
+    const std::string output = Run(
+        R"({"steps": [{"time": 1.0, "do": "call", "path": "Systems/Level", "operation": "WrongOptionSelected"}]})",
+        {"--start", "1", "--seconds", "20"});
     const double scream = TimeOf(output, "Scream Sound Played");
     const double lost = TimeOf(output, "design Level Lose1");
     ASSERT_GT(scream, 3.0) << "the enemy waits 2 s, then walks to the player\n" << output;
@@ -120,7 +122,8 @@ TEST_F(GameRunTest, TheMovementStickWalksThePlayerAtWalkingSpeed)
         engine.Frame(1.0f / 60.0f);
 
     SceneObject* player = engine.Scenes().FindWithTag("Player");
-    auto* stick = engine.Scenes().Active().Find("Canvas/GameplayPanel/MoveStick")->GetComponent<Joystick>();
+    auto* stick =
+        engine.Scenes().Active().Find("Canvas/GameplayPanel/MoveStick")->GetComponent<Joystick>();
     ASSERT_TRUE(player && stick);
     const glm::vec3 start = player->GetTransform().Position();
     const glm::vec3 forward = player->GetTransform().Forward();
@@ -128,7 +131,8 @@ TEST_F(GameRunTest, TheMovementStickWalksThePlayerAtWalkingSpeed)
     for (int frame = 0; frame < 120; ++frame)
         engine.Frame(1.0f / 60.0f);
     const glm::vec3 moved = player->GetTransform().Position() - start;
-    EXPECT_NEAR(glm::dot(moved, glm::normalize(glm::vec3(forward.x, 0, forward.z))), 1.5f * 2.0f, 0.4f);
+    EXPECT_NEAR(glm::dot(moved, glm::normalize(glm::vec3(forward.x, 0, forward.z))), 1.5f * 2.0f,
+                0.4f);
     EXPECT_NEAR(player->GetTransform().Position().y, -1.08f, 1e-3f) << "level 1's fixed height";
 }
 

@@ -7,8 +7,10 @@ namespace eh::test
 
 EngineFixture::EngineFixture() : engine_(std::make_unique<Engine>())
 {
-    sink_ = Log::AddSink([this](LogKind kind, std::string_view text)
-                         { lines_.push_back(LogLine{kind, std::string(text)}); });
+    sink_ = Log::AddSink(
+        [this](LogKind kind, std::string_view text) {
+            lines_.push_back(LogLine{kind, std::string(text)});
+        });
     engine_->Scenes().SetScenes({"Test"}, [](int, Scene&) { return true; });
     engine_->Scenes().LoadSceneNow(0);
 }

@@ -19,17 +19,10 @@ public:
     Ref(T* target) { Assign(target); }
     Ref(T& target) { Assign(&target); }
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other)
-    {
-        Assign(other.Get());
-    }
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) { Assign(other.Get()); }
 
     /// The target, or nullptr when empty or destroyed.
-    T* Get() const
-    {
-        return static_cast<T*>(RefTarget::Lookup(index_, generation_));
-    }
+    T* Get() const { return static_cast<T*>(RefTarget::Lookup(index_, generation_)); }
     /// The target; throws `MissingReference` when empty or destroyed.
     T& Checked() const
     {

@@ -26,7 +26,8 @@ public:
     void SetLocalPosition(glm::vec3 position);
     void SetLocalRotation(glm::quat rotation);
     void SetLocalScale(glm::vec3 scale);
-    /// Local Euler angles in degrees (applied Z, then X, then Y, as a yaw-pitch-roll camera expects).
+    /// Local Euler angles in degrees (applied Z, then X, then Y, as a yaw-pitch-roll camera
+    /// expects).
     glm::vec3 LocalEulerAngles() const;
     void SetLocalEulerAngles(glm::vec3 degrees);
 

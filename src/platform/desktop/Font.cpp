@@ -18,17 +18,19 @@ bool Font::Load(const std::string& path, float pixelHeight, std::string& error)
         error = "cannot open font " + path;
         return false;
     }
-    std::vector<unsigned char> data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<unsigned char> data((std::istreambuf_iterator<char>(file)),
+                                    std::istreambuf_iterator<char>());
     stbtt_fontinfo info;
-    if (data.empty() || !stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0)))
+    if (data.empty() ||
+        !stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0)))
     {
         error = "not a TrueType font: " + path;
         return false;
     }
     std::vector<stbtt_bakedchar> baked(kCount);
     std::vector<unsigned char> atlas(static_cast<size_t>(kAtlas * kAtlas));
-    if (stbtt_BakeFontBitmap(data.data(), 0, pixelHeight, atlas.data(), kAtlas, kAtlas, kFirst, kCount,
-                             baked.data()) == 0)
+    if (stbtt_BakeFontBitmap(data.data(), 0, pixelHeight, atlas.data(), kAtlas, kAtlas, kFirst,
+                             kCount, baked.data()) == 0)
     {
         error = "font atlas too small for " + path;
         return false;
@@ -40,8 +42,9 @@ bool Font::Load(const std::string& path, float pixelHeight, std::string& error)
     glyphs_.clear();
     for (const stbtt_bakedchar& c : baked)
     {
-        glyphs_.push_back({static_cast<float>(c.x0), static_cast<float>(c.y0), static_cast<float>(c.x1),
-                           static_cast<float>(c.y1), c.xoff, c.yoff, c.xadvance});
+        glyphs_.push_back({static_cast<float>(c.x0), static_cast<float>(c.y0),
+                           static_cast<float>(c.x1), static_cast<float>(c.y1), c.xoff, c.yoff,
+                           c.xadvance});
     }
     atlas_ = std::move(atlas);
     return true;
@@ -97,8 +100,9 @@ float Font::Width(const std::string& text, float size) const
 
 std::string Font::FindDefault()
 {
-    for (const char* candidate : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                                  "/usr/share/fonts/TTF/DejaVuSans.ttf", "/usr/share/fonts/dejavu/DejaVuSans.ttf"})
+    for (const char* candidate :
+         {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/TTF/DejaVuSans.ttf",
+          "/usr/share/fonts/dejavu/DejaVuSans.ttf"})
     {
         if (std::filesystem::exists(candidate))
             return candidate;

@@ -12,14 +12,16 @@ namespace eh::desktop
 MeshData MeshData::Box()
 {
     MeshData mesh;
-    const glm::vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    const glm::vec3 normals[6] = {{1, 0, 0},  {-1, 0, 0}, {0, 1, 0},
+                                  {0, -1, 0}, {0, 0, 1},  {0, 0, -1}};
     for (const glm::vec3& n : normals)
     {
         // Two axes spanning the face, chosen so the winding faces outward.
         const glm::vec3 u = std::abs(n.y) > 0.5f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
         const glm::vec3 v = glm::cross(n, u);
         const uint32_t base = static_cast<uint32_t>(mesh.vertices.size());
-        for (glm::vec2 corner : {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1), glm::vec2(-1, 1)})
+        for (glm::vec2 corner :
+             {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1), glm::vec2(-1, 1)})
         {
             mesh.vertices.push_back({0.5f * (n + corner.x * u + corner.y * v), n});
         }
@@ -39,8 +41,10 @@ MeshData MeshData::Sphere(int slices, int stacks)
         const float phi = glm::pi<float>() * static_cast<float>(stack) / static_cast<float>(stacks);
         for (int slice = 0; slice <= slices; ++slice)
         {
-            const float theta = glm::two_pi<float>() * static_cast<float>(slice) / static_cast<float>(slices);
-            const glm::vec3 n(std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta));
+            const float theta =
+                glm::two_pi<float>() * static_cast<float>(slice) / static_cast<float>(slices);
+            const glm::vec3 n(std::sin(phi) * std::cos(theta), std::cos(phi),
+                              std::sin(phi) * std::sin(theta));
             mesh.vertices.push_back({0.5f * n, n});
         }
     }
@@ -65,7 +69,8 @@ MeshData MeshData::Cylinder(int slices)
         const float y = side == 0 ? -0.5f : 0.5f;
         for (int slice = 0; slice <= slices; ++slice)
         {
-            const float theta = glm::two_pi<float>() * static_cast<float>(slice) / static_cast<float>(slices);
+            const float theta =
+                glm::two_pi<float>() * static_cast<float>(slice) / static_cast<float>(slices);
             const glm::vec3 n(std::cos(theta), 0, std::sin(theta));
             mesh.vertices.push_back({glm::vec3(0.5f * n.x, y, 0.5f * n.z), n});
         }
@@ -85,15 +90,19 @@ MeshData MeshData::Cylinder(int slices)
         mesh.vertices.push_back({glm::vec3(0, y, 0), n});
         for (int slice = 0; slice <= slices; ++slice)
         {
-            const float theta = glm::two_pi<float>() * static_cast<float>(slice) / static_cast<float>(slices);
-            mesh.vertices.push_back({glm::vec3(0.5f * std::cos(theta), y, 0.5f * std::sin(theta)), n});
+            const float theta =
+                glm::two_pi<float>() * static_cast<float>(slice) / static_cast<float>(slices);
+            mesh.vertices.push_back(
+                {glm::vec3(0.5f * std::cos(theta), y, 0.5f * std::sin(theta)), n});
         }
         for (uint32_t slice = 0; slice < static_cast<uint32_t>(slices); ++slice)
         {
             if (side == 0)
-                mesh.indices.insert(mesh.indices.end(), {centre, centre + 1 + slice, centre + 2 + slice});
+                mesh.indices.insert(mesh.indices.end(),
+                                    {centre, centre + 1 + slice, centre + 2 + slice});
             else
-                mesh.indices.insert(mesh.indices.end(), {centre, centre + 2 + slice, centre + 1 + slice});
+                mesh.indices.insert(mesh.indices.end(),
+                                    {centre, centre + 2 + slice, centre + 1 + slice});
         }
     }
     return mesh;
@@ -119,12 +128,14 @@ MeshData MeshData::Plane()
 {
     MeshData mesh;
     const glm::vec3 n(0, 1, 0);
-    mesh.vertices = {{{-0.5f, 0, -0.5f}, n}, {{0.5f, 0, -0.5f}, n}, {{0.5f, 0, 0.5f}, n}, {{-0.5f, 0, 0.5f}, n}};
+    mesh.vertices = {
+        {{-0.5f, 0, -0.5f}, n}, {{0.5f, 0, -0.5f}, n}, {{0.5f, 0, 0.5f}, n}, {{-0.5f, 0, 0.5f}, n}};
     mesh.indices = {0, 2, 1, 0, 3, 2};
     return mesh;
 }
 
-MeshData MeshData::FromTriangles(const std::vector<glm::vec3>& positions, const std::vector<int>& indices)
+MeshData MeshData::FromTriangles(const std::vector<glm::vec3>& positions,
+                                 const std::vector<int>& indices)
 {
     MeshData mesh;
     for (size_t i = 0; i + 2 < indices.size(); i += 3)
@@ -132,8 +143,9 @@ MeshData MeshData::FromTriangles(const std::vector<glm::vec3>& positions, const 
         const auto at = [&](size_t k)
         {
             const int index = indices[i + k];
-            return index >= 0 && static_cast<size_t>(index) < positions.size() ? positions[static_cast<size_t>(index)]
-                                                                               : glm::vec3(0.0f);
+            return index >= 0 && static_cast<size_t>(index) < positions.size()
+                       ? positions[static_cast<size_t>(index)]
+                       : glm::vec3(0.0f);
         };
         const glm::vec3 a = at(0), b = at(1), c = at(2);
         glm::vec3 n = glm::cross(b - a, c - a);
@@ -155,7 +167,8 @@ GlMesh::GlMesh(const MeshData& data) : count_(static_cast<int>(data.indices.size
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(Vertex)),
                  data.vertices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
                  data.indices.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
@@ -166,8 +179,8 @@ GlMesh::GlMesh(const MeshData& data) : count_(static_cast<int>(data.indices.size
 }
 
 GlMesh::GlMesh(GlMesh&& other) noexcept
-    : vao_(std::exchange(other.vao_, 0)), vbo_(std::exchange(other.vbo_, 0)), ibo_(std::exchange(other.ibo_, 0)),
-      count_(std::exchange(other.count_, 0))
+    : vao_(std::exchange(other.vao_, 0)), vbo_(std::exchange(other.vbo_, 0)),
+      ibo_(std::exchange(other.ibo_, 0)), count_(std::exchange(other.count_, 0))
 {
 }
 

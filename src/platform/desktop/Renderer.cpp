@@ -14,9 +14,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
-#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -221,8 +221,8 @@ bool Renderer::Init(std::string& error)
     glGenTextures(1, &fontTexture_);
     glBindTexture(GL_TEXTURE_2D, fontTexture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_.AtlasSize(), font_.AtlasSize(), 0, GL_RED, GL_UNSIGNED_BYTE,
-                 font_.Atlas().data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_.AtlasSize(), font_.AtlasSize(), 0, GL_RED,
+                 GL_UNSIGNED_BYTE, font_.Atlas().data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 
@@ -307,11 +307,13 @@ void Renderer::DrawWorld(SceneManager& scenes, glm::ivec2 drawable)
             {
                 if (!component->IsEnabled())
                     continue;
-                if (auto* light = dynamic_cast<const Light*>(component.get()); light && lightPositions.size() < 8)
+                if (auto* light = dynamic_cast<const Light*>(component.get());
+                    light && lightPositions.size() < 8)
                 {
                     const Transform& t = object.GetTransform();
-                    lightPositions.push_back(light->type == LightType::Directional ? glm::vec4(t.Forward(), 0.0f)
-                                                                                    : glm::vec4(t.Position(), 1.0f));
+                    lightPositions.push_back(light->type == LightType::Directional
+                                                 ? glm::vec4(t.Forward(), 0.0f)
+                                                 : glm::vec4(t.Position(), 1.0f));
                     lightColors.push_back(light->color * light->intensity);
                     lightRanges.push_back(std::max(light->range, 0.01f));
                 }
@@ -323,7 +325,8 @@ void Renderer::DrawWorld(SceneManager& scenes, glm::ivec2 drawable)
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
     glUseProgram(world_.id);
-    glUniformMatrix4fv(world_.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniformMatrix4fv(world_.Uniform("uViewProjection"), 1, GL_FALSE,
+                       glm::value_ptr(viewProjection));
     glUniform3fv(world_.Uniform("uEye"), 1, glm::value_ptr(eye));
     const int lights = static_cast<int>(lightPositions.size());
     glUniform1i(world_.Uniform("uLightCount"), lights);
@@ -334,7 +337,8 @@ void Renderer::DrawWorld(SceneManager& scenes, glm::ivec2 drawable)
         glUniform1fv(world_.Uniform("uLightRange"), lights, lightRanges.data());
     }
     // Opaque first, then see-through surfaces without depth writes.
-    std::stable_partition(solids.begin(), solids.end(), [](const auto& entry) { return !entry.second; });
+    std::stable_partition(solids.begin(), solids.end(),
+                          [](const auto& entry) { return !entry.second; });
     for (auto& [mesh, transparent] : solids)
     {
         if (transparent)
@@ -344,10 +348,12 @@ void Renderer::DrawWorld(SceneManager& scenes, glm::ivec2 drawable)
             glDepthMask(GL_FALSE);
         }
         const glm::mat4 model = mesh->Object().GetTransform().LocalToWorld() *
-                                glm::translate(glm::mat4(1.0f), mesh->offset) * glm::scale(glm::mat4(1.0f), mesh->size);
+                                glm::translate(glm::mat4(1.0f), mesh->offset) *
+                                glm::scale(glm::mat4(1.0f), mesh->size);
         const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
         glUniformMatrix4fv(world_.Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(model));
-        glUniformMatrix3fv(world_.Uniform("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
+        glUniformMatrix3fv(world_.Uniform("uNormalMatrix"), 1, GL_FALSE,
+                           glm::value_ptr(normalMatrix));
         glUniform4fv(world_.Uniform("uColor"), 1, glm::value_ptr(mesh->color));
         glUniform1f(world_.Uniform("uEmissive"), mesh->emissive ? 1.0f : 0.0f);
         MeshFor(*mesh).Draw();
@@ -385,7 +391,8 @@ void Renderer::DrawParticles(SceneManager& scenes, const glm::mat4& viewProjecti
                 const float a = static_cast<float>(i) * 2.39996f;
                 const float up = 0.4f + 0.6f * std::fmod(static_cast<float>(i) * 0.618f, 1.0f);
                 const glm::vec3 direction(std::cos(a) * 0.6f, up, std::sin(a) * 0.6f);
-                const glm::vec3 position = origin + direction * effect->speed * t + glm::vec3(0, -2.0f * t * t, 0);
+                const glm::vec3 position =
+                    origin + direction * effect->speed * t + glm::vec3(0, -2.0f * t * t, 0);
                 const glm::vec4 clip = viewProjection * glm::vec4(position, 1.0f);
                 if (clip.w <= 0.05f)
                     continue;
@@ -393,13 +400,16 @@ void Renderer::DrawParticles(SceneManager& scenes, const glm::mat4& viewProjecti
             }
             if (points.empty())
                 return;
-            const float fade = effect->loop ? 1.0f : std::clamp(1.0f - t / std::max(effect->duration, 0.01f), 0.0f, 1.0f);
-            glUniformMatrix4fv(flat_.Uniform("uProjection"), 1, GL_FALSE, glm::value_ptr(glm::mat4(1.0f)));
+            const float fade =
+                effect->loop ? 1.0f
+                             : std::clamp(1.0f - t / std::max(effect->duration, 0.01f), 0.0f, 1.0f);
+            glUniformMatrix4fv(flat_.Uniform("uProjection"), 1, GL_FALSE,
+                               glm::value_ptr(glm::mat4(1.0f)));
             glUniform1f(flat_.Uniform("uPointSize"), 10.0f);
             const glm::vec4 color(glm::vec3(effect->color), effect->color.a * fade);
             glUniform4fv(flat_.Uniform("uColor"), 1, glm::value_ptr(color));
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(points.size() * sizeof(float)), points.data(),
-                         GL_STREAM_DRAW);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(points.size() * sizeof(float)),
+                         points.data(), GL_STREAM_DRAW);
             glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(points.size() / 4));
         });
     glDisable(GL_PROGRAM_POINT_SIZE);
@@ -409,7 +419,8 @@ void Renderer::DrawParticles(SceneManager& scenes, const glm::mat4& viewProjecti
 void Renderer::Rect(glm::vec4 rect, glm::vec4 color, int mode)
 {
     const float x0 = rect.x, y0 = rect.y, x1 = rect.x + rect.z, y1 = rect.y + rect.w;
-    const float quad[] = {x0, y0, 0, 1, x1, y0, 1, 1, x1, y1, 1, 0, x0, y0, 0, 1, x1, y1, 1, 0, x0, y1, 0, 0};
+    const float quad[] = {x0, y0, 0, 1, x1, y0, 1, 1, x1, y1, 1, 0,
+                          x0, y0, 0, 1, x1, y1, 1, 0, x0, y1, 0, 0};
     glUniform4fv(flat_.Uniform("uColor"), 1, glm::value_ptr(color));
     glUniform1i(flat_.Uniform("uMode"), mode);
     glBindVertexArray(quadVao_);
@@ -430,10 +441,12 @@ void Renderer::ItemPicture(const std::string& item, glm::vec4 box, glm::vec4 tin
     Rect(disc, glm::vec4(hue, 1.0f) * tint, 2);
     std::string name = item;
     std::replace(name.begin(), name.end(), '_', ' ');
-    Label(name, {disc.x + side * 0.1f, disc.y, side * 0.8f, side}, 28.0f * scale, {0.08f, 0.08f, 0.1f, tint.a}, 1);
+    Label(name, {disc.x + side * 0.1f, disc.y, side * 0.8f, side}, 28.0f * scale,
+          {0.08f, 0.08f, 0.1f, tint.a}, 1);
 }
 
-void Renderer::Label(const std::string& text, glm::vec4 rect, float size, glm::vec4 color, int alignment)
+void Renderer::Label(const std::string& text, glm::vec4 rect, float size, glm::vec4 color,
+                     int alignment)
 {
     if (text.empty())
         return;
@@ -444,25 +457,27 @@ void Renderer::Label(const std::string& text, glm::vec4 rect, float size, glm::v
     const float textWidth = font_.Width(text, size);
     const int lines = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
     const float height = size * (1.0f + 1.2f * static_cast<float>(lines - 1));
-    const float left = alignment == 0 ? rect.x : alignment == 2 ? rect.x + rect.z - textWidth
-                                                                : rect.x + (rect.z - textWidth) * 0.5f;
+    const float left = alignment == 0   ? rect.x
+                       : alignment == 2 ? rect.x + rect.z - textWidth
+                                        : rect.x + (rect.z - textWidth) * 0.5f;
     const float top = rect.y + (rect.w + height) * 0.5f;
     std::vector<float> vertices;
     for (const GlyphQuad& q : font_.Layout(text, size))
     {
         const float x0 = left + q.min.x, x1 = left + q.max.x;
         const float y0 = top - q.max.y, y1 = top - q.min.y;
-        vertices.insert(vertices.end(), {x0, y0, q.uvMin.x, q.uvMax.y, x1, y0, q.uvMax.x, q.uvMax.y,
-                                         x1, y1, q.uvMax.x, q.uvMin.y, x0, y0, q.uvMin.x, q.uvMax.y,
-                                         x1, y1, q.uvMax.x, q.uvMin.y, x0, y1, q.uvMin.x, q.uvMin.y});
+        vertices.insert(vertices.end(),
+                        {x0, y0, q.uvMin.x, q.uvMax.y, x1, y0, q.uvMax.x, q.uvMax.y,
+                         x1, y1, q.uvMax.x, q.uvMin.y, x0, y0, q.uvMin.x, q.uvMax.y,
+                         x1, y1, q.uvMax.x, q.uvMin.y, x0, y1, q.uvMin.x, q.uvMin.y});
     }
     glBindTexture(GL_TEXTURE_2D, fontTexture_);
     glUniform4fv(flat_.Uniform("uColor"), 1, glm::value_ptr(color));
     glUniform1i(flat_.Uniform("uMode"), 1);
     glBindVertexArray(quadVao_);
     glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
+                 vertices.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size() / 4));
 }
 
@@ -483,7 +498,8 @@ void Renderer::DrawInterface(SceneManager& scenes, glm::ivec2 drawable)
             const UiRect* rect = object.GetComponent<UiRect>();
             if (!rect)
                 return;
-            const glm::vec4 box = Scaled(rect->ScreenRect(screen), object.GetTransform().LossyScale());
+            const glm::vec4 box =
+                Scaled(rect->ScreenRect(screen), object.GetTransform().LossyScale());
             const Button* button = object.GetComponent<Button>();
             if (const Image* image = object.GetComponent<Image>(); image && image->IsEnabled())
             {
@@ -495,21 +511,27 @@ void Renderer::DrawInterface(SceneManager& scenes, glm::ivec2 drawable)
                 if (image->sprite.starts_with(kItemPictures))
                     ItemPicture(image->sprite.substr(kItemPictures.size()), box, color, scale);
                 else
-                    Rect(box, color, image->sprite == "circle" ? 2 : image->sprite == "ring" ? 3 : 0);
+                    Rect(box, color,
+                         image->sprite == "circle" ? 2
+                         : image->sprite == "ring" ? 3
+                                                   : 0);
             }
             if (const Text* text = object.GetComponent<Text>(); text && text->IsEnabled())
                 Label(text->text, box, text->fontSize * scale, text->color, text->alignment);
-            if (const Joystick* stick = object.GetComponent<Joystick>(); stick && stick->IsEnabled())
+            if (const Joystick* stick = object.GetComponent<Joystick>();
+                stick && stick->IsEnabled())
             {
                 const float radius = stick->radius * scale;
                 const bool held = stick->Finger() >= 0;
                 const glm::vec2 centre =
                     held ? stick->Origin() : glm::vec2(box.x + box.z * 0.5f, box.y + box.w * 0.5f);
                 const float alpha = held ? 0.55f : 0.18f;
-                Rect({centre.x - radius, centre.y - radius, 2 * radius, 2 * radius}, {1, 1, 1, alpha}, 3);
+                Rect({centre.x - radius, centre.y - radius, 2 * radius, 2 * radius},
+                     {1, 1, 1, alpha}, 3);
                 const glm::vec2 handle = centre + stick->Direction() * radius;
                 const float knob = radius * 0.45f;
-                Rect({handle.x - knob, handle.y - knob, 2 * knob, 2 * knob}, {1, 1, 1, alpha + 0.2f}, 2);
+                Rect({handle.x - knob, handle.y - knob, 2 * knob, 2 * knob},
+                     {1, 1, 1, alpha + 0.2f}, 2);
             }
         });
     glDisable(GL_BLEND);
@@ -518,7 +540,8 @@ void Renderer::DrawInterface(SceneManager& scenes, glm::ivec2 drawable)
 glm::vec4 Renderer::AdvertisementCloseRect(glm::ivec2 drawable)
 {
     const float size = 0.08f * static_cast<float>(std::min(drawable.x, drawable.y));
-    return {static_cast<float>(drawable.x) - size * 1.4f, static_cast<float>(drawable.y) - size * 1.4f, size, size};
+    return {static_cast<float>(drawable.x) - size * 1.4f,
+            static_cast<float>(drawable.y) - size * 1.4f, size, size};
 }
 
 void Renderer::DrawOverlay(const Overlay& overlay, glm::ivec2 drawable)
@@ -533,12 +556,14 @@ void Renderer::DrawOverlay(const Overlay& overlay, glm::ivec2 drawable)
     if (overlay.advertisement.showing)
     {
         Rect({0, 0, screen.x, screen.y}, {0.12f, 0.16f, 0.3f, 0.97f});
-        Label(overlay.advertisement.title, {0, screen.y * 0.45f, screen.x, screen.y * 0.2f}, 90 * scale,
-              {1, 1, 1, 1}, 1);
+        Label(overlay.advertisement.title, {0, screen.y * 0.45f, screen.x, screen.y * 0.2f},
+              90 * scale, {1, 1, 1, 1}, 1);
         char line[64];
-        std::snprintf(line, sizeof(line), overlay.advertisement.closable ? "Tap X to close" : "%.0f",
+        std::snprintf(line, sizeof(line),
+                      overlay.advertisement.closable ? "Tap X to close" : "%.0f",
                       std::ceil(overlay.advertisement.secondsLeft));
-        Label(line, {0, screen.y * 0.3f, screen.x, screen.y * 0.12f}, 50 * scale, {0.8f, 0.85f, 1, 1}, 1);
+        Label(line, {0, screen.y * 0.3f, screen.x, screen.y * 0.12f}, 50 * scale,
+              {0.8f, 0.85f, 1, 1}, 1);
         if (overlay.advertisement.closable)
         {
             const glm::vec4 close = AdvertisementCloseRect(drawable);
@@ -549,10 +574,11 @@ void Renderer::DrawOverlay(const Overlay& overlay, glm::ivec2 drawable)
     if (overlay.showStats)
     {
         char stats[96];
-        std::snprintf(stats, sizeof(stats), "frame %llu  %.0f fps  %.2f ms", overlay.frame, overlay.framesPerSecond,
-                      overlay.frameMilliseconds);
+        std::snprintf(stats, sizeof(stats), "frame %llu  %.0f fps  %.2f ms", overlay.frame,
+                      overlay.framesPerSecond, overlay.frameMilliseconds);
         Rect({8, screen.y - 48 * scale - 8, 420 * scale, 48 * scale}, {0, 0, 0, 0.5f});
-        Label(stats, {16, screen.y - 48 * scale - 8, 400 * scale, 48 * scale}, 32 * scale, {0.6f, 1, 0.6f, 1}, 0);
+        Label(stats, {16, screen.y - 48 * scale - 8, 400 * scale, 48 * scale}, 32 * scale,
+              {0.6f, 1, 0.6f, 1}, 0);
     }
     glDisable(GL_BLEND);
 }

@@ -22,7 +22,7 @@ namespace eh::desktop
 struct AdvertisementView
 {
     bool showing = false;
-    std::string title;   ///< "Advertisement" or "Rewarded advertisement"
+    std::string title; ///< "Advertisement" or "Rewarded advertisement"
     float secondsLeft = 0.0f;
     bool closable = false;
 };

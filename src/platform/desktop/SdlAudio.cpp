@@ -55,9 +55,11 @@ std::shared_ptr<const std::vector<float>> SdlAudio::Samples(const SoundClipInfo&
     if (!clip.file.empty() && SDL_LoadWAV(file.string().c_str(), &spec, &buffer, &length))
     {
         SDL_AudioCVT convert;
-        if (SDL_BuildAudioCVT(&convert, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, rate_) >= 0)
+        if (SDL_BuildAudioCVT(&convert, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1,
+                              rate_) >= 0)
         {
-            std::vector<Uint8> work(static_cast<size_t>(length) * static_cast<size_t>(std::max(1, convert.len_mult)));
+            std::vector<Uint8> work(static_cast<size_t>(length) *
+                                    static_cast<size_t>(std::max(1, convert.len_mult)));
             std::memcpy(work.data(), buffer, length);
             convert.buf = work.data();
             convert.len = static_cast<int>(length);
@@ -80,15 +82,18 @@ std::shared_ptr<const std::vector<float>> SdlAudio::Samples(const SoundClipInfo&
     return shared;
 }
 
-void SdlAudio::Play(const AudioSource& source, const SoundClipInfo& clip, float volume, bool oneShot)
+void SdlAudio::Play(const AudioSource& source, const SoundClipInfo& clip, float volume,
+                    bool oneShot)
 {
     auto samples = Samples(clip);
     std::lock_guard lock(mutex_);
     if (!oneShot)
     {
-        std::erase_if(voices_, [&](const Voice& voice) { return voice.main && voice.source == &source; });
+        std::erase_if(voices_,
+                      [&](const Voice& voice) { return voice.main && voice.source == &source; });
     }
-    voices_.push_back(Voice{std::move(samples), 0, volume, &source, !oneShot, !oneShot && source.loop});
+    voices_.push_back(
+        Voice{std::move(samples), 0, volume, &source, !oneShot, !oneShot && source.loop});
 }
 
 void SdlAudio::Stop(const AudioSource& source)
@@ -109,7 +114,8 @@ void SdlAudio::SetVolume(const AudioSource& source, float volume)
 
 void SdlAudio::Callback(void* self, unsigned char* stream, int bytes)
 {
-    static_cast<SdlAudio*>(self)->Mix(reinterpret_cast<float*>(stream), bytes / static_cast<int>(sizeof(float)));
+    static_cast<SdlAudio*>(self)->Mix(reinterpret_cast<float*>(stream),
+                                      bytes / static_cast<int>(sizeof(float)));
 }
 
 void SdlAudio::Mix(float* out, int frames)
@@ -126,7 +132,8 @@ void SdlAudio::Mix(float* out, int frames)
                 voice.position = 0;
         }
     }
-    std::erase_if(voices_, [](const Voice& voice) { return voice.position >= voice.samples->size(); });
+    std::erase_if(voices_,
+                  [](const Voice& voice) { return voice.position >= voice.samples->size(); });
     for (int i = 0; i < frames; ++i)
     {
         out[i] = std::clamp(out[i], -1.0f, 1.0f);

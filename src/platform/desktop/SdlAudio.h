@@ -20,7 +20,8 @@ public:
     static std::unique_ptr<SdlAudio> Open(std::string clipFolder);
     ~SdlAudio() override;
 
-    void Play(const AudioSource& source, const SoundClipInfo& clip, float volume, bool oneShot) override;
+    void Play(const AudioSource& source, const SoundClipInfo& clip, float volume,
+              bool oneShot) override;
     void Stop(const AudioSource& source) override;
     void SetVolume(const AudioSource& source, float volume) override;
 

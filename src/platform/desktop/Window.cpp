@@ -95,8 +95,8 @@ bool Window::Open(const WindowDesc& desc, std::string& error)
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (desc.hidden)
         flags |= SDL_WINDOW_HIDDEN;
-    impl_->window = SDL_CreateWindow(desc.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, desc.width,
-                                     desc.height, flags);
+    impl_->window = SDL_CreateWindow(desc.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                     SDL_WINDOWPOS_CENTERED, desc.width, desc.height, flags);
     if (!impl_->window)
     {
         error = std::string("SDL_CreateWindow: ") + SDL_GetError();
@@ -125,9 +125,11 @@ WindowEvents Window::PumpEvents(Input& input)
             events.quit = true;
             break;
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST || event.window.event == SDL_WINDOWEVENT_MINIMIZED)
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                event.window.event == SDL_WINDOWEVENT_MINIMIZED)
                 events.backgrounded = true;
-            if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || event.window.event == SDL_WINDOWEVENT_RESTORED)
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                event.window.event == SDL_WINDOWEVENT_RESTORED)
                 events.foregrounded = true;
             break;
         case SDL_FINGERDOWN:

@@ -43,14 +43,16 @@ bool Input::GetButtonDown(std::string_view name) const
 
 bool Input::ReportedEnded(int fingerId) const
 {
-    return std::any_of(touches_.begin(), touches_.end(), [&](const Touch& touch)
+    return std::any_of(touches_.begin(), touches_.end(),
+                       [&](const Touch& touch)
                        { return touch.fingerId == fingerId && touch.phase == TouchPhase::Ended; });
 }
 
 Input::Finger* Input::FindFinger(int fingerId)
 {
-    auto found = std::find_if(fingers_.begin(), fingers_.end(),
-                              [&](const Finger& finger) { return finger.id == fingerId && !finger.ended; });
+    auto found =
+        std::find_if(fingers_.begin(), fingers_.end(),
+                     [&](const Finger& finger) { return finger.id == fingerId && !finger.ended; });
     return found == fingers_.end() ? nullptr : &*found;
 }
 

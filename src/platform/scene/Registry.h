@@ -11,8 +11,8 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <typeindex>
 #include <unordered_map>
@@ -121,9 +121,9 @@ struct FieldInfo
     FieldKind elementKind = FieldKind::Int; ///< for lists
     const EnumInfo* enumInfo = nullptr;
     const std::type_info* refTypeId = nullptr; ///< component type of a ComponentRef (or list of)
-    const TypeInfo* structType = nullptr;       ///< member layout of a Struct (or list of)
-    bool required = false;             ///< the checker reports it when empty
-    int minCount = 0;                  ///< the checker reports a shorter list
+    const TypeInfo* structType = nullptr;      ///< member layout of a Struct (or list of)
+    bool required = false;                     ///< the checker reports it when empty
+    int minCount = 0;                          ///< the checker reports a shorter list
     std::function<void(void* self, FieldReader&)> read;
     std::function<void(const void* self, FieldWriter&)> write;
     std::function<void(void* self, const void* from, const RefRemap&)> copy;
@@ -205,7 +205,10 @@ template <class T> struct IsRef<Ref<T>> : std::true_type
     using Target = T;
 };
 template <class T>
-concept Describable = requires(TypeBuilder<T>& builder) { T::Describe(builder); };
+concept Describable = requires(TypeBuilder<T>& builder)
+{
+    T::Describe(builder);
+};
 
 template <class T> const TypeInfo& StructType();
 
@@ -306,8 +309,7 @@ public:
 
     /// Registers a field; the returned entry can be marked required or given a minimum count.
     template <class C, class M>
-        requires std::is_base_of_v<C, T>
-    TypeBuilder& Field(const char* name, M C::*member)
+    requires std::is_base_of_v<C, T> TypeBuilder& Field(const char* name, M C::*member)
     {
         FieldInfo field;
         field.name = name;
@@ -363,8 +365,7 @@ public:
     /// Registers a member operation with no argument or one bool, int, float, text or scene
     /// object argument. Operations returning a `Sequence` start it on the component.
     template <class C, class R, class... A>
-        requires std::is_base_of_v<C, T>
-    TypeBuilder& Op(const char* name, R (C::*method)(A...))
+    requires std::is_base_of_v<C, T> TypeBuilder& Op(const char* name, R (C::*method)(A...))
     {
         static_assert(sizeof...(A) <= 1, "operations called by name take at most one argument");
         OpInfo op;
@@ -435,8 +436,9 @@ private:
             return ArgKind::String;
         else
         {
-            static_assert(std::is_same_v<Arg, SceneObject*> || std::is_same_v<Arg, Ref<SceneObject>>,
-                          "operation arguments are bool, int, float, std::string or a scene object");
+            static_assert(
+                std::is_same_v<Arg, SceneObject*> || std::is_same_v<Arg, Ref<SceneObject>>,
+                "operation arguments are bool, int, float, std::string or a scene object");
             return ArgKind::Object;
         }
     }

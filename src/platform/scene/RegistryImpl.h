@@ -33,7 +33,8 @@ template <class M> const std::type_info* RefTypeIdOf()
 
 template <class M> const TypeInfo* StructTypeOf()
 {
-    if constexpr (!IsList<M>::value && !IsRef<M>::value && FieldTraits<M>::Kind() == FieldKind::Struct)
+    if constexpr (!IsList<M>::value && !IsRef<M>::value &&
+                  FieldTraits<M>::Kind() == FieldKind::Struct)
         return &StructType<M>();
     else
         return nullptr;
@@ -58,7 +59,8 @@ template <class M> void FieldTraits<M>::Read(M& value, FieldReader& reader)
         value = static_cast<M>(reader.ReadFloat());
     else if constexpr (kind == FieldKind::String)
         value = reader.ReadString();
-    else if constexpr (kind == FieldKind::Vec2 || kind == FieldKind::Vec3 || kind == FieldKind::Vec4)
+    else if constexpr (kind == FieldKind::Vec2 || kind == FieldKind::Vec3 ||
+                       kind == FieldKind::Vec4)
         reader.ReadFloats(&value[0], M::length());
     else if constexpr (kind == FieldKind::Quat)
     {
@@ -112,7 +114,8 @@ template <class M> void FieldTraits<M>::Write(const M& value, FieldWriter& write
         writer.WriteFloat(static_cast<float>(value));
     else if constexpr (kind == FieldKind::String)
         writer.WriteString(value);
-    else if constexpr (kind == FieldKind::Vec2 || kind == FieldKind::Vec3 || kind == FieldKind::Vec4)
+    else if constexpr (kind == FieldKind::Vec2 || kind == FieldKind::Vec3 ||
+                       kind == FieldKind::Vec4)
         writer.WriteFloats(&value[0], M::length());
     else if constexpr (kind == FieldKind::Quat)
     {

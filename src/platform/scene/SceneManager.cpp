@@ -144,8 +144,8 @@ void CopyTree(const SceneObject& from, SceneObject& to, RefRemap& remap,
 }
 } // namespace
 
-SceneObject& SceneManager::Copy(const SceneObject& original, glm::vec3 position,
-                                glm::quat rotation, SceneObject* parent)
+SceneObject& SceneManager::Copy(const SceneObject& original, glm::vec3 position, glm::quat rotation,
+                                SceneObject* parent)
 {
     SceneObject& copy = Copy(original, parent);
     copy.GetTransform().SetPosition(position);

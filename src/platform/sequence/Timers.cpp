@@ -48,7 +48,8 @@ void Timers::Start(Component& owner, Sequence sequence, double now)
         handle.destroy();
         return;
     }
-    entries_.push_back(Entry{Ref<Component>(owner), handle, {}, now + handle.promise().waitSeconds});
+    entries_.push_back(
+        Entry{Ref<Component>(owner), handle, {}, now + handle.promise().waitSeconds});
 }
 
 void Timers::Delay(Component& owner, std::string op, float seconds, double now)
