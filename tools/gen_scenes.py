@@ -1560,8 +1560,9 @@ def level3():
     L = LevelScene(3, LEVEL_TITLES[3], start=(-2.0, 1.5), start_yaw=0.0,
                    items={"KeyMould": ("Key Mould", "items/key_mould"),
                           "Foil": ("Aluminium Foil", "items/foil"),
-                          "Key": ("Key", "items/key"), "Bulb": ("Bulb", "items/bulb")},
-                   hand_items=[("HandKey", (0.03, 0.015, 0.1), BRASS, "Box"),
+                          "Key": ("Key", "items/key"), "Bulb": ("Bulb", "items/bulb"),
+                          "MusicBox": ("MusicBox", "items/music_box")},
+                   hand_items=[("HandMusicBox", (0.1, 0.07, 0.08), WOOD_DARK, "Box"),
                                ("HandMould", (0.08, 0.03, 0.12), rgb(0.5, 0.5, 0.52), "Box"),
                                ("HandFoil", (0.2, 0.005, 0.2), rgb(0.85, 0.86, 0.9), "Box")])
     h, lm, items, hands = L.house, L.lm, L.items, L.hands
@@ -1646,17 +1647,23 @@ def level3():
                   extra_params=["keymouldPick"])
     dc.set(SecondaryObject=mould)
 
-    # The foil on the kitchen counter.
+    # The foil on the kitchen counter, a little music box beside it: tearing off the sheet
+    # hands over both.
     fo = Interactable(kitchen, "Foil", "Aluminiumfoil", (4.925, 0, 0.2), -90.0,
-                      "A roll of aluminium foil on the counter.",
+                      "A roll of aluminium foil and a little music box on the counter.",
                       "Crumple it into a ball", "Tear off a clean sheet", stand=(0.0, 1.2))
     roll = part(fo.node, "Roll", (0, 0.95, 0.3), (0.08, 0.35, 0.08), rgb(0.85, 0.86, 0.9),
                 "Cylinder", euler=(0.0, 0.0, 90.0))
     sheet = item(fo.node, "Sheet", (0, 0.905, 0.4), (0.3, 0.005, 0.2), rgb(0.85, 0.86, 0.9),
                  items["Foil"])
-    open_animator(fo.node, {1: clip("Tear", 0.5, [slide("Sheet", (0, 0.905, 0.4),
-                                                        (0, 0.905, 0.55), 0.0, 0.4)])})
-    fo.set(InventoryAddObjects=[sheet])
+    music_box = item(fo.node, "MusicBox", (0.3, 0.935, 0.3), (0.1, 0.07, 0.08), WOOD_DARK,
+                     items["MusicBox"])
+    # The inventory hides only the latest item added (the music box), so the clip puts the
+    # sheet away itself.
+    open_animator(fo.node, {1: clip("Tear", 1.8, [slide("Sheet", (0, 0.905, 0.4),
+                                                        (0, 0.905, 0.55), 0.0, 0.4),
+                                                  show("Sheet", 1.8, False)])})
+    fo.set(InventoryAddObjects=[sheet, music_box])
 
     # The candle beside the back door; the last interactable of the scene, so that when an
     # item is in use its binding of the choice buttons is the one that stands.
@@ -1697,7 +1704,7 @@ def level3():
                            L.camera_at("BackDoorCam", (2.6, 1.5, 1.6), (3.0, 1.0, 3.0))],
               DoorCam=L.camera_at("DoorCam", (2.5, 1.7, 1.8), (3.0, 1.0, 3.0)),
               TvCam=L.camera_at("TvCam", tv_cam, screen.world()))
-    L.inv["UseableItems"] = [hands["HandKey"], hands["HandMould"], hands["HandFoil"]]
+    L.inv["UseableItems"] = [hands["HandMusicBox"], hands["HandMould"], hands["HandFoil"]]
     L.em["EffectList"] = [smoke, embers]
     L.spawn_points([(-4.4, 2.4), (0.4, -3.4), (4.5, -3.4), (1.6, 1.6)])
 
@@ -1712,6 +1719,11 @@ def level3():
     L.path("scenario2-win", 2, "win",
            "Draw the curtains (a key's outline in the frost), tear off a sheet of foil, then at "
            "the candle take the foil in hand and pour the wax.", curtains + foil + candle_win)
+    L.path("music-box-win", 2, "win",
+           "Curtains and foil, then at the candle take the music box (slot 1) in hand and pour "
+           "the wax: the candle asks for no particular item.",
+           curtains + foil + [walk(ca), look(ca, candle), use(1), wait(0.5), answer("right"),
+                              wait(7.0)])
     L.path("cabinet-smashed-lose", 1, "lose", "Smash the cabinet's glass: caught.",
            play(dc, glass_door, "wrong"))
     L.path("cup-taken-lose", 1, "lose",
