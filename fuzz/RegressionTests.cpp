@@ -20,14 +20,16 @@ namespace fs = std::filesystem;
 
 using Target = void (*)(const std::uint8_t*, std::size_t);
 
-/// The regression files of `target`, in name order (the folder's notes excepted).
+/// The regression files of `target`, in name order; a target without any has no folder yet.
 std::vector<fs::path> Regressions(const std::string& target)
 {
     const fs::path folder = fs::path(EH_FUZZ_REGRESSIONS) / target;
     std::vector<fs::path> files;
+    if (!fs::exists(folder))
+        return files;
     for (const auto& entry : fs::directory_iterator(folder))
     {
-        if (entry.is_regular_file() && entry.path().filename() != "README.md")
+        if (entry.is_regular_file())
             files.push_back(entry.path());
     }
     std::sort(files.begin(), files.end());
@@ -36,6 +38,7 @@ std::vector<fs::path> Regressions(const std::string& target)
 
 int Replay(const std::string& target, Target run)
 {
+    EXPECT_TRUE(fs::is_directory(EH_FUZZ_REGRESSIONS)) << EH_FUZZ_REGRESSIONS;
     const std::vector<fs::path> files = Regressions(target);
     for (const fs::path& file : files)
     {
