@@ -49,14 +49,14 @@ std::shared_ptr<const std::vector<float>> SdlAudio::Samples(const SoundClipInfo&
         return cached->second;
     std::vector<float> samples;
     const std::filesystem::path file = std::filesystem::path(folder_) / clip.file;
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec format{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!clip.file.empty() && SDL_LoadWAV(file.string().c_str(), &spec, &buffer, &length))
+    if (!clip.file.empty() && SDL_LoadWAV(file.string().c_str(), &format, &buffer, &length))
     {
         SDL_AudioCVT convert;
-        if (SDL_BuildAudioCVT(&convert, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1,
-                              rate_) >= 0)
+        if (SDL_BuildAudioCVT(&convert, format.format, format.channels, format.freq, AUDIO_F32SYS,
+                              1, rate_) >= 0)
         {
             std::vector<Uint8> work(static_cast<size_t>(length) *
                                     static_cast<size_t>(std::max(1, convert.len_mult)));
