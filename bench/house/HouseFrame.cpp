@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <sys/resource.h>
 
 namespace
@@ -77,30 +78,10 @@ public:
 class Walker : public eh::Component
 {
 public:
-    eh::CharacterMover* mover = nullptr;
-    int corner = 1;
-    float verticalSpeed = 0.0f;
+    std::unique_ptr<eh::bench::HouseWalk> walk;
     void PhysicsStep() override
     {
-        static const glm::vec2 corners[4] = {{6, 6}, {-6, 6}, {-6, -6}, {6, -6}};
-        const float dt = eh::GameTime().fixedDeltaTime;
-        eh::Transform& transform = GetTransform();
-        const glm::vec3 before = transform.Position();
-        glm::vec2 toTarget = corners[corner] - glm::vec2(before.x, before.z);
-        if (glm::length(toTarget) < 0.05f)
-        {
-            corner = (corner + 1) % 4;
-            toTarget = corners[corner] - glm::vec2(before.x, before.z);
-        }
-        const float distance = glm::length(toTarget);
-        const glm::vec2 horizontal =
-            distance > 0.0f ? toTarget / distance * std::min(1.5f, distance / dt) : glm::vec2(0);
-        verticalSpeed -= 9.8f * dt;
-        const int flags = mover->Move(glm::vec3(horizontal.x, verticalSpeed, horizontal.y) * dt);
-        if (flags & eh::CollidedBelow)
-            verticalSpeed = 0.0f;
-        const glm::vec3 after = transform.Position();
-        counters.walked += glm::length(glm::vec2(after.x - before.x, after.z - before.z));
+        counters.walked += walk->Step(eh::GameTime().fixedDeltaTime);
         ++counters.physicsSteps;
     }
 };
@@ -201,7 +182,7 @@ void BuildHouse(eh::Scene& scene, const std::vector<eh::bench::HouseBox>& boxes,
     auto& mover = player.AddComponent<eh::CharacterMover>();
     mover.radius = 0.4f;
     mover.height = 1.8f;
-    player.AddComponent<Walker>().mover = &mover;
+    player.AddComponent<Walker>().walk = std::make_unique<eh::bench::HouseWalk>(mover);
     eh::SceneObject& camera = player.AddChild("Camera");
     camera.GetTransform().SetLocalPosition({0, 0.7f, 0});
     auto& ray = camera.AddComponent<FocusRay>();

@@ -1,5 +1,7 @@
 #include "house/HouseScene.h"
 
+#include "platform/physics/CharacterMover.h"
+
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -74,6 +76,26 @@ HouseEngine::HouseEngine(int furniture, int interactables)
 Scene& HouseEngine::House()
 {
     return engine.Scenes().Active();
+}
+
+float HouseWalk::Step(float dt)
+{
+    static constexpr glm::vec2 kCorners[4] = {{-6, 6}, {-6, -6}, {6, -6}, {6, 6}};
+    const glm::vec3 at = mover_.GetTransform().Position();
+    glm::vec2 toTarget = kCorners[target_] - glm::vec2(at.x, at.z);
+    if (glm::length(toTarget) < 0.05f)
+    {
+        target_ = (target_ + 1) % 4;
+        toTarget = kCorners[target_] - glm::vec2(at.x, at.z);
+    }
+    const float distance = glm::length(toTarget);
+    const glm::vec2 horizontal =
+        distance > 0.0f ? toTarget / distance * std::min(1.5f, distance / dt) : glm::vec2(0);
+    verticalSpeed_ -= 9.8f * dt;
+    if (mover_.Move(glm::vec3(horizontal.x, verticalSpeed_, horizontal.y) * dt) & CollidedBelow)
+        verticalSpeed_ = 0.0f;
+    const glm::vec3 now = mover_.GetTransform().Position();
+    return glm::length(glm::vec2(now.x - at.x, now.z - at.z));
 }
 
 } // namespace eh::bench

@@ -14,36 +14,6 @@ using namespace eh::bench;
 namespace
 {
 
-/// The walk of the workload's player: a loop through the corridors at 1.5 m/s under gravity.
-class Walker
-{
-public:
-    explicit Walker(CharacterMover& mover) : mover_(mover) {}
-    float Step(float dt)
-    {
-        const glm::vec3 at = mover_.GetTransform().Position();
-        glm::vec2 toTarget = kCorners[target_] - glm::vec2(at.x, at.z);
-        if (glm::length(toTarget) < 0.05f)
-        {
-            target_ = (target_ + 1) % 4;
-            toTarget = kCorners[target_] - glm::vec2(at.x, at.z);
-        }
-        const float distance = glm::length(toTarget);
-        const glm::vec2 horizontal =
-            distance > 0.0f ? toTarget / distance * std::min(1.5f, distance / dt) : glm::vec2(0);
-        verticalSpeed_ -= 9.8f * dt;
-        mover_.Move(glm::vec3(horizontal.x, verticalSpeed_, horizontal.y) * dt);
-        const glm::vec3 now = mover_.GetTransform().Position();
-        return glm::length(glm::vec2(now.x - at.x, now.z - at.z));
-    }
-
-private:
-    static constexpr glm::vec2 kCorners[4] = {{-6, 6}, {-6, -6}, {6, -6}, {6, 6}};
-    CharacterMover& mover_;
-    int target_ = 0;
-    float verticalSpeed_ = 0.0f;
-};
-
 CharacterMover& AddPlayer(HouseEngine& house)
 {
     SceneObject& player = house.House().CreateObject("Player");
@@ -146,7 +116,7 @@ void BM_MoverStepInFurnishedRoom(benchmark::State& state)
 {
     HouseEngine house(1000, 200);
     CharacterMover& mover = AddPlayer(house);
-    Walker walker(mover);
+    HouseWalk walker(mover);
     double walked = 0.0;
     int64_t steps = 0;
     for (auto _ : state)
@@ -165,7 +135,7 @@ void BM_PhysicsStepInHouse(benchmark::State& state)
     const int furniture = static_cast<int>(state.range(0));
     HouseEngine house(furniture, furniture / 5);
     CharacterMover& mover = AddPlayer(house);
-    Walker walker(mover);
+    HouseWalk walker(mover);
     PhysicsWorld& physics = house.engine.Physics();
     for (auto _ : state)
     {
