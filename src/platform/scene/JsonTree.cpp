@@ -96,6 +96,12 @@ bool ParseJson(std::string_view text, JsonValue& out, std::string& error)
                 (colon == std::string::npos ? what : what.substr(colon + 2));
         return false;
     }
+    catch (const Json::out_of_range&)
+    {
+        // A number too large for a double: the parser gives no place for it.
+        error = "a number is too large";
+        return false;
+    }
 }
 
 } // namespace eh

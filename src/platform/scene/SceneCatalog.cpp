@@ -80,6 +80,12 @@ std::optional<SceneCatalog> SceneCatalog::Read(const std::filesystem::path& fold
                                         ParserDetail(parseError.what())});
         return std::nullopt;
     }
+    catch (const Json::out_of_range&)
+    {
+        // A number too large for a double: the parser gives no place for it.
+        problems.push_back(SceneProblem{file, "", "", "a number is too large"});
+        return std::nullopt;
+    }
     const auto scenes = json.is_object() ? json.find("scenes") : json.end();
     if (scenes == json.end() || !scenes->is_array() || scenes->empty())
     {

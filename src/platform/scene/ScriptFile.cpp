@@ -311,6 +311,12 @@ bool ReadScriptText(std::string_view text, const std::filesystem::path& file, do
                          colon == std::string::npos ? what : what.substr(colon + 2)});
         return false;
     }
+    catch (const Json::out_of_range&)
+    {
+        // A number too large for a double: the parser gives no place for it.
+        problems.push_back(SceneProblem{name, "", "", "a number is too large"});
+        return false;
+    }
     const auto steps = json.is_object() ? json.find("steps") : json.end();
     if (steps == json.end() || !steps->is_array() || json.size() != 1)
     {

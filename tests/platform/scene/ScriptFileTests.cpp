@@ -83,6 +83,8 @@ TEST_P(BadScriptTest, IsRefusedWithItsPlace)
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadScriptTest,
     ::testing::Values(
+        BadScript{R"({"steps": [{"time": 1e400, "do": "tap", "path": "A"}]})",
+                  "s.json: a number is too large"},
         BadScript{R"({"steps": [{"time": 1, "do": "jump"}]})",
                   "s.json: steps[0].do: unknown step \"jump\" (steps: joystick, touchBegin"},
         BadScript{R"({"steps": [{"do": "tap", "path": "A"}]})",
