@@ -6,6 +6,9 @@
 
 #include "GameTypes.h"
 #include "platform/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/libs/AnalyticsLibrary.h"
+#include "platform/libs/Libraries.h"
 #include "platform/scene/SceneCatalog.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Joystick.h"
@@ -102,6 +105,35 @@ TEST_F(GameRunTest, ACaptureReleasesTheEnemyAndLosesTheLevel)
     ASSERT_GT(scream, 3.0) << "the enemy waits 2 s, then walks to the player\n" << output;
     EXPECT_GE(lost, scream);
     EXPECT_LT(lost, 15.0);
+}
+
+TEST_F(GameRunTest, AnalyticsHasStartedWhenTheAdvertisingServiceReportsItsStart)
+{
+    ResetLibraries();
+    Engine engine;
+    std::vector<SceneProblem> problems;
+    const auto catalog = SceneCatalog::Read(app::DefaultScenesFolder(), problems);
+    ASSERT_TRUE(catalog.has_value());
+    SettingsSources sources;
+    sources.dataDir = folder_ / "data";
+    app::PrepareGame(engine, *catalog, LoadSettings(sources), nullptr);
+    int adsStarts = 0;
+    bool analyticsStarted = false;
+    const int sink = Log::AddSink(
+        [&](LogKind, std::string_view text)
+        {
+            if (text == "ZQ >> Init Ads Manager")
+            {
+                ++adsStarts;
+                analyticsStarted = AnalyticsLibrary::Get().IsInitialized();
+            }
+        });
+    ASSERT_TRUE(engine.Scenes().LoadSceneNow(0));
+    engine.Frame(1.0f / 60.0f);
+    Log::RemoveSink(sink);
+
+    ASSERT_EQ(adsStarts, 1);
+    EXPECT_TRUE(analyticsStarted) << "\"AdMob:Init\" would reach a library not yet started";
 }
 
 TEST_F(GameRunTest, TheMovementStickWalksThePlayerAtWalkingSpeed)
