@@ -3,9 +3,12 @@
 #include "GameTypes.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/scene/Registry.h"
+#include "platform/scene/SceneChecker.h"
+#include "platform/scene/SceneFile.h"
 #include "services/EffectManager.h"
 #include "support/EngineFixture.h"
 
+#include <gmock/gmock.h>
 #include <string>
 #include <vector>
 
@@ -100,6 +103,47 @@ TEST_F(RegistryTest, MissingSoundsEndTheCallerAndPlayNothing)
 
     EXPECT_TRUE(Played().empty());
     EXPECT_EQ(Errors().size(), 2u);
+}
+
+/// `count` references to the object `name`, as a scene list.
+std::string ListOf(const std::string& name, int count)
+{
+    std::string list;
+    for (int i = 0; i < count; ++i)
+        list += (i ? ", \"" : "\"") + name + "\"";
+    return "[" + list + "]";
+}
+
+/// The checker's findings for a level with `sounds` numbered sounds and `effects` effects.
+std::vector<std::string> RegistryProblems(int sounds, int effects)
+{
+    const SceneData data = ReadSceneText(
+        R"({"objects": [
+            {"name": "Sound", "components": [{"component": "AudioSource"}]},
+            {"name": "Effect"},
+            {"name": "Audio", "components": [{"component": "AudioManager", "Sounds": )" +
+            ListOf("Sound", sounds) + R"(}]},
+            {"name": "Effects", "components": [{"component": "EffectManager", "EffectList": )" +
+            ListOf("Effect", effects) + "}]}]}",
+        "level.json");
+    EXPECT_TRUE(data.Ok()) << data.problems.front().Text();
+    std::vector<SceneProblem> problems;
+    CheckSceneData(data, problems);
+    std::vector<std::string> lines;
+    for (const SceneProblem& problem : problems)
+        lines.push_back(problem.Text());
+    return lines;
+}
+
+TEST_F(RegistryTest, CheckerWantsTheEntriesTheGamePlaysByIndex)
+{
+    EXPECT_THAT(
+        RegistryProblems(2, 0),
+        ::testing::UnorderedElementsAre(
+            "level.json: Audio: AudioManager.Sounds: has 2 entries, needs at least 6 entries",
+            "level.json: Effects: EffectManager.EffectList: has 0 entries, needs at least "
+            "2 entries"));
+    EXPECT_THAT(RegistryProblems(6, 2), ::testing::IsEmpty());
 }
 
 } // namespace
