@@ -1,6 +1,7 @@
 #include "GameTypes.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/anim/Animator.h"
+#include "platform/scene/SceneChecker.h"
 #include "platform/scene/SceneFile.h"
 #include "support/EngineFixture.h"
 
@@ -242,6 +243,36 @@ TEST_F(AnimatorTest, ASceneFileSetsUpTheWholeStateMachine)
     EXPECT_NEAR(drawer->Find("Box")->GetTransform().LocalEulerAngles().y, 45.0f, 1e-3f);
     StepSeconds(1.0f);
     EXPECT_THAT(drawer->GetComponent<EventProbe>()->calls, ElementsAre("int 9"));
+}
+
+TEST_F(AnimatorTest, CheckerReportsTracksThatNameNoObjectBelowTheAnimator)
+{
+    const SceneData data = ReadSceneText(R"({
+      "objects": [{"name": "Cabinet", "components": [
+        {"component": "Animator", "clips": [{"name": "Open", "tracks": [
+          {"path": "", "times": [0], "values": [[0, 0, 0]]},
+          {"path": "Door", "times": [0], "values": [[0, 0, 0]]},
+          {"path": "Door/Knob", "times": [0], "values": [[0, 0, 0]]},
+          {"path": "Lid", "times": [0], "values": [[0, 0, 0]]},
+          {"path": "Door/Hinge", "times": [0], "values": [[0, 0, 0]]}]}]}],
+        "children": [{"name": "Door", "children": [{"name": "Knob"}]}]}],
+      "templates": [{"name": "Chest", "components": [
+        {"component": "Animator", "clips": [{"name": "Shut", "tracks": [
+          {"path": "Cabinet", "times": [0], "values": [[0, 0, 0]]}]}]}]}]})",
+                                         "cabinet.json");
+    ASSERT_TRUE(data.Ok()) << data.problems.front().Text();
+    std::vector<SceneProblem> problems;
+    CheckSceneData(data, problems);
+    std::vector<std::string> lines;
+    for (const SceneProblem& problem : problems)
+        lines.push_back(problem.Text());
+    EXPECT_THAT(lines,
+                ElementsAre("cabinet.json: Cabinet: Animator.clips: clip 'Open' track 'Lid' names "
+                            "no object below the animator",
+                            "cabinet.json: Cabinet: Animator.clips: clip 'Open' track 'Door/Hinge' "
+                            "names no object below the animator",
+                            "cabinet.json: @templates/Chest: Animator.clips: clip 'Shut' track "
+                            "'Cabinet' names no object below the animator"));
 }
 
 } // namespace
