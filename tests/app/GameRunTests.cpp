@@ -136,6 +136,27 @@ TEST_F(GameRunTest, AnalyticsHasStartedWhenTheAdvertisingServiceReportsItsStart)
     EXPECT_TRUE(analyticsStarted) << "\"AdMob:Init\" would reach a library not yet started";
 }
 
+TEST_F(GameRunTest, TheReadmesSampleOutputIsWhatItsCommandPrints)
+{
+    std::ifstream file(app::DefaultScenesFolder().parent_path() / "README.md");
+    std::stringstream text;
+    text << file.rdbuf();
+    std::smatch sample;
+    const std::string readme = text.str();
+    ASSERT_TRUE(std::regex_search(readme, sample,
+                                  std::regex("`\\./play run ([^`]*)` prints:\n\n```\n([^`]*)```")))
+        << "the README's sample of `run`";
+
+    std::vector<std::string> args;
+    std::istringstream words(sample[1].str());
+    for (std::string word; words >> word;)
+        args.push_back(word);
+    args.insert(args.end(), {"--data-dir", (folder_ / "data").string()});
+    std::ostringstream out, err;
+    ASSERT_EQ(app::RunCommand(args, out, err), 0) << err.str();
+    EXPECT_EQ(out.str(), sample[2].str());
+}
+
 TEST_F(GameRunTest, TheMovementStickWalksThePlayerAtWalkingSpeed)
 {
     Engine engine;
