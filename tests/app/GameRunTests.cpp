@@ -51,6 +51,17 @@ protected:
         return out.str();
     }
 
+    /// Sets `engine` up with the game's scenes, settings and store as `run` does; loads nothing.
+    void PrepareShippedGame(Engine& engine)
+    {
+        std::vector<SceneProblem> problems;
+        const auto catalog = SceneCatalog::Read(app::DefaultScenesFolder(), problems);
+        ASSERT_TRUE(catalog.has_value());
+        SettingsSources sources;
+        sources.dataDir = folder_ / "data";
+        app::PrepareGame(engine, *catalog, LoadSettings(sources), nullptr);
+    }
+
     /// The game time of the first output line containing `text`, or -1.
     static double TimeOf(const std::string& output, const std::string& text)
     {
@@ -111,12 +122,7 @@ TEST_F(GameRunTest, AnalyticsHasStartedWhenTheAdvertisingServiceReportsItsStart)
 {
     ResetLibraries();
     Engine engine;
-    std::vector<SceneProblem> problems;
-    const auto catalog = SceneCatalog::Read(app::DefaultScenesFolder(), problems);
-    ASSERT_TRUE(catalog.has_value());
-    SettingsSources sources;
-    sources.dataDir = folder_ / "data";
-    app::PrepareGame(engine, *catalog, LoadSettings(sources), nullptr);
+    PrepareShippedGame(engine);
     int adsStarts = 0;
     bool analyticsStarted = false;
     const int sink = Log::AddSink(
@@ -160,12 +166,7 @@ TEST_F(GameRunTest, TheReadmesSampleOutputIsWhatItsCommandPrints)
 TEST_F(GameRunTest, TheMovementStickWalksThePlayerAtWalkingSpeed)
 {
     Engine engine;
-    std::vector<SceneProblem> problems;
-    const auto catalog = SceneCatalog::Read(app::DefaultScenesFolder(), problems);
-    ASSERT_TRUE(catalog.has_value());
-    SettingsSources sources;
-    sources.dataDir = folder_ / "data";
-    app::PrepareGame(engine, *catalog, LoadSettings(sources), nullptr);
+    PrepareShippedGame(engine);
     ASSERT_TRUE(engine.Scenes().LoadSceneNow(0));
     for (uint64_t frame = 0; frame < app::kServiceFrames; ++frame)
         engine.Frame(1.0f / 60.0f);

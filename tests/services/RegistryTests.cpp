@@ -3,10 +3,9 @@
 #include "GameTypes.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/scene/Registry.h"
-#include "platform/scene/SceneChecker.h"
-#include "platform/scene/SceneFile.h"
 #include "services/EffectManager.h"
 #include "support/EngineFixture.h"
+#include "support/SceneCheck.h"
 
 #include <gmock/gmock.h>
 #include <string>
@@ -117,7 +116,7 @@ std::string ListOf(const std::string& name, int count)
 /// The checker's findings for a level with `sounds` numbered sounds and `effects` effects.
 std::vector<std::string> RegistryProblems(int sounds, int effects)
 {
-    const SceneData data = ReadSceneText(
+    return CheckSceneText(
         R"({"objects": [
             {"name": "Sound", "components": [{"component": "AudioSource"}]},
             {"name": "Effect"},
@@ -126,13 +125,6 @@ std::vector<std::string> RegistryProblems(int sounds, int effects)
             {"name": "Effects", "components": [{"component": "EffectManager", "EffectList": )" +
             ListOf("Effect", effects) + "}]}]}",
         "level.json");
-    EXPECT_TRUE(data.Ok()) << data.problems.front().Text();
-    std::vector<SceneProblem> problems;
-    CheckSceneData(data, problems);
-    std::vector<std::string> lines;
-    for (const SceneProblem& problem : problems)
-        lines.push_back(problem.Text());
-    return lines;
 }
 
 TEST_F(RegistryTest, CheckerWantsTheEntriesTheGamePlaysByIndex)

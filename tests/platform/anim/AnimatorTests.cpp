@@ -1,9 +1,9 @@
 #include "GameTypes.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/anim/Animator.h"
-#include "platform/scene/SceneChecker.h"
 #include "platform/scene/SceneFile.h"
 #include "support/EngineFixture.h"
+#include "support/SceneCheck.h"
 
 #include <gmock/gmock.h>
 
@@ -247,7 +247,7 @@ TEST_F(AnimatorTest, ASceneFileSetsUpTheWholeStateMachine)
 
 TEST_F(AnimatorTest, CheckerReportsTracksThatNameNoObjectBelowTheAnimator)
 {
-    const SceneData data = ReadSceneText(R"({
+    const auto lines = CheckSceneText(R"({
       "objects": [{"name": "Cabinet", "components": [
         {"component": "Animator", "clips": [{"name": "Open", "tracks": [
           {"path": "", "times": [0], "values": [[0, 0, 0]]},
@@ -259,13 +259,7 @@ TEST_F(AnimatorTest, CheckerReportsTracksThatNameNoObjectBelowTheAnimator)
       "templates": [{"name": "Chest", "components": [
         {"component": "Animator", "clips": [{"name": "Shut", "tracks": [
           {"path": "Cabinet", "times": [0], "values": [[0, 0, 0]]}]}]}]}]})",
-                                         "cabinet.json");
-    ASSERT_TRUE(data.Ok()) << data.problems.front().Text();
-    std::vector<SceneProblem> problems;
-    CheckSceneData(data, problems);
-    std::vector<std::string> lines;
-    for (const SceneProblem& problem : problems)
-        lines.push_back(problem.Text());
+                                      "cabinet.json");
     EXPECT_THAT(lines,
                 ElementsAre("cabinet.json: Cabinet: Animator.clips: clip 'Open' track 'Lid' names "
                             "no object below the animator",
