@@ -26,6 +26,7 @@ constexpr int kMaxPathPolys = 256;
 constexpr int kMaxCorners = 256;
 constexpr unsigned short kWalkFlag = 1;
 constexpr float kSearchAcross = 2.0f;
+constexpr float kSearchNear = 0.5f;
 
 /// Triangles in world space, as Recast takes them.
 struct Geometry
@@ -219,6 +220,7 @@ struct NavWorld::Impl
     std::string sceneName;
     bool reportPending = false; ///< nothing walkable and not yet said so
     float searchUp = 1.8f;
+    float climb = 0.0f; ///< the mesh's walkable climb, which the nearest-polygon test discounts
     std::array<dtPolyRef, kMaxPathPolys> polys{};
     std::array<float, kMaxCorners * 3> corners{};
 
@@ -233,10 +235,20 @@ struct NavWorld::Impl
     }
     bool Nearest(glm::vec3 position, dtPolyRef& ref, float* point) const
     {
-        const float extents[3] = {kSearchAcross, searchUp, kSearchAcross};
         const float centre[3] = {position.x, position.y, position.z};
+        // Agents and players stand on the mesh, so a small box almost always finds the answer.
+        // No polygon outside the small box lies nearer than its half size, so a hit nearer than
+        // that is the one the wide search would give; otherwise the wide search decides.
+        const float near[3] = {kSearchNear, kSearchNear + climb, kSearchNear};
         ref = 0;
-        return dtStatusSucceed(query->findNearestPoly(centre, extents, &filter, &ref, point)) &&
+        if (dtStatusSucceed(query->findNearestPoly(centre, near, &filter, &ref, point)) &&
+            ref != 0 && rcVdistSqr(centre, point) < kSearchNear * kSearchNear)
+        {
+            return true;
+        }
+        const float wide[3] = {kSearchAcross, searchUp, kSearchAcross};
+        ref = 0;
+        return dtStatusSucceed(query->findNearestPoly(centre, wide, &filter, &ref, point)) &&
                ref != 0;
     }
     bool BuildFrom(const Geometry& geometry, const NavSettings& settings);
@@ -366,6 +378,7 @@ bool NavWorld::Impl::BuildFrom(const Geometry& geometry, const NavSettings& sett
     mesh = std::move(built);
     query = std::move(builtQuery);
     searchUp = settings.agentHeight;
+    climb = settings.agentMaxClimb;
     return true;
 }
 
