@@ -3,12 +3,24 @@
 #include "platform/core/SceneObject.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
 
 namespace eh
 {
+namespace
+{
+// One counter for every transform: a version taken from it is newer than any before, so the
+// largest along a parent chain changes whenever any link of the chain changes.
+std::atomic<uint64_t> versions{1};
+} // namespace
+
+void Transform::Touch()
+{
+    version_ = versions.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 Transform* Transform::Parent() const
 {
@@ -101,10 +113,17 @@ glm::vec3 Transform::Up() const
 
 glm::mat4 Transform::LocalToWorld() const
 {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) *
-                      glm::toMat4(localRotation_) * glm::scale(glm::mat4(1.0f), localScale_);
+    const uint64_t version = WorldVersion();
+    if (worldVersion_ == version)
+    {
+        return world_;
+    }
+    const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) *
+                            glm::toMat4(localRotation_) * glm::scale(glm::mat4(1.0f), localScale_);
     const Transform* parent = Parent();
-    return parent ? parent->LocalToWorld() * local : local;
+    world_ = parent ? parent->LocalToWorld() * local : local;
+    worldVersion_ = version;
+    return world_;
 }
 
 glm::vec3 Transform::TransformPoint(glm::vec3 local) const
@@ -148,7 +167,7 @@ void Transform::Rotate(glm::vec3 axis, float degrees, bool worldSpace)
 uint64_t Transform::WorldVersion() const
 {
     const Transform* parent = Parent();
-    return parent ? version_ + parent->WorldVersion() : version_;
+    return parent ? std::max(version_, parent->WorldVersion()) : version_;
 }
 
 namespace math

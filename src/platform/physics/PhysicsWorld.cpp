@@ -7,6 +7,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsInternal.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/TriggerOverlap.h"
 #include "platform/scene/SceneManager.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
@@ -476,6 +477,12 @@ struct PhysicsWorld::Impl
 {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
+    physics_internal::QuickTriggerOverlaps quickTriggers{
+        dispatcher, [](const btCollisionObject& o)
+        {
+            const Participant* participant = ParticipantOf(&o);
+            return participant && participant->trigger;
+        }};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
