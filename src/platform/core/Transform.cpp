@@ -12,14 +12,30 @@ namespace eh
 {
 namespace
 {
-// One counter for every transform: a version taken from it is newer than any before, so the
-// largest along a parent chain changes whenever any link of the chain changes.
+// One counter for every transform: a version taken from it is newer than any before. A change
+// stamps the whole subtree, so reading a world version costs nothing however deep the object.
 std::atomic<uint64_t> versions{1};
+
+uint64_t NextVersion()
+{
+    return versions.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 } // namespace
+
+Transform::Transform(SceneObject& owner) : owner_(owner), worldVersion_(NextVersion()) {}
 
 void Transform::Touch()
 {
-    version_ = versions.fetch_add(1, std::memory_order_relaxed) + 1;
+    MarkWorldChanged(NextVersion());
+}
+
+void Transform::MarkWorldChanged(uint64_t version)
+{
+    worldVersion_ = version;
+    for (const auto& child : owner_.Children())
+    {
+        child->GetTransform().MarkWorldChanged(version);
+    }
 }
 
 Transform* Transform::Parent() const
@@ -113,8 +129,7 @@ glm::vec3 Transform::Up() const
 
 glm::mat4 Transform::LocalToWorld() const
 {
-    const uint64_t version = WorldVersion();
-    if (worldVersion_ == version)
+    if (matrixVersion_ == worldVersion_)
     {
         return world_;
     }
@@ -122,7 +137,7 @@ glm::mat4 Transform::LocalToWorld() const
                             glm::toMat4(localRotation_) * glm::scale(glm::mat4(1.0f), localScale_);
     const Transform* parent = Parent();
     world_ = parent ? parent->LocalToWorld() * local : local;
-    worldVersion_ = version;
+    matrixVersion_ = worldVersion_;
     return world_;
 }
 
@@ -162,12 +177,6 @@ void Transform::Rotate(glm::vec3 axis, float degrees, bool worldSpace)
     {
         SetLocalRotation(localRotation_ * turn);
     }
-}
-
-uint64_t Transform::WorldVersion() const
-{
-    const Transform* parent = Parent();
-    return parent ? std::max(version_, parent->WorldVersion()) : version_;
 }
 
 namespace math
