@@ -1637,6 +1637,52 @@ void PushBody(RigidBody& body, glm::vec3 force, const glm::vec3* at, ForceMode m
     rigid.activate(true);
 }
 
+namespace
+{
+/// Bullet's sweep walks the broadphase along a ray with a slab test at every node. A mover's
+/// steps are a few centimetres, so the box around the whole motion is as tight and cheaper to
+/// test; the walk visits the leaves in the order Bullet's does, so the same hit wins a tie.
+void Sweep(PhysicsWorld::Impl& w, const btConvexShape* shape, const btTransform& start,
+           const btTransform& end, SweepCallback& callback)
+{
+    btVector3 lowStart, highStart, lowEnd, highEnd;
+    shape->getAabb(start, lowStart, highStart);
+    shape->getAabb(end, lowEnd, highEnd);
+    lowStart.setMin(lowEnd);
+    highStart.setMax(highEnd);
+    const btDbvtVolume volume = btDbvtVolume::FromMM(lowStart, highStart);
+    std::vector<const btDbvtNode*>& stack = w.rayStack;
+    for (const btDbvt& tree :
+         {std::cref(w.broadphase.m_sets[0]), std::cref(w.broadphase.m_sets[1])})
+    {
+        stack.clear();
+        if (tree.m_root)
+            stack.push_back(tree.m_root);
+        while (!stack.empty() && callback.m_closestHitFraction > 0.0f)
+        {
+            const btDbvtNode* node = stack.back();
+            stack.pop_back();
+            if (!Intersect(node->volume, volume))
+                continue;
+            if (node->isinternal())
+            {
+                stack.push_back(node->childs[0]);
+                stack.push_back(node->childs[1]);
+                continue;
+            }
+            const auto* proxy = static_cast<btBroadphaseProxy*>(node->data);
+            auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            if (callback.needsCollision(object->getBroadphaseHandle()))
+            {
+                btCollisionWorld::objectQuerySingle(shape, start, end, object,
+                                                    object->getCollisionShape(),
+                                                    object->getWorldTransform(), callback, 0.0f);
+            }
+        }
+    }
+}
+} // namespace
+
 bool SweepMover(const CharacterMover& mover, glm::vec3 from, glm::vec3 direction, float distance,
                 MoverSweepHit& hit)
 {
@@ -1653,8 +1699,7 @@ bool SweepMover(const CharacterMover& mover, glm::vec3 from, glm::vec3 direction
     callback.skipStartOverlap = false;
     const btTransform start(btQuaternion::getIdentity(), ToBt(from));
     const btTransform end(btQuaternion::getIdentity(), ToBt(from + direction * distance));
-    w.world.convexSweepTest(static_cast<const btConvexShape*>(entry->shape.get()), start, end,
-                            callback);
+    Sweep(w, static_cast<const btConvexShape*>(entry->shape.get()), start, end, callback);
     if (!callback.hasHit())
     {
         return false;
