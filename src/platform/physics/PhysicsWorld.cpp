@@ -495,6 +495,12 @@ struct PhysicsWorld::Impl
     std::vector<const btDbvtNode*> rayStack;
     std::vector<OverlapPair> overlaps; ///< sorted by key
     std::vector<uint64_t> contacts;    ///< sorted keys of touching solid pairs
+    // Each step's working lists, kept so that a step allocates nothing once warm.
+    std::vector<OverlapPair> seenOverlaps;
+    std::vector<OverlapPair> mergedOverlaps;
+    std::vector<SeenContact> seenContacts;
+    std::vector<uint64_t> touching;
+    std::vector<Delivery> deliveries;
     uint32_t nextId = 1;
     bool refilter = false;
 
@@ -526,9 +532,9 @@ struct PhysicsWorld::Impl
     void Follow();
     void Detect(float dt);
     void WriteBack();
-    void Collect(std::vector<Delivery>& deliveries);
-    void CollectOverlaps(std::vector<OverlapPair>& seen, std::vector<Delivery>& deliveries);
-    void CollectContacts(std::vector<SeenContact>& seen, std::vector<Delivery>& deliveries);
+    void Collect();
+    void CollectOverlaps();
+    void CollectContacts();
     glm::vec3 VelocityOf(const ColliderEntry& entry) const;
     OverlapPair* FindOverlap(uint64_t key);
     void Dispatch(std::vector<Delivery>& deliveries);
@@ -1102,10 +1108,10 @@ glm::vec3 PhysicsWorld::Impl::VelocityOf(const ColliderEntry& entry) const
     return glm::vec3(0.0f);
 }
 
-void PhysicsWorld::Impl::Collect(std::vector<Delivery>& deliveries)
+void PhysicsWorld::Impl::Collect()
 {
-    std::vector<OverlapPair> seenOverlaps;
-    std::vector<SeenContact> seenContacts;
+    seenOverlaps.clear();
+    seenContacts.clear();
     const int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i)
     {
@@ -1149,21 +1155,21 @@ void PhysicsWorld::Impl::Collect(std::vector<Delivery>& deliveries)
             }
         }
     }
-    CollectOverlaps(seenOverlaps, deliveries);
-    CollectContacts(seenContacts, deliveries);
+    CollectOverlaps();
+    CollectContacts();
 }
 
-void PhysicsWorld::Impl::CollectOverlaps(std::vector<OverlapPair>& seen,
-                                         std::vector<Delivery>& deliveries)
+void PhysicsWorld::Impl::CollectOverlaps()
 {
+    std::vector<OverlapPair>& seen = seenOverlaps;
     std::sort(seen.begin(), seen.end(),
               [](const OverlapPair& x, const OverlapPair& y) { return x.key < y.key; });
     seen.erase(std::unique(seen.begin(), seen.end(),
                            [](const OverlapPair& x, const OverlapPair& y)
                            { return x.key == y.key; }),
                seen.end());
-    std::vector<OverlapPair> merged;
-    merged.reserve(seen.size());
+    std::vector<OverlapPair>& merged = mergedOverlaps;
+    merged.clear();
     size_t i = 0;
     size_t j = 0;
     while (i < overlaps.size() || j < seen.size())
@@ -1193,18 +1199,17 @@ void PhysicsWorld::Impl::CollectOverlaps(std::vector<OverlapPair>& seen,
             ++j;
         }
     }
-    overlaps = std::move(merged);
+    overlaps.swap(merged);
 }
 
-void PhysicsWorld::Impl::CollectContacts(std::vector<SeenContact>& seen,
-                                         std::vector<Delivery>& deliveries)
+void PhysicsWorld::Impl::CollectContacts()
 {
+    std::vector<SeenContact>& seen = seenContacts;
     // The deepest point of each pair stands for the pair.
     std::sort(seen.begin(), seen.end(),
               [](const SeenContact& x, const SeenContact& y)
               { return x.key < y.key || (x.key == y.key && x.distance < y.distance); });
-    std::vector<uint64_t> touching;
-    touching.reserve(seen.size());
+    touching.clear();
     for (size_t i = 0; i < seen.size(); ++i)
     {
         if (i > 0 && seen[i - 1].key == seen[i].key)
@@ -1232,7 +1237,7 @@ void PhysicsWorld::Impl::CollectContacts(std::vector<SeenContact>& seen,
         deliveries.push_back(std::move(toA));
         deliveries.push_back(std::move(toB));
     }
-    contacts = std::move(touching);
+    contacts.swap(touching);
 }
 
 OverlapPair* PhysicsWorld::Impl::FindOverlap(uint64_t key)
@@ -1298,11 +1303,11 @@ void PhysicsWorld::Step(float dt)
     w.Follow();
     w.Detect(dt);
     w.WriteBack();
-    std::vector<Delivery> deliveries;
-    w.Collect(deliveries);
-    if (!deliveries.empty())
+    w.deliveries.clear();
+    w.Collect();
+    if (!w.deliveries.empty())
     {
-        w.Dispatch(deliveries);
+        w.Dispatch(w.deliveries);
     }
 }
 
