@@ -38,7 +38,8 @@ def house_frame(failed):
             if code != 0:
                 failed.append(f"house_frame/{size}: {err.strip()}")
             runs[size].extend(r for r in results if not r.get("error_occurred"))
-    print(f"{'benchmark':<28}{'fps median':>12}{'min':>10}{'max':>10}{'setup ms':>10}{'RSS MiB':>9}  counters")
+    print(f"{'benchmark':<28}{'fps median':>12}{'min':>10}{'max':>10}{'setup ms':>10}{'RSS MiB':>9}"
+          f"{'allocs/frame':>14}  counters")
     for size in HOUSE_SIZES:
         results = sorted(runs[size], key=lambda r: r["fps"])
         if not results:
@@ -50,7 +51,7 @@ def house_frame(failed):
         counters = " ".join(f"{k}={median[k]:.0f}" if k != "walked_m" else f"{k}={median[k]:.2f}" for k in keys)
         fps = [r["fps"] for r in results]
         print(f"house_frame/{size:<16}{statistics.median(fps):>12.0f}{min(fps):>10.0f}{max(fps):>10.0f}"
-              f"{median['setup_ms']:>10.1f}{median['peak_rss_mb']:>9.1f}  {counters}")
+              f"{median['setup_ms']:>10.1f}{median['peak_rss_mb']:>9.1f}{median['allocs_per_frame']:>14.2f}  {counters}")
 
 
 def others(failed):

@@ -2,6 +2,7 @@
 // a walking player casting the focus ray every frame, and an enemy asking for a path every frame.
 #include "house/HouseLayout.h"
 #include "house/HouseScene.h"
+#include "support/Allocations.h"
 
 #include "platform/Engine.h"
 #include "platform/core/Scene.h"
@@ -288,17 +289,20 @@ void BM_HouseFrame(benchmark::State& state)
         for (int frame = 0; frame < kWarmupFrames; ++frame)
             engine.Frame(kFrame);
         counters = {};
+        const uint64_t allocationsBefore = eh::bench::Allocations();
         const auto start = std::chrono::steady_clock::now();
         for (int frame = 0; frame < kTimedFrames; ++frame)
             engine.Frame(kFrame);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const uint64_t allocations = eh::bench::Allocations() - allocationsBefore;
         state.SetIterationTime(seconds);
 
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         state.counters["checksum"] = static_cast<double>(eh::bench::HouseChecksum(boxes));
         state.counters["fps"] = kTimedFrames / seconds;
+        state.counters["allocs_per_frame"] = static_cast<double>(allocations) / kTimedFrames;
         state.counters["setup_ms"] = setupSeconds * 1000.0;
         state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
         state.counters["zone_entries"] = static_cast<double>(counters.zoneEntries);

@@ -8,6 +8,7 @@
 #include "app/HeadlessRunner.h"
 #include "platform/Engine.h"
 #include "platform/scene/SceneManager.h"
+#include "support/Allocations.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -78,6 +79,7 @@ void BM_LevelFrame(benchmark::State& state)
     const eh::app::WalkPath& path = level->paths.front();
     auto session = std::make_unique<Session>(*catalog, path);
     int64_t plays = 1;
+    uint64_t allocations = 0;
     for (auto _ : state)
     {
         if (session->bot.Finished())
@@ -94,11 +96,15 @@ void BM_LevelFrame(benchmark::State& state)
             state.SkipWithError("scene 0 did not load");
             return;
         }
+        const uint64_t before = eh::bench::Allocations();
         session->Frame();
+        allocations += eh::bench::Allocations() - before;
     }
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["plays"] = static_cast<double>(plays);
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
     state.counters["peak_rss_mib"] = PeakRssMib();
     state.SetLabel(path.name);
 }

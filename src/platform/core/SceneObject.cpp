@@ -122,6 +122,7 @@ void SceneObject::SetParent(SceneObject* newParent, bool keepWorld)
     {
         scene->Adopt(std::move(self));
     }
+    transform_.Touch();
     if (keepWorld)
     {
         transform_.SetPosition(position);

@@ -3,12 +3,40 @@
 #include "platform/core/SceneObject.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
 
 namespace eh
 {
+namespace
+{
+// One counter for every transform: a version taken from it is newer than any before. A change
+// stamps the whole subtree, so reading a world version costs nothing however deep the object.
+std::atomic<uint64_t> versions{1};
+
+uint64_t NextVersion()
+{
+    return versions.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+} // namespace
+
+Transform::Transform(SceneObject& owner) : owner_(owner), worldVersion_(NextVersion()) {}
+
+void Transform::Touch()
+{
+    MarkWorldChanged(NextVersion());
+}
+
+void Transform::MarkWorldChanged(uint64_t version)
+{
+    worldVersion_ = version;
+    for (const auto& child : owner_.Children())
+    {
+        child->GetTransform().MarkWorldChanged(version);
+    }
+}
 
 Transform* Transform::Parent() const
 {
@@ -101,10 +129,16 @@ glm::vec3 Transform::Up() const
 
 glm::mat4 Transform::LocalToWorld() const
 {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) *
-                      glm::toMat4(localRotation_) * glm::scale(glm::mat4(1.0f), localScale_);
+    if (matrixVersion_ == worldVersion_)
+    {
+        return world_;
+    }
+    const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) *
+                            glm::toMat4(localRotation_) * glm::scale(glm::mat4(1.0f), localScale_);
     const Transform* parent = Parent();
-    return parent ? parent->LocalToWorld() * local : local;
+    world_ = parent ? parent->LocalToWorld() * local : local;
+    matrixVersion_ = worldVersion_;
+    return world_;
 }
 
 glm::vec3 Transform::TransformPoint(glm::vec3 local) const
@@ -143,12 +177,6 @@ void Transform::Rotate(glm::vec3 axis, float degrees, bool worldSpace)
     {
         SetLocalRotation(localRotation_ * turn);
     }
-}
-
-uint64_t Transform::WorldVersion() const
-{
-    const Transform* parent = Parent();
-    return parent ? version_ + parent->WorldVersion() : version_;
 }
 
 namespace math

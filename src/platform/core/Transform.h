@@ -15,7 +15,7 @@ class SceneObject;
 class Transform : public RefTarget
 {
 public:
-    explicit Transform(SceneObject& owner) : owner_(owner) {}
+    explicit Transform(SceneObject& owner);
 
     SceneObject& Owner() const { return owner_; }
     Transform* Parent() const;
@@ -54,17 +54,22 @@ public:
     /// Rotates by `degrees` about `axis`, given in own (local) space or world space.
     void Rotate(glm::vec3 axis, float degrees, bool worldSpace = false);
 
-    /// Grows whenever this transform or one of its ancestors changes; lets followers skip work.
-    uint64_t WorldVersion() const;
+    /// Grows whenever this transform or one of its ancestors changes, or it moves to another
+    /// parent; lets followers and the cached world matrix skip work.
+    uint64_t WorldVersion() const { return worldVersion_; }
+    /// Marks the transform and everything below it changed; its owner calls it when the parent
+    /// changes.
+    void Touch();
 
 private:
-    void Touch() { ++version_; }
-
+    void MarkWorldChanged(uint64_t version);
     SceneObject& owner_;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
-    uint64_t version_ = 1;
+    uint64_t worldVersion_ = 0;
+    mutable glm::mat4 world_{1.0f};
+    mutable uint64_t matrixVersion_ = 0; ///< the WorldVersion `world_` was computed at
 };
 
 /// Math helpers on rotations, in degrees.

@@ -26,6 +26,7 @@ constexpr int kMaxPathPolys = 256;
 constexpr int kMaxCorners = 256;
 constexpr unsigned short kWalkFlag = 1;
 constexpr float kSearchAcross = 2.0f;
+constexpr float kSearchNear = 0.5f;
 
 /// Triangles in world space, as Recast takes them.
 struct Geometry
@@ -219,6 +220,11 @@ struct NavWorld::Impl
     std::string sceneName;
     bool reportPending = false; ///< nothing walkable and not yet said so
     float searchUp = 1.8f;
+    float climb = 0.0f; ///< the mesh's walkable climb, which the nearest-polygon test discounts
+    /// Meshes built before, by what they were built from: loading a level again (a restart)
+    /// takes its mesh from here instead of building it anew.
+    std::vector<std::pair<uint64_t, std::vector<unsigned char>>> builtMeshes;
+    std::vector<unsigned char> lastBuilt; ///< the mesh data of the last BuildFrom
     std::array<dtPolyRef, kMaxPathPolys> polys{};
     std::array<float, kMaxCorners * 3> corners{};
 
@@ -233,13 +239,26 @@ struct NavWorld::Impl
     }
     bool Nearest(glm::vec3 position, dtPolyRef& ref, float* point) const
     {
-        const float extents[3] = {kSearchAcross, searchUp, kSearchAcross};
         const float centre[3] = {position.x, position.y, position.z};
+        // Agents and players stand on the mesh, so a small box almost always finds the answer.
+        // No polygon outside the small box lies nearer than its half size, so a hit nearer than
+        // that is the one the wide search would give; otherwise the wide search decides.
+        const float near[3] = {kSearchNear, kSearchNear + climb, kSearchNear};
         ref = 0;
-        return dtStatusSucceed(query->findNearestPoly(centre, extents, &filter, &ref, point)) &&
+        if (dtStatusSucceed(query->findNearestPoly(centre, near, &filter, &ref, point)) &&
+            ref != 0 && rcVdistSqr(centre, point) < kSearchNear * kSearchNear)
+        {
+            return true;
+        }
+        const float wide[3] = {kSearchAcross, searchUp, kSearchAcross};
+        ref = 0;
+        return dtStatusSucceed(query->findNearestPoly(centre, wide, &filter, &ref, point)) &&
                ref != 0;
     }
     bool BuildFrom(const Geometry& geometry, const NavSettings& settings);
+    bool Install(const std::vector<unsigned char>& data, const NavSettings& settings);
+    bool InstallBuilt(uint64_t key, const NavSettings& settings);
+    void KeepBuilt(uint64_t key);
 };
 
 namespace
@@ -352,6 +371,21 @@ bool NavWorld::Impl::BuildFrom(const Geometry& geometry, const NavSettings& sett
                    "\" is too large for one tile; use a larger cell size");
         return false;
     }
+    lastBuilt.assign(data, data + size);
+    dtFree(data);
+    return Install(lastBuilt, settings);
+}
+
+bool NavWorld::Impl::Install(const std::vector<unsigned char>& source, const NavSettings& settings)
+{
+    // Detour frees the data with the mesh, so it takes a copy of its own.
+    const int size = static_cast<int>(source.size());
+    auto* data = static_cast<unsigned char*>(dtAlloc(source.size(), DT_ALLOC_PERM));
+    if (!data)
+    {
+        return false;
+    }
+    std::copy(source.begin(), source.end(), data);
     std::unique_ptr<dtNavMesh, NavMeshDeleter> built(dtAllocNavMesh());
     if (!built || dtStatusFailed(built->init(data, size, DT_TILE_FREE_DATA)))
     {
@@ -366,6 +400,7 @@ bool NavWorld::Impl::BuildFrom(const Geometry& geometry, const NavSettings& sett
     mesh = std::move(built);
     query = std::move(builtQuery);
     searchUp = settings.agentHeight;
+    climb = settings.agentMaxClimb;
     return true;
 }
 
@@ -393,6 +428,51 @@ void NavWorld::OnSceneLoaded(Scene& scene)
     }
 }
 
+namespace
+{
+constexpr size_t kKeptMeshes = 5;
+
+/// FNV-1a over the bytes of what a mesh is built from.
+uint64_t MeshKey(const Geometry& geometry, const NavSettings& settings)
+{
+    static_assert(sizeof(NavSettings) == 13 * 4, "every setting must take part in the key");
+    uint64_t hash = 14695981039346656037ull;
+    const auto fold = [&](const void* bytes, size_t count)
+    {
+        for (size_t i = 0; i < count; ++i)
+        {
+            hash = (hash ^ static_cast<const unsigned char*>(bytes)[i]) * 1099511628211ull;
+        }
+    };
+    fold(&settings, sizeof settings);
+    fold(geometry.vertices.data(), geometry.vertices.size() * sizeof(float));
+    fold(geometry.triangles.data(), geometry.triangles.size() * sizeof(int));
+    return hash;
+}
+} // namespace
+
+bool NavWorld::Impl::InstallBuilt(uint64_t key, const NavSettings& settings)
+{
+    for (const auto& [builtKey, data] : builtMeshes)
+    {
+        if (builtKey == key)
+        {
+            return Install(data, settings);
+        }
+    }
+    return false;
+}
+
+void NavWorld::Impl::KeepBuilt(uint64_t key)
+{
+    if (builtMeshes.size() == kKeptMeshes)
+    {
+        builtMeshes.erase(builtMeshes.begin());
+    }
+    builtMeshes.emplace_back(key, std::move(lastBuilt));
+    lastBuilt.clear();
+}
+
 bool NavWorld::Build(Scene& scene)
 {
     impl_->sceneName = scene.Name();
@@ -418,7 +498,16 @@ bool NavWorld::Build(Scene& scene)
                 }
             }
         });
-    const bool built = impl_->BuildFrom(geometry, settings_);
+    const uint64_t key = MeshKey(geometry, settings_);
+    bool built = impl_->InstallBuilt(key, settings_);
+    if (!built)
+    {
+        built = impl_->BuildFrom(geometry, settings_);
+        if (built)
+        {
+            impl_->KeepBuilt(key);
+        }
+    }
     impl_->reportPending = !built;
     return built;
 }

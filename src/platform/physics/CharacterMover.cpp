@@ -188,8 +188,8 @@ bool CharacterMover::Walkable(glm::vec3 normal) const
 void CharacterMover::DispatchTouches()
 {
     // A touch hook may move again; it must not see this move's list.
-    std::vector<Touch> touches = std::move(touches_);
-    touches_.clear();
+    std::vector<Touch> touches;
+    touches.swap(touches_);
     SceneObject& object = Object();
     const Ref<SceneObject> alive(object);
     for (const Touch& touch : touches)
@@ -203,6 +203,12 @@ void CharacterMover::DispatchTouches()
             Component& component = *object.Components()[i];
             Guarded("OnMoverTouch", &component, [&] { component.OnMoverTouch(touch.hit); });
         }
+    }
+    if (touches_.empty())
+    {
+        // Hand the list's room back for the next move.
+        touches.clear();
+        touches_.swap(touches);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsInternal.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/TriggerOverlap.h"
 #include "platform/scene/SceneManager.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
@@ -476,6 +477,12 @@ struct PhysicsWorld::Impl
 {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
+    physics_internal::QuickTriggerOverlaps quickTriggers{
+        dispatcher, [](const btCollisionObject& o)
+        {
+            const Participant* participant = ParticipantOf(&o);
+            return participant && participant->trigger;
+        }};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -488,6 +495,12 @@ struct PhysicsWorld::Impl
     std::vector<const btDbvtNode*> rayStack;
     std::vector<OverlapPair> overlaps; ///< sorted by key
     std::vector<uint64_t> contacts;    ///< sorted keys of touching solid pairs
+    // Each step's working lists, kept so that a step allocates nothing once warm.
+    std::vector<OverlapPair> seenOverlaps;
+    std::vector<OverlapPair> mergedOverlaps;
+    std::vector<SeenContact> seenContacts;
+    std::vector<uint64_t> touching;
+    std::vector<Delivery> deliveries;
     uint32_t nextId = 1;
     bool refilter = false;
 
@@ -519,9 +532,9 @@ struct PhysicsWorld::Impl
     void Follow();
     void Detect(float dt);
     void WriteBack();
-    void Collect(std::vector<Delivery>& deliveries);
-    void CollectOverlaps(std::vector<OverlapPair>& seen, std::vector<Delivery>& deliveries);
-    void CollectContacts(std::vector<SeenContact>& seen, std::vector<Delivery>& deliveries);
+    void Collect();
+    void CollectOverlaps();
+    void CollectContacts();
     glm::vec3 VelocityOf(const ColliderEntry& entry) const;
     OverlapPair* FindOverlap(uint64_t key);
     void Dispatch(std::vector<Delivery>& deliveries);
@@ -1095,10 +1108,10 @@ glm::vec3 PhysicsWorld::Impl::VelocityOf(const ColliderEntry& entry) const
     return glm::vec3(0.0f);
 }
 
-void PhysicsWorld::Impl::Collect(std::vector<Delivery>& deliveries)
+void PhysicsWorld::Impl::Collect()
 {
-    std::vector<OverlapPair> seenOverlaps;
-    std::vector<SeenContact> seenContacts;
+    seenOverlaps.clear();
+    seenContacts.clear();
     const int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i)
     {
@@ -1142,21 +1155,21 @@ void PhysicsWorld::Impl::Collect(std::vector<Delivery>& deliveries)
             }
         }
     }
-    CollectOverlaps(seenOverlaps, deliveries);
-    CollectContacts(seenContacts, deliveries);
+    CollectOverlaps();
+    CollectContacts();
 }
 
-void PhysicsWorld::Impl::CollectOverlaps(std::vector<OverlapPair>& seen,
-                                         std::vector<Delivery>& deliveries)
+void PhysicsWorld::Impl::CollectOverlaps()
 {
+    std::vector<OverlapPair>& seen = seenOverlaps;
     std::sort(seen.begin(), seen.end(),
               [](const OverlapPair& x, const OverlapPair& y) { return x.key < y.key; });
     seen.erase(std::unique(seen.begin(), seen.end(),
                            [](const OverlapPair& x, const OverlapPair& y)
                            { return x.key == y.key; }),
                seen.end());
-    std::vector<OverlapPair> merged;
-    merged.reserve(seen.size());
+    std::vector<OverlapPair>& merged = mergedOverlaps;
+    merged.clear();
     size_t i = 0;
     size_t j = 0;
     while (i < overlaps.size() || j < seen.size())
@@ -1186,18 +1199,17 @@ void PhysicsWorld::Impl::CollectOverlaps(std::vector<OverlapPair>& seen,
             ++j;
         }
     }
-    overlaps = std::move(merged);
+    overlaps.swap(merged);
 }
 
-void PhysicsWorld::Impl::CollectContacts(std::vector<SeenContact>& seen,
-                                         std::vector<Delivery>& deliveries)
+void PhysicsWorld::Impl::CollectContacts()
 {
+    std::vector<SeenContact>& seen = seenContacts;
     // The deepest point of each pair stands for the pair.
     std::sort(seen.begin(), seen.end(),
               [](const SeenContact& x, const SeenContact& y)
               { return x.key < y.key || (x.key == y.key && x.distance < y.distance); });
-    std::vector<uint64_t> touching;
-    touching.reserve(seen.size());
+    touching.clear();
     for (size_t i = 0; i < seen.size(); ++i)
     {
         if (i > 0 && seen[i - 1].key == seen[i].key)
@@ -1225,7 +1237,7 @@ void PhysicsWorld::Impl::CollectContacts(std::vector<SeenContact>& seen,
         deliveries.push_back(std::move(toA));
         deliveries.push_back(std::move(toB));
     }
-    contacts = std::move(touching);
+    contacts.swap(touching);
 }
 
 OverlapPair* PhysicsWorld::Impl::FindOverlap(uint64_t key)
@@ -1291,11 +1303,11 @@ void PhysicsWorld::Step(float dt)
     w.Follow();
     w.Detect(dt);
     w.WriteBack();
-    std::vector<Delivery> deliveries;
-    w.Collect(deliveries);
-    if (!deliveries.empty())
+    w.deliveries.clear();
+    w.Collect();
+    if (!w.deliveries.empty())
     {
-        w.Dispatch(deliveries);
+        w.Dispatch(w.deliveries);
     }
 }
 
@@ -1630,6 +1642,52 @@ void PushBody(RigidBody& body, glm::vec3 force, const glm::vec3* at, ForceMode m
     rigid.activate(true);
 }
 
+namespace
+{
+/// Bullet's sweep walks the broadphase along a ray with a slab test at every node. A mover's
+/// steps are a few centimetres, so the box around the whole motion is as tight and cheaper to
+/// test; the walk visits the leaves in the order Bullet's does, so the same hit wins a tie.
+void Sweep(PhysicsWorld::Impl& w, const btConvexShape* shape, const btTransform& start,
+           const btTransform& end, SweepCallback& callback)
+{
+    btVector3 lowStart, highStart, lowEnd, highEnd;
+    shape->getAabb(start, lowStart, highStart);
+    shape->getAabb(end, lowEnd, highEnd);
+    lowStart.setMin(lowEnd);
+    highStart.setMax(highEnd);
+    const btDbvtVolume volume = btDbvtVolume::FromMM(lowStart, highStart);
+    std::vector<const btDbvtNode*>& stack = w.rayStack;
+    for (const btDbvt& tree :
+         {std::cref(w.broadphase.m_sets[0]), std::cref(w.broadphase.m_sets[1])})
+    {
+        stack.clear();
+        if (tree.m_root)
+            stack.push_back(tree.m_root);
+        while (!stack.empty() && callback.m_closestHitFraction > 0.0f)
+        {
+            const btDbvtNode* node = stack.back();
+            stack.pop_back();
+            if (!Intersect(node->volume, volume))
+                continue;
+            if (node->isinternal())
+            {
+                stack.push_back(node->childs[0]);
+                stack.push_back(node->childs[1]);
+                continue;
+            }
+            const auto* proxy = static_cast<btBroadphaseProxy*>(node->data);
+            auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            if (callback.needsCollision(object->getBroadphaseHandle()))
+            {
+                btCollisionWorld::objectQuerySingle(shape, start, end, object,
+                                                    object->getCollisionShape(),
+                                                    object->getWorldTransform(), callback, 0.0f);
+            }
+        }
+    }
+}
+} // namespace
+
 bool SweepMover(const CharacterMover& mover, glm::vec3 from, glm::vec3 direction, float distance,
                 MoverSweepHit& hit)
 {
@@ -1646,8 +1704,7 @@ bool SweepMover(const CharacterMover& mover, glm::vec3 from, glm::vec3 direction
     callback.skipStartOverlap = false;
     const btTransform start(btQuaternion::getIdentity(), ToBt(from));
     const btTransform end(btQuaternion::getIdentity(), ToBt(from + direction * distance));
-    w.world.convexSweepTest(static_cast<const btConvexShape*>(entry->shape.get()), start, end,
-                            callback);
+    Sweep(w, static_cast<const btConvexShape*>(entry->shape.get()), start, end, callback);
     if (!callback.hasHit())
     {
         return false;

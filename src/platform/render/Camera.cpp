@@ -90,16 +90,24 @@ glm::mat4 Camera::Projection() const
     return glm::perspective(glm::radians(fieldOfView), Aspect(), nearClip, farClip);
 }
 
-bool Camera::SeesBox(glm::vec3 centre, glm::vec3 halfExtents) const
+Frustum Camera::ViewFrustum() const
 {
-    // The six frustum planes from the rows of the view-projection matrix; a box is outside when
-    // it lies wholly behind one of them.
     const glm::mat4 viewProjection = Projection() * View();
     const glm::vec4 x = glm::row(viewProjection, 0);
     const glm::vec4 y = glm::row(viewProjection, 1);
     const glm::vec4 z = glm::row(viewProjection, 2);
     const glm::vec4 w = glm::row(viewProjection, 3);
-    const std::array<glm::vec4, 6> planes{w + x, w - x, w + y, w - y, w + z, w - z};
+    return Frustum{{w + x, w - x, w + y, w - y, w + z, w - z}};
+}
+
+bool Camera::SeesBox(glm::vec3 centre, glm::vec3 halfExtents) const
+{
+    return ViewFrustum().SeesBox(centre, halfExtents);
+}
+
+bool Frustum::SeesBox(glm::vec3 centre, glm::vec3 halfExtents) const
+{
+    // A box is outside when it lies wholly behind one of the planes.
     for (const glm::vec4& plane : planes)
     {
         const glm::vec3 normal{plane};

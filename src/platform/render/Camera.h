@@ -3,10 +3,19 @@
 #include "platform/core/Component.h"
 #include "platform/scene/Registry.h"
 
+#include <array>
 #include <glm/glm.hpp>
 
 namespace eh
 {
+
+/// Six planes facing inward, from the rows of a view-projection matrix.
+struct Frustum
+{
+    std::array<glm::vec4, 6> planes{};
+    /// Whether a box (world centre and half extents) is at least partly inside.
+    bool SeesBox(glm::vec3 centre, glm::vec3 halfExtents) const;
+};
 
 /// A perspective camera looking along its object's forward (-Z); its object's scale is ignored.
 /// The main camera is the enabled one on the first active object tagged "MainCamera".
@@ -37,6 +46,8 @@ public:
     glm::mat4 View() const;
     /// OpenGL clip space (depth -1..1).
     glm::mat4 Projection() const;
+    /// The view frustum as it stands now; keep it for as long as the camera does not move.
+    Frustum ViewFrustum() const;
     /// Whether a box (world centre and half extents) is at least partly inside the view frustum.
     bool SeesBox(glm::vec3 centre, glm::vec3 halfExtents) const;
 };

@@ -14,6 +14,7 @@ namespace eh
 void RenderWorld::UpdateVisibility(SceneManager& scenes)
 {
     const Camera* camera = scenes.MainCamera();
+    const Frustum frustum = camera ? camera->ViewFrustum() : Frustum{};
     // Callbacks run after the pass, as they may enable or disable renderers.
     std::vector<Ref<MeshRenderer>> changed;
     for (MeshRenderer* renderer : renderers_)
@@ -23,7 +24,7 @@ void RenderWorld::UpdateVisibility(SceneManager& scenes)
         glm::vec3 centre;
         glm::vec3 halfExtents;
         renderer->Bounds(centre, halfExtents);
-        const bool visible = camera && camera->SeesBox(centre, halfExtents);
+        const bool visible = camera && frustum.SeesBox(centre, halfExtents);
         const bool report = renderer->visibilityKnown_ ? visible != renderer->visible_ : visible;
         renderer->visibilityKnown_ = true;
         renderer->visible_ = visible;

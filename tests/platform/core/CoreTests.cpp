@@ -187,6 +187,28 @@ TEST_F(EngineFixture, TransformParentingKeepsWorldOrLocal)
         glm::all(glm::epsilonEqual(parent.GetTransform().Forward(), glm::vec3(-1, 0, 0), 1e-5f)));
 }
 
+TEST_F(EngineFixture, WorldMatrixFollowsEveryChangeAlongTheChain)
+{
+    SceneObject& grand = Spawn("G");
+    SceneObject& parent = grand.AddChild("P");
+    SceneObject& child = parent.AddChild("C");
+    child.GetTransform().SetLocalPosition({0, 0, -1});
+    const auto worldPosition = [&] { return glm::vec3(child.GetTransform().LocalToWorld()[3]); };
+    EXPECT_EQ(worldPosition(), glm::vec3(0, 0, -1));
+
+    grand.GetTransform().SetPosition({5, 0, 0}); // two links up
+    EXPECT_EQ(worldPosition(), glm::vec3(5, 0, -1));
+    parent.GetTransform().SetLocalScale({2, 2, 2});
+    EXPECT_EQ(worldPosition(), glm::vec3(5, 0, -2));
+
+    // A new parent whose chain has seen fewer changes must still refresh the matrix.
+    SceneObject& other = Spawn("O");
+    other.GetTransform().SetLocalPosition({0, 3, 0});
+    child.SetParent(&other, false);
+    EXPECT_EQ(worldPosition(), glm::vec3(0, 3, -1));
+    EXPECT_EQ(child.GetTransform().Position(), glm::vec3(0, 3, -1));
+}
+
 TEST(MathTest, EulerRoundTripsAndRotateTowardsIsBounded)
 {
     for (glm::vec3 degrees : {glm::vec3(10, 20, 30), glm::vec3(-45, 170, 5), glm::vec3(80, -90, 0)})

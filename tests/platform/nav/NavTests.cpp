@@ -151,4 +151,26 @@ TEST_F(NavTest, ExplicitBuildSeesCollidersAddedAfterTheLoad)
     EXPECT_TRUE(Errors().empty());
 }
 
+TEST_F(NavTest, ReloadingAnUnchangedSceneGivesTheSameMeshAndAChangedOneANewMesh)
+{
+    std::vector<glm::vec3> first;
+    std::vector<glm::vec3> again;
+    std::vector<glm::vec3> moved;
+    Load("Room", BuildRoomWithWall);
+    ASSERT_TRUE(Nav().FindPath({-3, 0, -3}, {3, 0, -3}, first));
+    Load("Room", BuildRoomWithWall);
+    ASSERT_TRUE(Nav().FindPath({-3, 0, -3}, {3, 0, -3}, again));
+    EXPECT_EQ(again, first);
+
+    // The same room with the gap at the other end: the path must go round the other way.
+    Load("Room",
+         [](Scene& scene)
+         {
+             AddBox(scene, "Floor", {0, -0.1f, 0}, {12, 0.2f, 12});
+             AddBox(scene, "Wall", {0, 1, 1.5f}, {0.4f, 2, 9});
+         });
+    ASSERT_TRUE(Nav().FindPath({-3, 0, 3}, {3, 0, 3}, moved));
+    EXPECT_TRUE(std::any_of(moved.begin(), moved.end(), [](glm::vec3 c) { return c.z < -3.0f; }));
+}
+
 } // namespace

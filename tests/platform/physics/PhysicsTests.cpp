@@ -2,6 +2,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/TriggerOverlap.h"
 #include "support/EngineFixture.h"
 
 #include <functional>
@@ -200,6 +201,61 @@ TEST_F(PhysicsTest, MoverWalkingThroughAZoneEntersAndExitsOnceOnBothSides)
     EXPECT_EQ(playerLog.Count("exit Zone"), 1);
     // The failing hook before the recorder was logged, and the recorder still heard it.
     EXPECT_EQ(CountLines("zone hook failed"), 1);
+}
+
+struct SegmentCase
+{
+    const char* name;
+    glm::vec3 a, b;
+    float distance; ///< expected, to the box of half extents (1, 1, 1)
+};
+
+TEST(SegmentBoxDistance, MatchesTheGeometry)
+{
+    const SegmentCase cases[] = {
+        {"through the box", {-3, 0, 0}, {3, 0, 0}, 0.0f},
+        {"a point inside", {0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}, 0.0f},
+        {"a point off a face", {3, 0, 0}, {3, 0, 0}, 2.0f},
+        {"a point off a corner", {2, 2, 2}, {2, 2, 2}, std::sqrt(3.0f)},
+        {"parallel to a face", {-5, 1.5f, 0}, {5, 1.5f, 0}, 0.5f},
+        {"past an edge, nearest inside the segment", {3, 0, 2}, {0, 3, 2}, std::sqrt(1.5f)},
+        {"along a diagonal that misses a corner", {2, 0, 2}, {0, 2, 2}, 1.0f},
+        {"ending short of a face", {5, 0, 0}, {1.25f, 0, 0}, 0.25f},
+    };
+    for (const SegmentCase& c : cases)
+    {
+        const float half[3] = {1, 1, 1};
+        const float a[3] = {c.a.x, c.a.y, c.a.z};
+        const float b[3] = {c.b.x, c.b.y, c.b.z};
+        float t = -1.0f;
+        const float squared = physics_internal::SegmentBoxDistanceSquared(a, b, half, t);
+        EXPECT_NEAR(std::sqrt(squared), c.distance, 1e-5f) << c.name;
+        EXPECT_GE(t, 0.0f) << c.name;
+        EXPECT_LE(t, 1.0f) << c.name;
+    }
+}
+
+TEST_F(PhysicsTest, ZoneOverlapIsExactAtItsFacesAndFollowsItsRotation)
+{
+    Floor();
+    // A zone turned 45 degrees: its corner reaches x = sqrt(2) along the world x axis.
+    BoxCollider& zone = Box("Zone", {0, 1, 0}, {2, 2, 2}, true);
+    zone.GetTransform().SetRotation(math::Euler({0, 45, 0}));
+    auto& zoneLog = zone.Object().AddComponent<Recorder>();
+    CharacterMover& mover = Mover({3, 1, 0});
+    const float radius = mover.radius;
+    const float corner = std::sqrt(2.0f);
+
+    // Inside the zone's unturned bounds, but still outside the turned box.
+    mover.GetTransform().SetPosition({corner + radius + 0.05f, 1, 0});
+    Step(2);
+    EXPECT_TRUE(zoneLog.events.empty());
+    mover.GetTransform().SetPosition({corner + radius - 0.05f, 1, 0});
+    Step(2);
+    EXPECT_EQ(zoneLog.events, (std::vector<std::string>{"enter Player"}));
+    mover.GetTransform().SetPosition({corner + radius + 0.05f, 1, 0});
+    Step(2);
+    EXPECT_EQ(zoneLog.events, (std::vector<std::string>{"enter Player", "exit Player"}));
 }
 
 struct Removal
