@@ -1,6 +1,7 @@
 #include "GameTypes.h"
 #include "app/Autoplay.h"
 #include "app/Commands.h"
+#include "platform/core/CrashHandler.h"
 
 #include <iostream>
 #include <string_view>
@@ -24,7 +25,9 @@ const Subcommand kSubcommands[] = {
 
 void PrintUsage(std::ostream& out)
 {
-    out << "usage: escape-house [SUBCOMMAND ARGS...]   (no subcommand: play in a window)\n";
+    out << "usage: escape-house [SUBCOMMAND ARGS...]   (no subcommand: play in a window)\n"
+           "escape-house --version | --help\n"
+           "  Prints the name and version, or this text.\n";
     for (const Subcommand& subcommand : kSubcommands)
     {
         out << subcommand.usage;
@@ -34,10 +37,17 @@ void PrintUsage(std::ostream& out)
 
 int main(int argc, char** argv)
 {
+    eh::CrashHandler::Install("escape-house");
     RegisterAllTypes();
     const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 1 && args[0] == "--version")
+    {
+        std::cout << "escape-house " << EH_VERSION << "\n";
+        return 0;
+    }
     // No subcommand, or only options: the game in a window.
-    if (args.empty() || (args[0].starts_with("--") && args[0] != "--help"))
+    if (args.empty() ||
+        (args[0].starts_with("--") && args[0] != "--help" && args[0] != "--version"))
         return eh::app::PlayCommand(args, std::cout, std::cerr);
     if (args[0] == "help" || args[0] == "--help" || args[0] == "-h")
     {
