@@ -25,7 +25,8 @@ const Subcommand kSubcommands[] = {
 
 void PrintUsage(std::ostream& out)
 {
-    out << "usage: escape-house [SUBCOMMAND ARGS...]   (no subcommand: play in a window)\n"
+    out << "usage: escape-house [SUBCOMMAND ARGS...]   (no subcommand, or play: the game in a "
+           "window)\n"
            "escape-house --version | --help\n"
            "  Prints the name and version, or this text.\n";
     for (const Subcommand& subcommand : kSubcommands)
@@ -40,14 +41,18 @@ int main(int argc, char** argv)
     eh::CrashHandler::Install("escape-house");
     RegisterAllTypes();
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() == 1 && args[0] == "--version")
+    if (!args.empty() && args[0] == "--version")
     {
+        if (args.size() > 1)
+        {
+            std::cerr << "escape-house: --version takes no arguments\n";
+            return 2;
+        }
         std::cout << "escape-house " << EH_VERSION << "\n";
         return 0;
     }
     // No subcommand, or only options: the game in a window.
-    if (args.empty() ||
-        (args[0].starts_with("--") && args[0] != "--help" && args[0] != "--version"))
+    if (args.empty() || (args[0].starts_with("--") && args[0] != "--help"))
         return eh::app::PlayCommand(args, std::cout, std::cerr);
     if (args[0] == "help" || args[0] == "--help" || args[0] == "-h")
     {

@@ -135,7 +135,8 @@ void WriteError(const char* text)
     static_cast<void>(ignored);
 }
 
-// Only async-signal-safe calls from here on: write(2), backtrace once warmed up, sigaction, raise.
+// Only async-signal-safe calls: write(2), backtrace once warmed up, raise. SA_NODEFER with
+// SA_RESETHAND lets a fault inside the handler end the process instead of looping.
 void OnFatalSignal(int signal)
 {
     if (gBuffer != nullptr)
@@ -146,9 +147,8 @@ void OnFatalSignal(int signal)
     WriteError("; backtrace:\n");
     void* frames[kBacktraceFrames];
     backtrace_symbols_fd(frames, backtrace(frames, kBacktraceFrames), STDERR_FILENO);
-    struct sigaction fallback = {};
-    fallback.sa_handler = SIG_DFL;
-    sigaction(signal, &fallback, nullptr);
+    // SA_RESETHAND put the default action back on entry: this ends the process as the signal
+    // would have without us.
     raise(signal);
 }
 
