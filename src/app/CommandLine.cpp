@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "platform/core/DataRoot.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -93,7 +95,7 @@ SettingsSources SettingsSourcesOf(const CommandLine& line)
 
 std::filesystem::path DefaultScenesFolder()
 {
-    return EH_SCENES_DIR;
+    return DataRoot() / "scenes";
 }
 
 } // namespace eh::app

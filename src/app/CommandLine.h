@@ -38,7 +38,7 @@ struct CommandLine
 /// Where the settings come from for the `--data-dir` and `--settings` options of `line`.
 SettingsSources SettingsSourcesOf(const CommandLine& line);
 
-/// The game's own scenes folder (the source tree's scenes/, fixed at build time).
+/// The game's own scenes folder: scenes/ of the data root (installed, or the source tree's).
 std::filesystem::path DefaultScenesFolder();
 
 } // namespace eh::app

@@ -1,6 +1,7 @@
 #include "GameTypes.h"
 #include "app/Autoplay.h"
 #include "app/Commands.h"
+#include "platform/core/CrashHandler.h"
 
 #include <iostream>
 #include <string_view>
@@ -24,7 +25,10 @@ const Subcommand kSubcommands[] = {
 
 void PrintUsage(std::ostream& out)
 {
-    out << "usage: escape-house [SUBCOMMAND ARGS...]   (no subcommand: play in a window)\n";
+    out << "usage: escape-house [SUBCOMMAND ARGS...]   (no subcommand, or play: the game in a "
+           "window)\n"
+           "escape-house --version | --help\n"
+           "  Prints the name and version, or this text.\n";
     for (const Subcommand& subcommand : kSubcommands)
     {
         out << subcommand.usage;
@@ -34,8 +38,19 @@ void PrintUsage(std::ostream& out)
 
 int main(int argc, char** argv)
 {
+    eh::CrashHandler::Install("escape-house");
     RegisterAllTypes();
     const std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "--version")
+    {
+        if (args.size() > 1)
+        {
+            std::cerr << "escape-house: --version takes no arguments\n";
+            return 2;
+        }
+        std::cout << "escape-house " << EH_VERSION << "\n";
+        return 0;
+    }
     // No subcommand, or only options: the game in a window.
     if (args.empty() || (args[0].starts_with("--") && args[0] != "--help"))
         return eh::app::PlayCommand(args, std::cout, std::cerr);

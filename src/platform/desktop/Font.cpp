@@ -1,5 +1,7 @@
 #include "platform/desktop/Font.h"
 
+#include "platform/core/DataRoot.h"
+
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
 
@@ -100,9 +102,12 @@ float Font::Width(const std::string& text, float size) const
 
 std::string Font::FindDefault()
 {
-    for (const char* candidate :
-         {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/TTF/DejaVuSans.ttf",
-          "/usr/share/fonts/dejavu/DejaVuSans.ttf"})
+    // The installed game carries its font; a build-tree run uses the system's.
+    const std::string bundled = (DataRoot() / "fonts" / "DejaVuSans.ttf").string();
+    for (const std::string& candidate :
+         {bundled, std::string("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"),
+          std::string("/usr/share/fonts/TTF/DejaVuSans.ttf"),
+          std::string("/usr/share/fonts/dejavu/DejaVuSans.ttf")})
     {
         if (std::filesystem::exists(candidate))
             return candidate;

@@ -31,7 +31,8 @@ public:
     int AtlasSize() const { return kAtlas; }
     float BakedHeight() const { return pixelHeight_; }
 
-    /// The first font found among the usual Debian locations, or "".
+    /// The font the game carries (fonts/ of the data root), else the first found among the usual
+    /// Debian locations, else "".
     static std::string FindDefault();
 
 private:
