@@ -143,8 +143,7 @@ bool Store::KeepDamagedFile() const
         return false;
     }
     damaged_ = false;
-    Log::Info("Store file '" + file_.string() + "' was damaged; kept as '" + aside.string() +
-              "'");
+    Log::Info("Store file '" + file_.string() + "' was damaged; kept as '" + aside.string() + "'");
     return true;
 }
 

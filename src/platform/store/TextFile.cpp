@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,7 +23,9 @@ std::string Bytes(std::size_t count)
 /// Why the open descriptor `fd` may not be read whole, or "" when it may.
 std::string RefusalOf(int fd, std::size_t maxBytes)
 {
-    struct stat status{};
+    struct stat status
+    {
+    };
     if (::fstat(fd, &status) != 0)
         return std::strerror(errno);
     if (!S_ISREG(status.st_mode))
