@@ -89,12 +89,12 @@ std::optional<WriteFailure> SyncFolder(const std::filesystem::path& folder)
 {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        return WriteFailure{Failure("cannot open the folder to sync it", errno), true};
+        return WriteFailure{std::string("open: ") + std::strerror(errno), true};
     const bool synced = ::fsync(fd) == 0;
     const int error = errno;
     ::close(fd);
     if (!synced)
-        return WriteFailure{Failure("cannot sync the folder", error), true};
+        return WriteFailure{std::string("fsync: ") + std::strerror(error), true};
     return std::nullopt;
 }
 

@@ -11,7 +11,7 @@ namespace eh
 /// Why an atomic write did not fully succeed.
 struct WriteFailure
 {
-    std::string step; ///< which step failed and why
+    std::string step; ///< which step failed and why ("fsync: ..." when only the folder sync)
     /// The new content is in place and only the folder could not be synced: it may still be
     /// lost in a power cut, but nothing of the old file is left.
     bool replaced = false;

@@ -30,7 +30,7 @@ std::string RefusalOf(int fd, std::size_t maxBytes)
         return std::strerror(errno);
     if (!S_ISREG(status.st_mode))
         return S_ISDIR(status.st_mode) ? "is a folder, not a file"
-                                       : "is not a regular file (a pipe, socket or device)";
+                                       : "is not a regular file but a pipe, socket or device";
     if (static_cast<std::uintmax_t>(status.st_size) > maxBytes)
         return "is larger than the limit of " + Bytes(maxBytes);
     return "";
