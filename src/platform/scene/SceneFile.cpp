@@ -501,11 +501,7 @@ private:
         if (!text)
         {
             std::string error;
-            const size_t budget = kMaxSceneBytes - bytesRead_;
-            const ReadResult result = ReadWholeFile(file, content, error, budget);
-            if (result == ReadResult::Failed && budget < kMaxFileBytes)
-                error += " left of the " + std::to_string(kMaxSceneBytes >> 20) +
-                         " MiB that the files of one scene may hold together";
+            const ReadResult result = ReadWholeFile(file, content, error);
             if (result != ReadResult::Read)
             {
                 Problem(file, "", "",
@@ -514,7 +510,15 @@ private:
             }
             text = content;
         }
-        bytesRead_ += std::min(text->size(), kMaxSceneBytes - bytesRead_);
+        if (text->size() > kMaxSceneBytes - bytesRead_)
+        {
+            Problem(file, "", "",
+                    "the files of the scene together are larger than the limit of " +
+                        std::to_string(kMaxSceneBytes >> 20) + " MiB");
+            bytesRead_ = kMaxSceneBytes;
+            return;
+        }
+        bytesRead_ += text->size();
         Document document{file, {}};
         try
         {
