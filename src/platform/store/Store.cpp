@@ -135,7 +135,13 @@ void Store::Load()
 bool Store::KeepDamagedFile() const
 {
     const std::filesystem::path aside = DamagedName(file_);
-    if (::rename(file_.c_str(), aside.c_str()) != 0 && errno != ENOENT)
+    const bool moved = ::rename(file_.c_str(), aside.c_str()) == 0;
+    if (!moved && errno == ENOENT)
+    {
+        damaged_ = false; // gone already: nothing left to keep
+        return true;
+    }
+    if (!moved)
     {
         Log::Error("Store file '" + file_.string() + "' could not be saved: cannot keep the " +
                    "damaged file as '" + aside.string() + "' (" + std::strerror(errno) +
