@@ -296,13 +296,11 @@ void CheckSettings(const NavSettings& s, std::vector<NavBuildProblem>& problems)
     for (const auto& [side, field] : {std::pair{s.regionMinSize, "regionMinSize"},
                                       std::pair{s.regionMergeSize, "regionMergeSize"}})
     {
-        const double area = static_cast<double>(side) * side;
-        if (area > kIntMax)
+        // The build takes the region's area in cells as an int.
+        if (static_cast<double>(side) * side > kIntMax)
             problems.push_back({nullptr, std::string("navigation.") + field,
-                                "a region of " + Number(side) +
-                                    " cells square is too large; "
-                                    "the build takes at most " +
-                                    std::to_string(46340) + " cells across"});
+                                "regions " + Number(side) +
+                                    " cells across are too large; the build takes at most 46340"});
     }
 }
 
