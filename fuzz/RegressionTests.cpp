@@ -1,6 +1,7 @@
 // Every input that once broke a fuzz target is kept in regressions/<target>/ and replayed here by
 // the normal build, without libFuzzer. A target aborts on a broken promise, so a regression that
 // comes back fails this test with the target's message after the file's name.
+#include "InstallTarget.h"
 #include "SceneTarget.h"
 #include "StoreTarget.h"
 
@@ -54,6 +55,12 @@ int Replay(const std::string& target, Target run)
 TEST(FuzzRegressions, SceneLoaderKeepsItsPromisesOnEveryRegressionFile)
 {
     const int replayed = Replay("scene", eh::fuzz::FuzzSceneText);
+    RecordProperty("replayed", replayed);
+}
+
+TEST(FuzzRegressions, SceneLoadKeepsItsPromisesOnEveryRegressionFile)
+{
+    const int replayed = Replay("install", eh::fuzz::FuzzSceneInstall);
     RecordProperty("replayed", replayed);
 }
 

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace eh::fuzz
 {
@@ -60,6 +61,20 @@ struct StoreWorld
     int errors = 0;
     int sink = 0;
 };
+/// The damaged file was moved aside, byte for byte, before the save replaced it; the copy is
+/// removed so that copies do not pile up over a run.
+void RequireKeptAndRemove(const fs::path& folder, const std::string& bytes)
+{
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::directory_iterator(folder))
+    {
+        if (entry.path().filename().string().starts_with("store.json.damaged-"))
+            kept.push_back(entry.path());
+    }
+    Require(kept.size() == 1, "a damaged store file was not kept aside once before the save");
+    Require(ReadBytes(kept.front()) == bytes, "the damaged store file kept aside changed");
+    fs::remove(kept.front());
+}
 } // namespace
 
 void FuzzStoreFile(const std::uint8_t* data, std::size_t size)
@@ -79,6 +94,7 @@ void FuzzStoreFile(const std::uint8_t* data, std::size_t size)
     if (damaged)
     {
         Require(saved == world.emptyText, "a damaged store file did not load as an empty store");
+        RequireKeptAndRemove(world.folder, bytes);
         return;
     }
     Store again;

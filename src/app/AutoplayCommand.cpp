@@ -191,7 +191,8 @@ int Autoplay(const CommandLine& line, bool all, std::ostream& out, std::ostream&
     if (!line.Option("data-dir"))
         settings.dataFolder.clear();
     if (soak)
-        return Soak(*catalog, settings, runs, *soak, output, out);
+        return CheckedExitStatus(out, err, "autoplay",
+                                 Soak(*catalog, settings, runs, *soak, output, out));
 
     std::vector<std::string> failures;
     double seconds = 0.0;
@@ -206,7 +207,7 @@ int Autoplay(const CommandLine& line, bool all, std::ostream& out, std::ostream&
     {
         err << "escape-house autoplay: did not end as expected: " << failure << "\n";
     }
-    return failures.empty() ? 0 : 1;
+    return CheckedExitStatus(out, err, "autoplay", failures.empty() ? 0 : 1);
 }
 } // namespace
 

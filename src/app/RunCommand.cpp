@@ -71,9 +71,7 @@ int Run(const CommandLine& line, std::ostream& out, std::ostream& err)
     RunOutput output(out);
     output.CaptureLog();
     config.settings = LoadSettings(SettingsSourcesOf(line));
-    const int status = RunHeadless(*catalog, config, output);
-    out.flush();
-    return status;
+    return CheckedExitStatus(out, err, "run", RunHeadless(*catalog, config, output));
 }
 } // namespace
 

@@ -53,6 +53,17 @@ void RunOutput::Write(std::string_view kind, std::string_view text)
     out_ << line;
 }
 
+int CheckedExitStatus(std::ostream& out, std::ostream& err, std::string_view command, int status)
+{
+    out.flush();
+    if (out)
+        return status;
+    err << "escape-house " << command
+        << ": the standard output could not be written (a full disk or a closed pipe); its lines "
+           "are lost\n";
+    return 1;
+}
+
 void RunOutput::CaptureLog()
 {
     if (logSink_)

@@ -44,4 +44,9 @@ private:
     int analyticsSink_ = 0;
 };
 
+/// `status`, once `out` has been flushed and every line reached it; otherwise 1, with a line on
+/// `err` naming `command`, since output lost (a full disk, a closed pipe) must not pass for a
+/// successful run.
+int CheckedExitStatus(std::ostream& out, std::ostream& err, std::string_view command, int status);
+
 } // namespace eh::app

@@ -1,11 +1,14 @@
 #include "platform/libs/AnalyticsLibrary.h"
 
 #include "platform/libs/LibraryErrors.h"
+#include "platform/store/AtomicFile.h"
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <nlohmann/json.hpp>
 #include <system_error>
+#include <unistd.h>
 
 namespace eh
 {
@@ -166,9 +169,13 @@ void AnalyticsLibrary::WriteLocked(const AnalyticsEvent& event)
         return;
     if (!stream_)
     {
-        std::error_code ignored;
-        std::filesystem::create_directories(file_.parent_path(), ignored);
-        stream_ = std::fopen(file_.c_str(), "ae");
+        // The events are the player's own: folder 0700 and file 0600, whatever the umask.
+        if (file_.has_parent_path())
+            (void)CreatePrivateFolders(file_.parent_path());
+        const int fd = ::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+        stream_ = fd < 0 ? nullptr : ::fdopen(fd, "a");
+        if (fd >= 0 && !stream_)
+            ::close(fd);
     }
     const std::string line = event.ToJsonLine() + "\n";
     if (stream_ && std::fwrite(line.data(), 1, line.size(), stream_) == line.size() &&

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 namespace eh
@@ -100,11 +101,17 @@ void AddMesh(Geometry& geometry, const glm::mat4& toWorld, const MeshCollider& m
     }
 }
 
-/// Static, solid, enabled: what an agent walks on or around.
+/// Static and solid: what an agent walks on or around once its object is active.
+bool IsStaticSolid(const Collider& collider)
+{
+    return !collider.isTrigger && collider.Shape() != ColliderShape::Mover &&
+           !collider.AttachedBody();
+}
+
+/// Static, solid, enabled: what an agent walks on or around now.
 bool IsNavigationGeometry(const Collider& collider)
 {
-    return collider.IsActiveAndEnabled() && !collider.isTrigger &&
-           collider.Shape() != ColliderShape::Mover && !collider.AttachedBody();
+    return collider.IsActiveAndEnabled() && IsStaticSolid(collider);
 }
 
 void AddCollider(Geometry& geometry, const Collider& collider)
@@ -182,6 +189,167 @@ struct QueryDeleter
     void operator()(dtNavMeshQuery* p) const { dtFreeNavMeshQuery(p); }
 };
 
+const char* ColliderName(ColliderShape shape)
+{
+    switch (shape)
+    {
+    case ColliderShape::Box:
+        return "BoxCollider";
+    case ColliderShape::Sphere:
+        return "SphereCollider";
+    case ColliderShape::Capsule:
+        return "CapsuleCollider";
+    case ColliderShape::Mesh:
+        return "MeshCollider";
+    case ColliderShape::Mover:
+        break;
+    }
+    return "CharacterMover";
+}
+
+std::string Number(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+/// Every static solid collider of `scene` whose geometry stays finite and within reach goes
+/// into `geometry` when `use` accepts it; the others are problems.
+template <class Use>
+void GatherGeometry(const Scene& scene, Use&& use, Geometry& geometry,
+                    std::vector<NavBuildProblem>* problems)
+{
+    scene.ForEachObject(
+        [&](const SceneObject& object)
+        {
+            for (const auto& component : object.Components())
+            {
+                const auto* collider = dynamic_cast<const Collider*>(component.get());
+                if (!collider || !IsStaticSolid(*collider) || !use(*collider))
+                    continue;
+                Geometry own;
+                AddCollider(own, *collider);
+                const bool inReach = std::all_of(own.vertices.begin(), own.vertices.end(),
+                                                 [](float coordinate)
+                                                 { return std::abs(coordinate) <= kMaxNavReach; });
+                if (!inReach)
+                {
+                    if (problems)
+                        problems->push_back(
+                            {&object, ColliderName(collider->Shape()),
+                             "reaches beyond " + Number(kMaxNavReach) +
+                                 " m from the origin, or is not finite: check its size and "
+                                 "centre and the object's position and scale"});
+                    continue;
+                }
+                const int base = geometry.VertexCount();
+                geometry.vertices.insert(geometry.vertices.end(), own.vertices.begin(),
+                                         own.vertices.end());
+                for (int index : own.triangles)
+                    geometry.triangles.push_back(base + index);
+            }
+        });
+}
+
+/// The cells `length` spans at `cell` per cell, as the build would convert them to an int, or a
+/// problem for `field` when the result does not fit [low, high].
+void CheckCells(double length, double cell, double low, double high, const std::string& field,
+                const std::string& what, std::vector<NavBuildProblem>& problems)
+{
+    const double cells = length / cell;
+    const auto whole = [](double bound) { return std::to_string(static_cast<long long>(bound)); };
+    if (!(cells >= low && cells <= high))
+        problems.push_back({nullptr, "navigation." + field,
+                            what + " comes to " + Number(cells) + " cells of " + Number(cell) +
+                                " m; the build takes " + whole(low) + " to " + whole(high)});
+}
+
+/// Settings whose cell counts the build converts to its integers.
+void CheckSettings(const NavSettings& s, std::vector<NavBuildProblem>& problems)
+{
+    const auto positive = [&](float value, const char* field)
+    {
+        if (!(value > 0.0f && std::isfinite(value)))
+            problems.push_back({nullptr, std::string("navigation.") + field,
+                                "must be above 0, got " + Number(value)});
+        return value > 0.0f && std::isfinite(value);
+    };
+    const bool cells = positive(s.cellSize, "cellSize");
+    const bool layers = positive(s.cellHeight, "cellHeight");
+    positive(s.agentHeight, "agentHeight");
+    constexpr double kIntMax = 2147483647.0;
+    // Span heights are 13-bit numbers and erosion distances 8-bit ones inside the build.
+    constexpr double kMaxSpanCells = RC_SPAN_MAX_HEIGHT;
+    if (layers)
+    {
+        CheckCells(s.agentHeight, s.cellHeight, 0, kMaxSpanCells, "agentHeight", "the agent height",
+                   problems);
+        CheckCells(s.agentMaxClimb, s.cellHeight, 0, kMaxSpanCells, "agentMaxClimb",
+                   "the agent's climb", problems);
+    }
+    if (cells)
+    {
+        CheckCells(s.agentRadius, s.cellSize, 0, 127, "agentRadius", "the agent radius", problems);
+        CheckCells(s.edgeMaxLength, s.cellSize, -kIntMax, kIntMax, "edgeMaxLength",
+                   "the edge length", problems);
+    }
+    for (const auto& [side, field] : {std::pair{s.regionMinSize, "regionMinSize"},
+                                      std::pair{s.regionMergeSize, "regionMergeSize"}})
+    {
+        // The build takes the region's area in cells as an int.
+        if (static_cast<double>(side) * side > kIntMax)
+            problems.push_back({nullptr, std::string("navigation.") + field,
+                                "regions " + Number(side) +
+                                    " cells across are too large; the build takes at most 46340"});
+    }
+}
+
+/// Rough bytes of the build's heightfields per grid column and per input triangle.
+constexpr double kBytesPerColumn = 56.0;
+constexpr double kBytesPerTriangle = 64.0;
+
+/// The grid that `geometry` needs at the settings' cell sizes, against the budgets.
+void CheckGrid(const Geometry& geometry, const NavSettings& s,
+               std::vector<NavBuildProblem>& problems)
+{
+    if (geometry.TriangleCount() == 0 || !(s.cellSize > 0.0f) || !(s.cellHeight > 0.0f))
+        return;
+    float low[3];
+    float high[3];
+    rcCalcBounds(geometry.vertices.data(), geometry.VertexCount(), low, high);
+    // As rcCalcGridSize rounds, but in double so that nothing overflows.
+    const double width = std::floor((high[0] - low[0]) / static_cast<double>(s.cellSize) + 0.5);
+    const double depth = std::floor((high[2] - low[2]) / static_cast<double>(s.cellSize) + 0.5);
+    const std::string area = Number(high[0] - low[0]) + " x " + Number(high[2] - low[2]) + " m";
+    if (width < 1 || depth < 1)
+    {
+        problems.push_back({nullptr, "navigation.cellSize",
+                            "cells of " + Number(s.cellSize) + " m leave the grid over the " +
+                                area + " of the scene's colliders under one cell across"});
+        return;
+    }
+    const double columns = width * depth;
+    if (columns > static_cast<double>(kMaxNavCells))
+    {
+        problems.push_back({nullptr, "navigation.cellSize",
+                            "the grid over the " + area + " of the scene's colliders would be " +
+                                Number(width) + " x " + Number(depth) + " cells, over the " +
+                                "budget of " + std::to_string(kMaxNavCells) +
+                                "; use larger cells or a smaller scene"});
+        return;
+    }
+    const double bytes = columns * kBytesPerColumn + geometry.TriangleCount() * kBytesPerTriangle;
+    if (bytes > static_cast<double>(kMaxNavBytes))
+        problems.push_back({nullptr, "navigation.cellSize",
+                            "building the mesh would take about " + Number(bytes / 1048576.0) +
+                                " MiB, over the budget of " + std::to_string(kMaxNavBytes >> 20) +
+                                " MiB; use larger cells or fewer triangles"});
+    CheckCells(high[1] - low[1], s.cellHeight, 0, RC_SPAN_MAX_HEIGHT, "cellHeight",
+               "the height of the scene's colliders (" + Number(high[1] - low[1]) + " m)",
+               problems);
+}
+
 rcConfig MakeConfig(const NavSettings& s, const Geometry& geometry)
 {
     rcConfig config{};
@@ -204,13 +372,21 @@ rcConfig MakeConfig(const NavSettings& s, const Geometry& geometry)
     return config;
 }
 
-bool SettingsValid(const NavSettings& s)
-{
-    return s.cellSize > 0.0f && s.cellHeight > 0.0f && s.agentHeight > 0.0f &&
-           s.agentRadius >= 0.0f && s.agentMaxClimb >= 0.0f;
-}
-
 } // namespace
+
+std::vector<NavBuildProblem> CheckNavBuild(const Scene& scene, const NavSettings& settings)
+{
+    std::vector<NavBuildProblem> problems;
+    Geometry geometry;
+    GatherGeometry(
+        scene, [](const Collider&) { return true; }, geometry, &problems);
+    // The grid first: with cells far too small, its size is what the scene's author must see.
+    if (problems.empty())
+        CheckGrid(geometry, settings, problems);
+    if (problems.empty())
+        CheckSettings(settings, problems);
+    return problems;
+}
 
 struct NavWorld::Impl
 {
@@ -477,27 +653,19 @@ bool NavWorld::Build(Scene& scene)
 {
     impl_->sceneName = scene.Name();
     impl_->reportPending = false;
-    if (!SettingsValid(settings_))
+    const auto problems = CheckNavBuild(scene, settings_);
+    if (!problems.empty())
     {
-        Log::Error("Navigation settings of scene \"" + scene.Name() +
-                   "\": cell size, cell height and agent height must be above 0");
+        for (const NavBuildProblem& problem : problems)
+            Log::Error("Navigation of scene \"" + scene.Name() +
+                       "\": " + (problem.object ? problem.object->Path() + ": " : std::string()) +
+                       problem.field + ": " + problem.message + "; no mesh is built");
         impl_->mesh.reset();
         impl_->query.reset();
         return false;
     }
     Geometry geometry;
-    scene.ForEachObject(
-        [&](SceneObject& object)
-        {
-            for (auto& component : object.Components())
-            {
-                const auto* collider = dynamic_cast<const Collider*>(component.get());
-                if (collider && IsNavigationGeometry(*collider))
-                {
-                    AddCollider(geometry, *collider);
-                }
-            }
-        });
+    GatherGeometry(scene, IsNavigationGeometry, geometry, nullptr);
     const uint64_t key = MeshKey(geometry, settings_);
     bool built = impl_->InstallBuilt(key, settings_);
     if (!built)

@@ -1,13 +1,16 @@
 #pragma once
 
+#include <cstddef>
 #include <glm/glm.hpp>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace eh
 {
 
 class Scene;
+class SceneObject;
 
 /// How the navigation mesh is built (Recast's parameters in metres and degrees; the detail
 /// sample distance counts cell sizes and the detail error cell heights).
@@ -28,6 +31,26 @@ struct NavSettings
     float detailSampleMaxError = 1.0f;
 };
 
+/// What the mesh build may take: the grid's cells, its estimated memory, and how far from the
+/// origin geometry may reach.
+inline constexpr std::size_t kMaxNavCells = std::size_t{1} << 22;
+inline constexpr std::size_t kMaxNavBytes = std::size_t{256} << 20;
+inline constexpr float kMaxNavReach = 100000.0f;
+
+/// Why a scene's navigation mesh cannot be built within the budgets.
+struct NavBuildProblem
+{
+    const SceneObject* object = nullptr; ///< the object whose collider is at fault, or none
+    std::string field; ///< "navigation.cellSize" for a setting, "BoxCollider" for a collider
+    std::string message;
+};
+
+/// What would stop the mesh of `scene` (its static colliders, active or not) from being built
+/// with `settings`: a collider whose geometry is not finite or reaches beyond kMaxNavReach, a
+/// setting that is not positive or whose cell count does not fit the build's integers, a grid
+/// under one cell across or over kMaxNavCells or kMaxNavBytes. Empty when it can be built.
+std::vector<NavBuildProblem> CheckNavBuild(const Scene& scene, const NavSettings& settings);
+
 /// The navigation mesh of the active scene: built with Recast (one tile) from the scene's static
 /// non-trigger colliders at load, queried with Detour. Boxes and meshes are taken as they are,
 /// spheres and capsules as their boxes; colliders under a rigid body and character movers are
@@ -47,7 +70,8 @@ public:
     /// the first query that needs the mesh.
     void OnSceneLoaded(Scene& scene);
     /// Rebuilds from the current colliders of `scene` (enabled, on active objects). Returns false
-    /// when nothing is walkable; the error line then comes with the first query.
+    /// when nothing is walkable; the error line then comes with the first query. A scene that
+    /// `CheckNavBuild` refuses gets no mesh, with one error line per problem.
     bool Build(Scene& scene);
     bool HasMesh() const;
 

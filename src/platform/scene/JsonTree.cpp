@@ -10,8 +10,17 @@ namespace
 {
 using Json = nlohmann::ordered_json;
 
-JsonValue Convert(const Json& json)
+/// Deeper values are refused: converting them would exhaust the stack.
+constexpr int kMaxDepth = 256;
+
+struct TooDeep
 {
+};
+
+JsonValue Convert(const Json& json, int depth = 0)
+{
+    if (depth > kMaxDepth)
+        throw TooDeep{};
     JsonValue result;
     switch (json.type())
     {
@@ -32,7 +41,7 @@ JsonValue Convert(const Json& json)
         items.reserve(json.size());
         for (const Json& item : json)
         {
-            items.push_back(Convert(item));
+            items.push_back(Convert(item, depth + 1));
         }
         result.value = std::move(items);
         break;
@@ -43,7 +52,7 @@ JsonValue Convert(const Json& json)
         members.reserve(json.size());
         for (const auto& [key, item] : json.items())
         {
-            members.emplace_back(key, Convert(item));
+            members.emplace_back(key, Convert(item, depth + 1));
         }
         result.value = std::move(members);
         break;
@@ -100,6 +109,11 @@ bool ParseJson(std::string_view text, JsonValue& out, std::string& error)
     {
         // A number too large for a double: the parser gives no place for it.
         error = "a number is too large";
+        return false;
+    }
+    catch (const TooDeep&)
+    {
+        error = "arrays and objects nest deeper than " + std::to_string(kMaxDepth) + " levels";
         return false;
     }
 }

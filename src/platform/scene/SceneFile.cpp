@@ -11,8 +11,10 @@
 #include <cmath>
 #include <deque>
 #include <limits>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <span>
 
 namespace eh
@@ -24,6 +26,10 @@ using Json = nlohmann::ordered_json;
 constexpr std::string_view kTemplatePrefix = "@templates/";
 constexpr int kLayerCount = 32;
 constexpr size_t kMaxIncludeDepth = 16;
+/// What one scene may pull in with all its includes, so that files including each other many
+/// times over cannot make a load read without end.
+constexpr size_t kMaxSceneFiles = 256;
+constexpr size_t kMaxSceneBytes = kMaxFileBytes;
 /// Deeper object trees are refused, so that a malformed file cannot exhaust the stack.
 constexpr int kMaxObjectDepth = 256;
 
@@ -63,7 +69,24 @@ std::string Got(const Json& value)
     }
 }
 
-/// Why `value` is not an array of `count` numbers, naming the first entry that is not a number.
+/// `value` as a float when it is a number that a float holds (finite, not beyond its range).
+std::optional<float> FiniteFloat(const Json& value)
+{
+    if (!value.is_number())
+        return std::nullopt;
+    const auto number = static_cast<float>(value.get<double>());
+    if (!std::isfinite(number))
+        return std::nullopt;
+    return number;
+}
+
+std::string OutOfRange(const Json& value)
+{
+    return "the number " + value.dump() + " is out of range";
+}
+
+/// Why `value` is not an array of `count` numbers, naming the first entry that is not a number
+/// or is out of range.
 std::string NumbersProblem(const Json& value, size_t count)
 {
     const std::string expected = "expected an array of " + std::to_string(count) + " numbers";
@@ -73,9 +96,46 @@ std::string NumbersProblem(const Json& value, size_t count)
         {
             if (!value[i].is_number())
                 return expected + "; entry " + std::to_string(i) + " " + Got(value[i]);
+            if (!FiniteFloat(value[i]))
+                return expected + "; entry " + std::to_string(i) + ": " + OutOfRange(value[i]);
         }
     }
     return expected + ", " + Got(value);
+}
+
+/// The `count` numbers of array `value`, or nothing when it is not such an array or an entry is
+/// out of a float's range.
+std::optional<std::vector<float>> Numbers(const Json& value, size_t count)
+{
+    if (!value.is_array() || value.size() != count)
+        return std::nullopt;
+    std::vector<float> numbers;
+    for (const Json& entry : value)
+    {
+        const auto number = FiniteFloat(entry);
+        if (!number)
+            return std::nullopt;
+        numbers.push_back(*number);
+    }
+    return numbers;
+}
+
+/// `value` as an int when it is a whole number an int holds.
+std::optional<int> WholeInt(const Json& value)
+{
+    if (value.is_number_integer())
+    {
+        const auto number = value.get<long long>();
+        if (number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max())
+            return static_cast<int>(number);
+    }
+    else if (value.is_number_float())
+    {
+        const double number = value.get<double>();
+        if (std::trunc(number) == number && std::abs(number) <= 2147483647.0)
+            return static_cast<int>(number);
+    }
+    return std::nullopt;
 }
 
 std::vector<std::string_view> SplitPath(std::string_view path)
@@ -172,19 +232,8 @@ public:
 
     int ReadInt() override
     {
-        if (value_.is_number_integer())
-        {
-            const auto number = value_.get<long long>();
-            if (number >= std::numeric_limits<int>::min() &&
-                number <= std::numeric_limits<int>::max())
-                return static_cast<int>(number);
-        }
-        else if (value_.is_number_float())
-        {
-            const double number = value_.get<double>();
-            if (std::trunc(number) == number && std::abs(number) <= 2147483647.0)
-                return static_cast<int>(number);
-        }
+        if (const auto number = WholeInt(value_))
+            return *number;
         Fail("expected an integer, " + Got(value_));
     }
 
@@ -192,10 +241,10 @@ public:
     {
         if (!value_.is_number())
             Fail("expected a number, " + Got(value_));
-        const double number = value_.get<double>();
-        if (!std::isfinite(static_cast<float>(number)))
-            Fail("the number " + value_.dump() + " is out of range");
-        return static_cast<float>(number);
+        const auto number = FiniteFloat(value_);
+        if (!number)
+            Fail(OutOfRange(value_));
+        return *number;
     }
 
     std::string ReadString() override
@@ -208,13 +257,10 @@ public:
     void ReadFloats(float* out, int count) override
     {
         const auto size = static_cast<size_t>(count);
-        const bool numbers = value_.is_array() && value_.size() == size &&
-                             std::all_of(value_.begin(), value_.end(),
-                                         [](const Json& entry) { return entry.is_number(); });
+        const auto numbers = Numbers(value_, size);
         if (!numbers)
             Fail(NumbersProblem(value_, size));
-        for (size_t i = 0; i < size; ++i)
-            out[i] = static_cast<float>(value_[i].get<double>());
+        std::copy(numbers->begin(), numbers->end(), out);
     }
 
     int ReadEnum(const EnumInfo& info) override
@@ -408,9 +454,37 @@ public:
             ReadFields(pending);
         for (PendingComponent& pending : pending_)
             CheckOperations(pending);
+        if (data_.problems.empty())
+            CheckNavigation();
     }
 
 private:
+    /// The mesh the scene would build at load, against the build's budgets: a scene that reads
+    /// without problems also builds.
+    void CheckNavigation()
+    {
+        for (const NavBuildProblem& problem :
+             CheckNavBuild(data_.Objects(), data_.settings.navigation.value_or(NavSettings{})))
+        {
+            if (problem.object)
+                Problem(FileOf(*problem.object), ObjectPlace(*problem.object, false), problem.field,
+                        problem.message);
+            else
+                Problem(navigationFile_.empty() ? data_.file : navigationFile_, "", problem.field,
+                        problem.message);
+        }
+    }
+
+    /// The file whose "objects" section holds `object`'s root.
+    const std::filesystem::path& FileOf(const SceneObject& object) const
+    {
+        const SceneObject* root = &object;
+        while (root->Parent())
+            root = root->Parent();
+        const auto found = rootFiles_.find(root);
+        return found == rootFiles_.end() ? data_.file : found->second;
+    }
+
     void Problem(const std::filesystem::path& file, std::string object, std::string field,
                  std::string message)
     {
@@ -423,6 +497,7 @@ private:
                 std::vector<std::filesystem::path>& stack)
     {
         std::string content;
+        gathered_.insert(file);
         if (!text)
         {
             std::string error;
@@ -435,6 +510,15 @@ private:
             }
             text = content;
         }
+        if (text->size() > kMaxSceneBytes - bytesRead_)
+        {
+            Problem(file, "", "",
+                    "the files of the scene together are larger than the limit of " +
+                        std::to_string(kMaxSceneBytes >> 20) + " MiB");
+            bytesRead_ = kMaxSceneBytes;
+            return;
+        }
+        bytesRead_ += text->size();
         Document document{file, {}};
         try
         {
@@ -482,11 +566,20 @@ private:
                 Problem(document.file, "", place, "includes itself: " + included.string());
                 continue;
             }
+            if (gathered_.contains(included))
+                continue; // already part of the scene; a second copy would add nothing
             if (stack.size() >= kMaxIncludeDepth)
             {
                 Problem(document.file, "", place,
                         "includes nest deeper than " + std::to_string(kMaxIncludeDepth) + " files");
                 continue;
+            }
+            if (gathered_.size() >= kMaxSceneFiles)
+            {
+                Problem(document.file, "", place,
+                        "the scene pulls in more than " + std::to_string(kMaxSceneFiles) +
+                            " files");
+                return;
             }
             Gather(included, std::nullopt, stack);
         }
@@ -508,7 +601,10 @@ private:
         if (auto sounds = document.json.find("sounds"); sounds != document.json.end())
             ReadSounds(document, *sounds);
         if (auto navigation = document.json.find("navigation"); navigation != document.json.end())
+        {
+            navigationFile_ = document.file;
             ReadNavigation(document, *navigation);
+        }
     }
 
     void ReadLayers(const Document& document, const Json& layers)
@@ -548,21 +644,24 @@ private:
         }
         else if constexpr (std::is_same_v<T, int>)
         {
-            if (value.is_number_integer())
+            if (const auto number = value.is_number_integer() ? WholeInt(value) : std::nullopt)
             {
-                out = value.get<int>();
+                out = *number;
                 return;
             }
-            Problem(document.file, "", place, "expected an integer, " + Got(value));
+            Problem(document.file, "", place,
+                    value.is_number_integer() ? OutOfRange(value)
+                                              : "expected an integer, " + Got(value));
         }
         else
         {
-            if (value.is_number())
+            if (const auto number = FiniteFloat(value))
             {
-                out = value.get<float>();
+                out = *number;
                 return;
             }
-            Problem(document.file, "", place, "expected a number, " + Got(value));
+            Problem(document.file, "", place,
+                    value.is_number() ? OutOfRange(value) : "expected a number, " + Got(value));
         }
     }
 
@@ -669,8 +768,11 @@ private:
             }
             for (size_t i = 0; i < list->size(); ++i)
             {
+                const size_t before = scene.Roots().size();
                 ReadObject(document, (*list)[i], scene, nullptr, isTemplate,
                            std::string(section) + "[" + std::to_string(i) + "]");
+                if (scene.Roots().size() > before)
+                    rootFiles_[scene.Roots().back().get()] = document.file;
             }
         }
     }
@@ -811,34 +913,27 @@ private:
         auto xyzw = Numbers(value, 4);
         if (!xyzw)
         {
-            problem("expected 3 Euler angles in degrees or a quaternion x, y, z, w, " + Got(value));
+            const bool numbers = value.is_array() && (value.size() == 3 || value.size() == 4) &&
+                                 std::all_of(value.begin(), value.end(),
+                                             [](const Json& entry) { return entry.is_number(); });
+            problem(numbers ? NumbersProblem(value, value.size())
+                            : "expected 3 Euler angles in degrees or a quaternion x, y, z, w, " +
+                                  Got(value));
             return;
         }
-        glm::quat rotation((*xyzw)[3], (*xyzw)[0], (*xyzw)[1], (*xyzw)[2]);
-        const float length = glm::length(rotation);
-        if (length < 1e-6f)
+        // In double: the squares of large float components would overflow to infinity.
+        const glm::dquat exact((*xyzw)[3], (*xyzw)[0], (*xyzw)[1], (*xyzw)[2]);
+        const double length = glm::length(exact);
+        if (length < 1e-6)
         {
             problem("a rotation quaternion cannot be zero");
             return;
         }
         // Exact unit quaternions stay bit for bit, so that saved scenes read back unchanged.
-        if (std::abs(length - 1.0f) > 1e-6f)
-            rotation = rotation / length;
+        glm::quat rotation(exact);
+        if (std::abs(length - 1.0) > 1e-6)
+            rotation = glm::quat(exact / length);
         transform.SetLocalRotation(rotation);
-    }
-
-    static std::optional<std::vector<float>> Numbers(const Json& value, size_t count)
-    {
-        if (!value.is_array() || value.size() != count)
-            return std::nullopt;
-        std::vector<float> numbers;
-        for (const Json& number : value)
-        {
-            if (!number.is_number())
-                return std::nullopt;
-            numbers.push_back(number.get<float>());
-        }
-        return numbers;
     }
 
     void ReadComponents(const Document& document, SceneObject& object, const std::string& place,
@@ -1003,6 +1098,11 @@ private:
 
     SceneData& data_;
     RefScope scope_;
+    /// Every file of the scene met so far, read or not, so that each is read once.
+    std::set<std::filesystem::path> gathered_;
+    size_t bytesRead_ = 0;
+    std::filesystem::path navigationFile_; ///< the last file with a "navigation" section
+    std::map<const SceneObject*, std::filesystem::path> rootFiles_;
     std::deque<Document> documents_;
     std::vector<PendingComponent> pending_;
 };

@@ -13,6 +13,15 @@ namespace
 {
 using Json = nlohmann::ordered_json;
 
+/// A script runs for days at most; later steps would never come.
+constexpr double kMaxTime = 1e7;
+
+/// A number that a float holds: finite and not beyond the float's range.
+bool IsFloat(const Json& value)
+{
+    return value.is_number() && std::isfinite(static_cast<float>(value.get<double>()));
+}
+
 struct ActionInfo
 {
     ScriptAction action;
@@ -135,9 +144,11 @@ private:
                 step.frame = frame->get<uint64_t>();
             return;
         }
-        if (!time->is_number() || !std::isfinite(time->get<double>()) || time->get<double>() < 0)
+        // The bound keeps the frame number well inside what the conversion below can hold.
+        if (!time->is_number() || !(time->get<double>() >= 0 && time->get<double>() <= kMaxTime))
         {
-            Fail("time", "expected a number of seconds from 0");
+            Fail("time", "expected a number of seconds from 0 to " +
+                             std::to_string(static_cast<long long>(kMaxTime)));
             return;
         }
         // Frame N starts at (N - 1) frames; the slack keeps 1.0 s at 60 fps on frame 61.
@@ -198,9 +209,9 @@ private:
     {
         const auto found = json_.find(key);
         if (found == json_.end() || !found->is_array() || found->size() != 2 ||
-            !(*found)[0].is_number() || !(*found)[1].is_number())
+            !IsFloat((*found)[0]) || !IsFloat((*found)[1]))
         {
-            Fail(key, "expected an array of 2 numbers");
+            Fail(key, "expected an array of 2 numbers a float holds");
             return glm::vec2(0.0f);
         }
         return {(*found)[0].get<float>(), (*found)[1].get<float>()};
@@ -257,7 +268,7 @@ private:
         else if (value.is_number_integer() && value.get<long long>() >= INT32_MIN &&
                  value.get<long long>() <= INT32_MAX)
             step.argument = value.get<int>();
-        else if (value.is_number_float())
+        else if (value.is_number_float() && IsFloat(value))
             step.argument = value.get<float>();
         else if (value.is_string())
             step.argument = value.get<std::string>();

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -84,40 +85,58 @@ private:
     bool exists_ = false;
 };
 
-std::optional<std::string> SyncFolder(const std::filesystem::path& folder)
+std::optional<WriteFailure> SyncFolder(const std::filesystem::path& folder)
 {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        return Failure("cannot open the folder to sync it", errno);
+        return WriteFailure{std::string("open: ") + std::strerror(errno), true};
     const bool synced = ::fsync(fd) == 0;
     const int error = errno;
     ::close(fd);
     if (!synced)
-        return Failure("cannot sync the folder", error);
+        return WriteFailure{std::string("fsync: ") + std::strerror(error), true};
     return std::nullopt;
+}
+
+std::optional<WriteFailure> Failed(std::string_view step)
+{
+    return WriteFailure{Failure(step, errno), false};
 }
 } // namespace
 
-std::optional<std::string> WriteFileAtomically(const std::filesystem::path& file,
-                                               std::string_view contents)
+std::optional<std::string> CreatePrivateFolders(const std::filesystem::path& folder)
+{
+    std::filesystem::path path;
+    for (const auto& part : folder)
+    {
+        path /= part;
+        // mkdir applies the umask, which can only take bits away from 0700.
+        if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+            return "cannot create the folder " + path.string() + " (" + std::strerror(errno) + ")";
+    }
+    if (!std::filesystem::is_directory(folder))
+        return "cannot create the folder " + folder.string() + " (a file is in its place)";
+    return std::nullopt;
+}
+
+std::optional<WriteFailure> WriteFileAtomically(const std::filesystem::path& file,
+                                                std::string_view contents)
 {
     const std::filesystem::path folder = FolderOf(file);
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error)
-        return "cannot create the folder (" + error.message() + ")";
+    if (auto failure = CreatePrivateFolders(folder))
+        return WriteFailure{*failure, false};
 
     TemporaryFile temporary((folder / (TemporaryPrefix(file) + "XXXXXX")).string());
     if (!temporary.Created())
-        return Failure("cannot create a temporary file", errno);
+        return Failed("cannot create a temporary file");
     if (!WriteAll(temporary.Descriptor(), contents))
-        return Failure("cannot write the temporary file", errno);
+        return Failed("cannot write the temporary file");
     if (::fsync(temporary.Descriptor()) != 0)
-        return Failure("cannot sync the temporary file", errno);
+        return Failed("cannot sync the temporary file");
     if (!temporary.Close())
-        return Failure("cannot close the temporary file", errno);
+        return Failed("cannot close the temporary file");
     if (::rename(temporary.Path().c_str(), file.c_str()) != 0)
-        return Failure("cannot rename the temporary file over it", errno);
+        return Failed("cannot rename the temporary file over it");
     temporary.MarkRenamed();
     return SyncFolder(folder);
 }

@@ -4,7 +4,11 @@
 #include "platform/store/AtomicFile.h"
 #include "platform/store/TextFile.h"
 
+#include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -72,12 +76,31 @@ void ReportDamage(const std::filesystem::path& file, const std::string& why)
 {
     Log::Error("Store file '" + file.string() + "' " + why + "; starting with an empty store");
 }
+
+/// "store.json.damaged-20261225T063000Z", with "-2", "-3"... when that name is taken.
+std::filesystem::path DamagedName(const std::filesystem::path& file)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    ::gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+    const std::string base = file.string() + ".damaged-" + stamp;
+    std::filesystem::path name = base;
+    std::error_code error;
+    for (int copy = 2; std::filesystem::symlink_status(name, error).type() !=
+                       std::filesystem::file_type::not_found;
+         ++copy)
+        name = base + "-" + std::to_string(copy);
+    return name;
+}
 } // namespace
 
 void Store::Open(const std::filesystem::path& file)
 {
     file_ = file;
     values_.clear();
+    damaged_ = false;
     if (file_.empty())
         return;
     RemoveStaleTemporaries(file_);
@@ -93,6 +116,7 @@ void Store::Load()
     case ReadResult::Missing:
         return;
     case ReadResult::Failed:
+        damaged_ = true;
         ReportDamage(file_, "cannot be read (" + error + ")");
         return;
     case ReadResult::Read:
@@ -102,7 +126,31 @@ void Store::Load()
     if (auto values = ParseStore(text, place))
         values_ = std::move(*values);
     else
+    {
+        damaged_ = true;
         ReportDamage(file_, "is damaged at " + place);
+    }
+}
+
+bool Store::KeepDamagedFile() const
+{
+    const std::filesystem::path aside = DamagedName(file_);
+    const bool moved = ::rename(file_.c_str(), aside.c_str()) == 0;
+    if (!moved && errno == ENOENT)
+    {
+        damaged_ = false; // gone already: nothing left to keep
+        return true;
+    }
+    if (!moved)
+    {
+        Log::Error("Store file '" + file_.string() + "' could not be saved: cannot keep the " +
+                   "damaged file as '" + aside.string() + "' (" + std::strerror(errno) +
+                   "); the damaged file is kept as it is");
+        return false;
+    }
+    damaged_ = false;
+    Log::Info("Store file '" + file_.string() + "' was damaged; kept as '" + aside.string() + "'");
+    return true;
 }
 
 int Store::GetInt(const std::string& key, int defaultValue) const
@@ -132,14 +180,19 @@ bool Store::Save() const
 {
     if (file_.empty())
         return true;
-    const nlohmann::json document(values_);
-    if (auto failure = WriteFileAtomically(file_, document.dump(2) + "\n"))
-    {
-        Log::Error("Store file '" + file_.string() + "' could not be saved: " + *failure +
-                   "; the previous file is kept");
+    if (damaged_ && !KeepDamagedFile())
         return false;
-    }
-    return true;
+    const nlohmann::json document(values_);
+    const auto failure = WriteFileAtomically(file_, document.dump(2) + "\n");
+    if (!failure)
+        return true;
+    if (failure->replaced)
+        Log::Error("Store file '" + file_.string() + "' saved; the folder could not be synced (" +
+                   failure->step + "), so a power cut may still undo the save");
+    else
+        Log::Error("Store file '" + file_.string() + "' could not be saved: " + failure->step +
+                   "; the previous file is kept");
+    return false;
 }
 
 } // namespace eh

@@ -12,7 +12,8 @@ namespace eh
 /// Every change is saved at once, atomically: the file on disk always holds either the content
 /// before a save or the content after it, even if the process dies halfway or the disk is full.
 /// A damaged or unreadable file is reported with one error line naming it and the place, and
-/// reads as empty; it stays on disk untouched until the next successful save replaces it.
+/// reads as empty; it stays on disk untouched until the first save, which first moves it aside
+/// as "<file>.damaged-<UTC time>" so that the progress in it can still be mended by hand.
 /// Without a file (tests, no data folder) the store lives in memory only.
 ///
 /// Main thread only.
@@ -36,7 +37,8 @@ public:
     void DeleteKey(const std::string& key);
 
     /// Writes the whole store to its file atomically. Returns false (and logs one error line)
-    /// when the write failed; the previous file is then left byte for byte as it was.
+    /// when the write failed; the previous file is then left byte for byte as it was, except
+    /// when only the folder sync after the rename failed: the new file is then in place.
     /// Without a file it does nothing and succeeds.
     [[nodiscard]] bool Save() const;
 
@@ -45,9 +47,14 @@ public:
 
 private:
     void Load();
+    /// Moves the damaged file aside before it is overwritten; false (logged) when it cannot.
+    bool KeepDamagedFile() const;
 
     std::filesystem::path file_;
     std::map<std::string, int> values_;
+    /// The file on disk is damaged and not yet moved aside. Save is const for its callers; the
+    /// move aside happens once, on the first save.
+    mutable bool damaged_ = false;
 };
 
 } // namespace eh

@@ -2,24 +2,45 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace eh
 {
 
-ReadResult ReadWholeFile(const std::filesystem::path& file, std::string& text, std::string& error)
+namespace
 {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+std::string Bytes(std::size_t count)
+{
+    if (count % (std::size_t{1} << 20) == 0)
+        return std::to_string(count >> 20) + " MiB";
+    return std::to_string(count) + " bytes";
+}
+
+/// Why the open descriptor `fd` may not be read whole, or "" when it may.
+std::string RefusalOf(int fd, std::size_t maxBytes)
+{
+    struct stat status
     {
-        if (errno == ENOENT)
-            return ReadResult::Missing;
-        error = std::strerror(errno);
-        return ReadResult::Failed;
-    }
-    char buffer[4096];
+    };
+    if (::fstat(fd, &status) != 0)
+        return std::strerror(errno);
+    if (!S_ISREG(status.st_mode))
+        return S_ISDIR(status.st_mode) ? "is a folder, not a file"
+                                       : "is not a regular file but a pipe, socket or device";
+    if (static_cast<std::uintmax_t>(status.st_size) > maxBytes)
+        return "is larger than the limit of " + Bytes(maxBytes);
+    return "";
+}
+
+/// Reads to the end; false with `error` set on a read error or when the file grew past the
+/// budget while being read.
+bool ReadAll(int fd, std::string& text, std::string& error, std::size_t maxBytes)
+{
+    char buffer[65536];
     for (;;)
     {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
@@ -28,14 +49,40 @@ ReadResult ReadWholeFile(const std::filesystem::path& file, std::string& text, s
         if (got < 0)
         {
             error = std::strerror(errno);
-            ::close(fd);
-            return ReadResult::Failed;
+            return false;
         }
         if (got == 0)
-            break;
+            return true;
+        if (text.size() + static_cast<std::size_t>(got) > maxBytes)
+        {
+            error = "is larger than the limit of " + Bytes(maxBytes);
+            return false;
+        }
         text.append(buffer, static_cast<std::size_t>(got));
     }
+}
+} // namespace
+
+ReadResult ReadWholeFile(const std::filesystem::path& file, std::string& text, std::string& error,
+                         std::size_t maxBytes)
+{
+    // Non-blocking, so that a pipe planted in the file's place cannot hang the open.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+    {
+        if (errno == ENOENT)
+            return ReadResult::Missing;
+        error = std::strerror(errno);
+        return ReadResult::Failed;
+    }
+    error = RefusalOf(fd, maxBytes);
+    const bool read = error.empty() && ReadAll(fd, text, error, maxBytes);
     ::close(fd);
+    if (!read)
+    {
+        text.clear();
+        return ReadResult::Failed;
+    }
     return ReadResult::Read;
 }
 

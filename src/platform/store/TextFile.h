@@ -15,9 +15,16 @@ enum class ReadResult
     Failed
 };
 
+/// The most any one data file may hold: far above the largest real scene, far below what would
+/// exhaust a phone's memory.
+inline constexpr std::size_t kMaxFileBytes = std::size_t{64} << 20;
+
 /// Reads all of `file` into `text`. Missing is a file that does not exist; Failed is any other
-/// failure (permissions, a folder, an I/O error), with the reason in `error`.
-ReadResult ReadWholeFile(const std::filesystem::path& file, std::string& text, std::string& error);
+/// failure, with the reason in `error`: permissions, an I/O error, something that is not a
+/// regular file (a folder, a pipe, a device such as /dev/zero), or more than `maxBytes`. Never
+/// blocks on a pipe or device and never reads past the budget.
+ReadResult ReadWholeFile(const std::filesystem::path& file, std::string& text, std::string& error,
+                         std::size_t maxBytes = kMaxFileBytes);
 
 /// "line L, column C" for the character at `byteIndex` (1-based, as the JSON parser counts;
 /// 0 and positions past the end are clamped) of `text`. Used in error lines so a damaged file

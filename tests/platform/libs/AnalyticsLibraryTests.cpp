@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <sys/stat.h>
 #include <thread>
 
 using namespace eh;
@@ -84,6 +85,25 @@ TEST_F(AnalyticsLibraryTest, EventsReachTheFileAndTheSinksInOrder)
               }));
     EXPECT_EQ(seen_[1].Describe().find("pub/1"), std::string::npos)
         << "the printed form leaves the unit identifier out";
+}
+
+TEST_F(AnalyticsLibraryTest, EventFileAndItsFolderArePrivateWhateverTheUmask)
+{
+    const mode_t previous = ::umask(0);
+    analytics.Initialize();
+    analytics.NewDesignEvent("Level1started");
+    ::umask(previous);
+    const auto mode = [](const fs::path& path)
+    {
+        struct stat status
+        {
+        };
+        EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+        return status.st_mode & 0777;
+    };
+    EXPECT_EQ(mode(file_.parent_path()), 0700u);
+    EXPECT_EQ(mode(file_), 0600u);
+    EXPECT_EQ(FileLines().size(), 1u);
 }
 
 TEST_F(AnalyticsLibraryTest, EventsBeforeInitialiseAreHeldAndDeliveredInOrder)

@@ -173,4 +173,97 @@ TEST_F(NavTest, ReloadingAnUnchangedSceneGivesTheSameMeshAndAChangedOneANewMesh)
     EXPECT_TRUE(std::any_of(moved.begin(), moved.end(), [](glm::vec3 c) { return c.z < -3.0f; }));
 }
 
+struct BudgetCase
+{
+    const char* name;
+    NavSettings settings;
+    glm::vec3 floorSize;
+    glm::vec3 floorScale;
+    const char* field;   ///< "" when the scene builds
+    const char* message; ///< a part of the problem's message
+};
+
+NavSettings With(float NavSettings::*member, float value)
+{
+    NavSettings settings;
+    settings.*member = value;
+    return settings;
+}
+
+TEST_F(NavTest, BuildsOnlyWithinTheGridAndMemoryBudgets)
+{
+    const glm::vec3 floor(12, 0.2f, 12);
+    const glm::vec3 one(1.0f);
+    const std::vector<BudgetCase> cases = {
+        {"defaults", {}, floor, one, "", ""},
+        {"cells as wide as the floor", With(&NavSettings::cellSize, 12), floor, one, "", ""},
+        {"cells wider than the floor", With(&NavSettings::cellSize, 80), floor, one,
+         "navigation.cellSize", "under one cell across"},
+        {"cells too small", With(&NavSettings::cellSize, 1e-30f), floor, one, "navigation.cellSize",
+         "over the budget of 4194304"},
+        {"just within the cell budget", With(&NavSettings::cellSize, 12.0f / 2048), floor, one, "",
+         ""},
+        {"just over the cell budget", With(&NavSettings::cellSize, 12.0f / 2049), floor, one,
+         "navigation.cellSize", "2049 x 2049 cells"},
+        {"a floor 1000 m wide",
+         {},
+         {1000, 0.2f, 1000},
+         one,
+         "navigation.cellSize",
+         "10000 x 10000 cells"},
+        {"a collider of 1e30 m", {}, {1e30f, 0.2f, 12}, one, "BoxCollider", "reaches beyond"},
+        {"an object scaled by 1e30", {}, floor, {1, 1e30f, 1}, "BoxCollider", "reaches beyond"},
+        {"cell height of zero", With(&NavSettings::cellHeight, 0), floor, one,
+         "navigation.cellHeight", "must be above 0"},
+        {"negative agent height", With(&NavSettings::agentHeight, -1), floor, one,
+         "navigation.agentHeight", "must be above 0"},
+        {"agent radius of 1e30", With(&NavSettings::agentRadius, 1e30f), floor, one,
+         "navigation.agentRadius", "the build takes 0 to 127"},
+        {"negative climb", With(&NavSettings::agentMaxClimb, -1), floor, one,
+         "navigation.agentMaxClimb", "the build takes 0 to 8191"},
+        {"agent taller than a span holds", With(&NavSettings::agentHeight, 1000), floor, one,
+         "navigation.agentHeight", "the build takes 0 to 8191"},
+        {"edge length beyond an int", With(&NavSettings::edgeMaxLength, 1e30f), floor, one,
+         "navigation.edgeMaxLength", "cells"},
+        {"region beyond an int", With(&NavSettings::regionMinSize, 1e20f), floor, one,
+         "navigation.regionMinSize", "too large"},
+        {"cells too thin for the height", With(&NavSettings::cellHeight, 1e-6f), floor, one,
+         "navigation.cellHeight", "cells"},
+    };
+    for (const BudgetCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Scene scene(0, "Budget", false);
+        SceneObject& object = scene.CreateObject("Floor");
+        object.GetTransform().SetLocalScale(c.floorScale);
+        object.AddComponent<BoxCollider>().size = c.floorSize;
+        const auto problems = CheckNavBuild(scene, c.settings);
+        if (std::string_view(c.field).empty())
+        {
+            EXPECT_TRUE(problems.empty())
+                << problems.front().field << ": " << problems.front().message;
+            continue;
+        }
+        ASSERT_FALSE(problems.empty());
+        EXPECT_EQ(problems.front().field, c.field) << problems.front().message;
+        EXPECT_EQ(problems.front().object, c.field[0] == 'n' ? nullptr : &object);
+        EXPECT_NE(problems.front().message.find(c.message), std::string::npos)
+            << problems.front().message;
+    }
+}
+
+TEST_F(NavTest, SceneOverTheBudgetGetsNoMeshAndOneLineSayingWhy)
+{
+    NavSettings settings;
+    settings.cellSize = 80;
+    Nav().SetSettings(settings);
+    Load("Tiny Grid", [](Scene& scene) { AddBox(scene, "Floor", {0, -0.1f, 0}, {12, 0.2f, 12}); });
+    EXPECT_FALSE(Nav().HasMesh());
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_NE(Errors()[0].find("Navigation of scene \"Tiny Grid\": navigation.cellSize: cells of "
+                               "80 m leave the grid"),
+              std::string::npos)
+        << Errors()[0];
+}
+
 } // namespace

@@ -11,10 +11,12 @@
 
 #include <fstream>
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 using namespace eh;
 using namespace eh::test;
 using ::testing::Contains;
+using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -287,6 +289,31 @@ const LoadErrorCase kLoadErrors[] = {
     {"flag where a number goes",
      R"({"objects": [{"name": "A", "components": [{"component": "Probe", "count": true}]}]})",
      "dir/t.json: A: Probe.count: expected an integer, got true"},
+    {"scale beyond a float", R"({"objects": [{"name": "A", "scale": [1, -1e39, 1]}]})",
+     "dir/t.json: A: scale: expected an array of 3 numbers; entry 1: the number -1e+39 is out of "
+     "range"},
+    {"rotation beyond a float", R"({"objects": [{"name": "A", "rotation": [0, 0, 0, 1e39]}]})",
+     "dir/t.json: A: rotation: expected an array of 4 numbers; entry 3: the number 1e+39 is out "
+     "of range"},
+    {"float list entry beyond a float",
+     R"({"objects": [{"name": "A", "components": [{"component": "Probe", "offset": [0, 1e40, 0]}]}]})",
+     "dir/t.json: A: Probe.offset: expected an array of 3 numbers; entry 1: the number 1e+40 is "
+     "out of range"},
+    {"navigation number beyond a float", R"({"navigation": {"agentHeight": 1e39}})",
+     "dir/t.json: navigation.agentHeight: the number 1e+39 is out of range"},
+    {"navigation integer beyond an int", R"({"navigation": {"vertsPerPoly": 4294967302}})",
+     "dir/t.json: navigation.vertsPerPoly: the number 4294967302 is out of range"},
+    {"sound length beyond a float", R"({"sounds": [{"name": "door", "length": 1e300}]})",
+     "dir/t.json: sounds[0].length: the number 1e+300 is out of range"},
+    {"navigation grid under one cell",
+     R"({"navigation": {"cellSize": 80}, "objects": [{"name": "Floor",
+         "components": [{"component": "BoxCollider", "size": [12, 0.2, 12]}]}]})",
+     "dir/t.json: navigation.cellSize: cells of 80 m leave the grid over the 12 x 12 m of the "
+     "scene's colliders under one cell across"},
+    {"collider reaching too far, even inactive",
+     R"({"objects": [{"name": "Floor", "active": false, "scale": [1e30, 1, 1],
+         "components": [{"component": "BoxCollider"}]}]})",
+     "dir/t.json: Floor: BoxCollider: reaches beyond 100000 m from the origin"},
     {"text where a list goes",
      R"({"objects": [{"name": "A", "components": [{"component": "Probe", "targets": "A"}]}]})",
      "dir/t.json: A: Probe.targets: expected an array, got the text 'A'"},
@@ -368,6 +395,61 @@ TEST_F(SceneFileTest, IncludeCyclesAreReported)
     folder.Write("b.json", R"({"include": ["a.json"]})");
     const SceneData data = ReadSceneFile(folder.Path() / "a.json");
     EXPECT_THAT(Lines(data), Contains(HasSubstr("b.json: include[0]: includes itself")));
+}
+
+TEST_F(SceneFileTest, EachFileIsReadOncePerSceneHoweverOftenItIsIncluded)
+{
+    SceneFolder folder;
+    folder.Write("shared.json", R"({"objects": [{"name": "Shared"}]})");
+    folder.Write("left.json", R"({"include": ["shared.json", "shared.json"]})");
+    folder.Write("right.json", R"({"include": ["shared.json"], "objects": [{"name": "Right"}]})");
+    folder.Write("level.json", R"({"include": ["left.json", "right.json", "./shared.json"]})");
+    const SceneData data = ReadSceneFile(folder.Path() / "level.json");
+    ASSERT_TRUE(data.Ok()) << data.problems.front().Text();
+    ASSERT_EQ(data.Objects().Roots().size(), 2u);
+    EXPECT_EQ(data.Objects().Roots()[0]->name, "Shared");
+    EXPECT_EQ(data.Objects().Roots()[1]->name, "Right");
+}
+
+TEST_F(SceneFileTest, IncludesAreCappedInFilesAndBytes)
+{
+    SceneFolder folder;
+    std::string many = R"({"include": [)";
+    for (int i = 0; i < 300; ++i)
+    {
+        folder.Write("part" + std::to_string(i) + ".json", "{}");
+        many += (i ? ", " : "") + ("\"part" + std::to_string(i) + ".json\"");
+    }
+    folder.Write("many.json", many + "]}");
+    EXPECT_THAT(Lines(ReadSceneFile(folder.Path() / "many.json")),
+                ElementsAre(HasSubstr("many.json: include[255]: the scene pulls in more than 256 "
+                                      "files")));
+
+    // Sparse files: no disk is used for their size.
+    folder.Write("big.json", "{}");
+    std::filesystem::resize_file(folder.Path() / "big.json", (64u << 20) + 1);
+    folder.Write("half.json", "{}");
+    std::filesystem::resize_file(folder.Path() / "half.json", 40u << 20);
+    folder.Write("level.json", R"({"include": ["big.json"]})");
+    EXPECT_THAT(
+        Lines(ReadSceneFile(folder.Path() / "level.json")),
+        ElementsAre(HasSubstr("big.json: cannot read: is larger than the limit of 64 MiB")));
+    folder.Write("level.json", R"({"include": ["half.json", "half2.json"]})");
+    std::filesystem::copy_file(folder.Path() / "half.json", folder.Path() / "half2.json");
+    const std::vector<std::string> lines = Lines(ReadSceneFile(folder.Path() / "level.json"));
+    EXPECT_THAT(lines, ElementsAre(HasSubstr("half2.json: the files of the scene together are "
+                                             "larger than the limit of 64 MiB")));
+}
+
+TEST_F(SceneFileTest, SpecialFilesAreRefusedWithoutBlocking)
+{
+    SceneFolder folder;
+    ASSERT_EQ(::mkfifo((folder.Path() / "pipe.json").c_str(), 0600), 0);
+    folder.Write("level.json", R"({"include": ["pipe.json", "/dev/zero", "/dev/null"]})");
+    EXPECT_THAT(Lines(ReadSceneFile(folder.Path() / "level.json")),
+                ElementsAre(HasSubstr("pipe.json: cannot read: is not a regular file"),
+                            HasSubstr("/dev/zero: cannot read: is not a regular file"),
+                            HasSubstr("/dev/null: cannot read: is not a regular file")));
 }
 
 TEST_F(SceneFileTest, SceneThatFailsToLoadLeavesNothingBehind)

@@ -452,3 +452,94 @@ TEST_F(StoreTest, KilledWhileSavingLeavesOldOrNewContent)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(StoreTest, DamagedFileIsKeptAsideBeforeTheFirstSave)
+{
+    const std::string damaged = "{\"Level\": 3, \"Tutorial\" 1}";
+    Write(file_, damaged);
+    Store store;
+    store.Open(file_);
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"store.json"}) << "reading moves nothing";
+    store.SetInt("Tutorial", 1);
+    store.SetInt("Level", 1);
+
+    std::vector<std::string> kept;
+    for (const std::string& name : FolderEntries())
+    {
+        if (name != "store.json")
+            kept.push_back(name);
+    }
+    ASSERT_EQ(kept.size(), 1u) << "one copy, however many saves follow";
+    EXPECT_TRUE(kept[0].starts_with("store.json.damaged-")) << kept[0];
+    EXPECT_EQ(Read(folder_ / kept[0]), damaged) << "the damaged bytes as they were";
+    Store again;
+    again.Open(file_);
+    EXPECT_EQ(again.GetInt("Level", 0), 1);
+
+    // A second damage, in the same second, keeps both copies.
+    Write(file_, damaged);
+    Store later;
+    later.Open(file_);
+    later.SetInt("Level", 2);
+    EXPECT_EQ(FolderEntries().size(), 3u);
+}
+
+TEST_F(StoreTest, FileThatIsNoRegularFileIsRefusedWithoutBlockingAndKeptAside)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"named pipe", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
+         "is not a regular file"},
+        {"link to /dev/zero", [](const fs::path& file) { fs::create_symlink("/dev/zero", file); },
+         "is not a regular file"},
+        {"folder", [](const fs::path& file) { fs::create_directory(file); }, "is a folder"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        errors_.clear();
+        c.make(file_);
+        Store store;
+        store.Open(file_);
+        ASSERT_EQ(errors_.size(), 1u);
+        EXPECT_NE(errors_[0].find("'" + file_.string() + "' cannot be read"), std::string::npos)
+            << errors_[0];
+        EXPECT_NE(errors_[0].find(c.reason), std::string::npos) << errors_[0];
+        store.SetInt("Level", 1);
+        EXPECT_EQ(FolderEntries().size(), 2u);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file_)));
+        for (const std::string& name : FolderEntries())
+            fs::remove_all(folder_ / name);
+    }
+}
+
+TEST_F(StoreTest, DataFoldersAndFilesArePrivateWhateverTheUmask)
+{
+    const mode_t previous = ::umask(0);
+    const fs::path nested = folder_ / "data" / "escape-house" / "store.json";
+    Store store;
+    store.Open(nested);
+    store.SetInt("Level", 1);
+    ::umask(previous);
+    const auto mode = [](const fs::path& path)
+    {
+        struct stat status
+        {
+        };
+        ::stat(path.c_str(), &status);
+        return status.st_mode & 0777;
+    };
+    EXPECT_EQ(mode(folder_ / "data"), 0700u);
+    EXPECT_EQ(mode(nested.parent_path()), 0700u);
+    EXPECT_EQ(mode(nested), 0600u);
+}
+
+} // namespace
