@@ -395,7 +395,7 @@ Sound Footstep(Floor floor, unsigned variant)
             break;
         case Floor::Carpet:
             MixInto(step, Burst(seed, 0.25, 25.0, 220.0 * vary(random), 0.012), at, 1.6 * gain);
-            MixInto(step, Burst(seed + 9, 0.2, 30.0, 2500.0, 0.02), at, 0.08 * gain);
+            MixInto(step, Burst(seed + 9, 0.2, 30.0, 1200.0, 0.02), at, 0.05 * gain);
             break;
         }
     }
@@ -964,18 +964,8 @@ void WriteOgg(const std::string& path, const Sound& sound, float quality)
     };
     while (ogg_stream_flush(&stream, &page))
         writePage();
-    constexpr size_t kChunk = 1024;
-    for (size_t f = 0; f <= sound.Frames(); f += kChunk)
+    auto drain = [&]
     {
-        const size_t count = std::min(kChunk, sound.Frames() - std::min(f, sound.Frames()));
-        if (count > 0)
-        {
-            float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(count));
-            for (size_t i = 0; i < count; ++i)
-                for (int c = 0; c < sound.channels; ++c)
-                    buffer[c][i] = sound.samples[(f + i) * sound.channels + c];
-        }
-        vorbis_analysis_wrote(&dsp, static_cast<int>(count));
         while (vorbis_analysis_blockout(&dsp, &block) == 1)
         {
             vorbis_analysis(&block, nullptr);
@@ -988,9 +978,20 @@ void WriteOgg(const std::string& path, const Sound& sound, float quality)
                     writePage();
             }
         }
-        if (count == 0)
-            break;
+    };
+    constexpr size_t kChunk = 1024;
+    for (size_t f = 0; f < sound.Frames(); f += kChunk)
+    {
+        const size_t count = std::min(kChunk, sound.Frames() - f);
+        float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(count));
+        for (size_t i = 0; i < count; ++i)
+            for (int c = 0; c < sound.channels; ++c)
+                buffer[c][i] = sound.samples[(f + i) * sound.channels + c];
+        vorbis_analysis_wrote(&dsp, static_cast<int>(count));
+        drain();
     }
+    vorbis_analysis_wrote(&dsp, 0); // the end of the stream: the last blocks come out
+    drain();
     while (ogg_stream_flush(&stream, &page))
         writePage();
     ogg_stream_clear(&stream);
