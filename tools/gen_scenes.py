@@ -775,7 +775,10 @@ def enemy_template():
     # start with it and fade with it.
     sound(e, "growl", volume=0.9, loop=True, play=True, spatial=True, near=1.5, far=25.0)
     sound(e.add(Node("ChaseMusic")), "chase", "music", 0.8, loop=True, play=True)
-    sound(e.add(Node("Heartbeat")), "heartbeat", volume=0.5, loop=True, play=True)
+    sound(e.add(Node("Heartbeat")), "heartbeat", volume=0.35, loop=True, play=True)
+    # A door slams where it comes in.
+    sound(e.add(Node("Arrival")), "door_slam", volume=0.8, play=True, spatial=True, near=2.0,
+          far=30.0)
     skin = rgb(0.28, 0.3, 0.27)
     box(e, "Body", (0, 1.0, 0), (0.55, 1.4, 0.4), rgb(0.16, 0.15, 0.17), "Capsule", collide=False)
     box(e, "Head", (0, 1.78, -0.02), (0.34, 0.36, 0.34), skin, "Sphere", collide=False)
@@ -892,7 +895,7 @@ class LevelScene:
         self.title = title
         self.y0 = FLOOR_HEIGHT[index]
         self.systems, self.lm, self.inv, self.audio, self.em = systems()
-        sound(self.systems.add(Node("RoomTone")), "room_tone", "music", 0.7, loop=True,
+        sound(self.systems.add(Node("RoomTone")), "room_tone", "music", 0.45, loop=True,
               play=True)
         c = self.canvas = Canvas(self.audio, tutorial, book_text, overlay_text)
         self.lm.update(middleDot=c.dot, OverlayPannel=c.overlay, NewBook=c.book)
@@ -1144,8 +1147,8 @@ def level1():
     living = room(h, "LivingRoom", -5, -4, 1, 4, WOOD, lights=((0.5, 0.3), (0.5, 0.75)))
     hall = room(h, "Hall", 1, -4, 5, 0.5, rgb(0.5, 0.45, 0.42))
     study = room(h, "Study", 1, 0.5, 5, 4, WOOD_LIGHT)
-    sound(h.add(Node("WallClock", (4.85, 1.9, 2.2))), "clock", volume=0.5, loop=True, play=True,
-          spatial=True, near=0.5, far=8.0)
+    sound(h.add(Node("WallClock", (4.85, 1.9, 2.2))), "clock", volume=1.0, loop=True, play=True,
+          spatial=True, near=1.0, far=10.0)
     outside = group(h, "Outside")
     backdrop(outside, "Night", (3.0, 1.3, -5.2), (2.5, 2.6, 0.1), rgb(0.05, 0.07, 0.15))
 

@@ -23,8 +23,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <numbers>
 #include <new>
+#include <numbers>
 #include <random>
 #include <string>
 #include <vector>
@@ -68,7 +68,8 @@ void MixInto(Sound& into, const Sound& part, double at, double gain = 1.0, doubl
         {
             const float value = part.samples[f * part.channels + (part.channels == 1 ? 0 : c)];
             const double side = into.channels == 2 && part.channels == 1 ? (c ? right : left) : 1.0;
-            into.samples[(start + f) * into.channels + c] += static_cast<float>(value * gain * side);
+            into.samples[(start + f) * into.channels + c] +=
+                static_cast<float>(value * gain * side);
         }
     }
 }
@@ -240,7 +241,8 @@ Sound Reverb(const Sound& dry, double room, double mix, double tail)
     for (size_t f = 0; f < wet.Frames(); ++f)
     {
         const double in = f < dry.Frames() ? dry.samples[f * dry.channels] : 0.0;
-        const double inRight = f < dry.Frames() ? dry.samples[f * dry.channels + dry.channels - 1] : 0.0;
+        const double inRight =
+            f < dry.Frames() ? dry.samples[f * dry.channels + dry.channels - 1] : 0.0;
         verb.tick(in, inRight);
         wet.samples[f * 2] = static_cast<float>(verb.lastOut(0));
         wet.samples[f * 2 + 1] = static_cast<float>(verb.lastOut(1));
@@ -263,8 +265,8 @@ Sound ToMono(const Sound& sound)
 
 struct Note
 {
-    double at;       ///< seconds
-    double length;   ///< seconds
+    double at;     ///< seconds
+    double length; ///< seconds
     int channel;
     int key;
     int velocity;
@@ -410,7 +412,8 @@ Sound HingeCreak(double seconds, double low, double high, unsigned seed, double 
     auto rate = [=](double t)
     {
         const double x = t / seconds;
-        return low + (high - low) * std::sin(x * std::numbers::pi) * (0.7 + 0.3 * std::sin(9.0 * t));
+        return low +
+               (high - low) * std::sin(x * std::numbers::pi) * (0.7 + 0.3 * std::sin(9.0 * t));
     };
     Sound creak = Creak(seconds, seed, rate, {420.0 / size, 1150.0 / size, 2300.0 / size, 3400.0});
     MixInto(creak, Strike(3, 140.0 / size, 0.5, 0.3), seconds - 0.3, 0.3);
@@ -442,9 +445,9 @@ Sound KeyTurn()
     Sound key = Silence(0.8);
     stk::Noise noise(21);
     stk::BiQuad scrape = Resonator(3200.0, 0.97);
-    MixInto(key, Generate(0.22, [&](double t) {
-                    return scrape.tick(noise.tick()) * std::sin(t / 0.22 * std::numbers::pi);
-                }),
+    MixInto(key,
+            Generate(0.22, [&](double t)
+                     { return scrape.tick(noise.tick()) * std::sin(t / 0.22 * std::numbers::pi); }),
             0.0, 0.25);
     MixInto(key, Strike(2, 2900.0, 1.0, 0.07), 0.3, 0.35);
     MixInto(key, Strike(2, 3300.0, 1.0, 0.07), 0.38, 0.3);
@@ -473,11 +476,15 @@ Sound DrawerSlide()
     stk::Noise noise(31);
     stk::OnePole rumble = LowPass(500.0);
     stk::BiQuad body = Resonator(240.0, 0.98);
-    MixInto(drawer, Generate(0.6, [&](double t) {
-                        const double grain = 0.6 + 0.4 * std::sin(kTau * 37.0 * t);
-                        const double n = rumble.tick(noise.tick());
-                        return (n + 0.3 * body.tick(n)) * grain * std::sin(t / 0.6 * std::numbers::pi);
-                    }),
+    MixInto(drawer,
+            Generate(0.6,
+                     [&](double t)
+                     {
+                         const double grain = 0.6 + 0.4 * std::sin(kTau * 37.0 * t);
+                         const double n = rumble.tick(noise.tick());
+                         return (n + 0.3 * body.tick(n)) * grain *
+                                std::sin(t / 0.6 * std::numbers::pi);
+                     }),
             0.0, 2.5);
     MixInto(drawer, Shake(6, 0.6, 25.0, 0.6, 32), 0.0, 0.3);
     MixInto(drawer, Burst(33, 0.3, 30.0, 300.0), 0.6, 1.2);
@@ -491,10 +498,13 @@ Sound PageTurn(unsigned seed)
     Sound page = Silence(0.5);
     stk::Noise noise(seed);
     stk::BiQuad air = Resonator(4200.0, 0.7);
-    MixInto(page, Generate(0.4, [&](double t) {
-                      const double swish = std::pow(std::sin(t / 0.4 * std::numbers::pi), 3.0);
-                      return air.tick(noise.tick()) * swish;
-                  }),
+    MixInto(page,
+            Generate(0.4,
+                     [&](double t)
+                     {
+                         const double swish = std::pow(std::sin(t / 0.4 * std::numbers::pi), 3.0);
+                         return air.tick(noise.tick()) * swish;
+                     }),
             0.02, 0.6);
     MixInto(page, Shake(9, 0.35, 18.0, 0.3, seed + 1), 0.0, 0.25);
     return page;
@@ -525,9 +535,9 @@ Sound Aquarium(double seconds)
     Sound water = Shake(21, seconds + 1.0, 9.0, 0.5, 51);
     stk::Noise noise(52);
     stk::OnePole hum = LowPass(140.0);
-    MixInto(water, Generate(seconds + 1.0, [&](double t) {
-                       return hum.tick(noise.tick()) * 0.4 + 0.02 * std::sin(kTau * 100.0 * t);
-                   }),
+    MixInto(water,
+            Generate(seconds + 1.0, [&](double t)
+                     { return hum.tick(noise.tick()) * 0.4 + 0.02 * std::sin(kTau * 100.0 * t); }),
             0.0, 1.0);
     return Loop(water, 1.0);
 }
@@ -537,10 +547,13 @@ Sound Splash()
     Sound splash = Silence(1.2);
     stk::Noise noise(61);
     stk::OnePole filter = LowPass(2000.0);
-    MixInto(splash, Generate(0.6, [&](double t) {
-                        filter.setPole(std::exp(-kTau * (3000.0 - 4000.0 * t) / kRate));
-                        return filter.tick(noise.tick()) * std::exp(-t * 6.0);
-                    }),
+    MixInto(splash,
+            Generate(0.6,
+                     [&](double t)
+                     {
+                         filter.setPole(std::exp(-kTau * (3000.0 - 4000.0 * t) / kRate));
+                         return filter.tick(noise.tick()) * std::exp(-t * 6.0);
+                     }),
             0.0, 3.0);
     MixInto(splash, Shake(21, 1.1, 20.0, 0.8, 62), 0.05, 0.8);
     return splash;
@@ -554,16 +567,19 @@ Sound Fire(double seconds)
     stk::OnePole roar = LowPass(180.0);
     stk::OnePole slow = LowPass(2.0);
     stk::Noise flicker(72);
-    Sound fire = Generate(total, [&](double) {
-        const double breath = 0.6 + 3.0 * std::abs(slow.tick(flicker.tick()));
-        return roar.tick(noise.tick()) * breath;
-    });
+    Sound fire = Generate(total,
+                          [&](double)
+                          {
+                              const double breath = 0.6 + 3.0 * std::abs(slow.tick(flicker.tick()));
+                              return roar.tick(noise.tick()) * breath;
+                          });
     std::mt19937 random(73);
     std::exponential_distribution<double> gap(7.0);
     std::uniform_real_distribution<double> pitch(900.0, 3200.0), loud(0.1, 0.6);
     for (double at = gap(random); at < total - 0.2; at += gap(random))
     {
-        MixInto(fire, Burst(1 + static_cast<unsigned>(at * 1000), 0.03, 200.0, pitch(random), 0.0003), at,
+        MixInto(fire,
+                Burst(1 + static_cast<unsigned>(at * 1000), 0.03, 200.0, pitch(random), 0.0003), at,
                 loud(random));
         if (loud(random) > 0.5)
             MixInto(fire, Strike(8, pitch(random), 1.0, 0.06), at, 0.2);
@@ -588,12 +604,15 @@ Sound FanHum(double seconds)
 {
     stk::Noise noise(81);
     stk::OnePole air = LowPass(700.0);
-    Sound fan = Generate(seconds, [&](double t) {
-        const double motor = 0.25 * std::sin(kTau * 100.0 * t) + 0.1 * std::sin(kTau * 200.0 * t) +
-                             0.04 * std::sin(kTau * 300.0 * t);
-        const double chop = 0.7 + 0.3 * std::sin(kTau * 4.0 * t);
-        return motor * 0.3 + air.tick(noise.tick()) * chop * 1.5;
-    });
+    Sound fan = Generate(seconds,
+                         [&](double t)
+                         {
+                             const double motor = 0.25 * std::sin(kTau * 100.0 * t) +
+                                                  0.1 * std::sin(kTau * 200.0 * t) +
+                                                  0.04 * std::sin(kTau * 300.0 * t);
+                             const double chop = 0.7 + 0.3 * std::sin(kTau * 4.0 * t);
+                             return motor * 0.3 + air.tick(noise.tick()) * chop * 1.5;
+                         });
     return fan;
 }
 
@@ -627,10 +646,13 @@ Sound Breath(double seconds, bool inhale, double pitch)
     voice->setVoiced(0.08);
     voice->setUnVoiced(0.35);
     voice->noteOn(pitch, 0.5);
-    return Generate(seconds, [&](double t) {
-        const double envelope = std::pow(std::sin(t / seconds * std::numbers::pi), 1.5);
-        return voice->tick() * envelope;
-    });
+    return Generate(seconds,
+                    [&](double t)
+                    {
+                        const double envelope =
+                            std::pow(std::sin(t / seconds * std::numbers::pi), 1.5);
+                        return voice->tick() * envelope;
+                    });
 }
 
 /// A guttural growl: a low voiced formant with a rough, shaking pitch.
@@ -644,13 +666,16 @@ Sound Growl(double seconds, double pitch, unsigned seed)
     std::mt19937 random(seed);
     std::normal_distribution<double> shake(0.0, 1.0);
     stk::OnePole wobble = LowPass(20.0);
-    return Generate(seconds, [&](double t) {
-        const double roughness = 1.0 + 0.25 * wobble.tick(shake(random)) * 6.0;
-        voice->setFrequency(pitch * std::max(0.5, roughness) * (1.0 - 0.15 * t / seconds));
-        const double rattle = 0.6 + 0.4 * std::sin(kTau * 27.0 * t);
-        const double envelope = std::min({1.0, t / 0.12, (seconds - t) / 0.3});
-        return std::tanh(3.0 * voice->tick()) * rattle * envelope;
-    });
+    return Generate(seconds,
+                    [&](double t)
+                    {
+                        const double roughness = 1.0 + 0.25 * wobble.tick(shake(random)) * 6.0;
+                        voice->setFrequency(pitch * std::max(0.5, roughness) *
+                                            (1.0 - 0.15 * t / seconds));
+                        const double rattle = 0.6 + 0.4 * std::sin(kTau * 27.0 * t);
+                        const double envelope = std::min({1.0, t / 0.12, (seconds - t) / 0.3});
+                        return std::tanh(3.0 * voice->tick()) * rattle * envelope;
+                    });
 }
 
 /// The creature's breathing loop, a growl among the breaths.
@@ -680,16 +705,20 @@ Sound Scream()
         voice->setUnVoiced(0.25);
         voice->noteOn(600.0, 1.0);
         const double detune = throat ? 1.013 : 1.0;
-        MixInto(scream, Generate(seconds, [&](double t) {
-                            const double contour = t < 0.15   ? 420.0 + 2400.0 * t
-                                                   : t < 1.1 ? 780.0 + 40.0 * std::sin(kTau * 1.3 * t)
-                                                             : 780.0 - 500.0 * (t - 1.1);
-                            const double vibrato = 1.0 + 0.03 * std::sin(kTau * 7.5 * t);
-                            voice->setFrequency(contour * vibrato * detune);
-                            const double envelope = std::min({1.0, t / 0.04, (seconds - t) / 0.45});
-                            return std::tanh(2.5 * voice->tick()) * envelope;
-                        }),
-                0.0, throat ? 0.7 : 1.0);
+        MixInto(
+            scream,
+            Generate(seconds,
+                     [&](double t)
+                     {
+                         const double contour = t < 0.15  ? 420.0 + 2400.0 * t
+                                                : t < 1.1 ? 780.0 + 40.0 * std::sin(kTau * 1.3 * t)
+                                                          : 780.0 - 500.0 * (t - 1.1);
+                         const double vibrato = 1.0 + 0.03 * std::sin(kTau * 7.5 * t);
+                         voice->setFrequency(contour * vibrato * detune);
+                         const double envelope = std::min({1.0, t / 0.04, (seconds - t) / 0.45});
+                         return std::tanh(2.5 * voice->tick()) * envelope;
+                     }),
+            0.0, throat ? 0.7 : 1.0);
     }
     return ToMono(Reverb(scream, 0.7, 0.25, 0.6));
 }
@@ -701,9 +730,9 @@ Sound Heartbeat(double bpm, int beats)
     Sound heart = Silence(period * beats);
     auto thump = [](double frequency, unsigned seed)
     {
-        Sound beat = Generate(0.25, [=](double t) {
-            return std::sin(kTau * frequency * t * (1.0 - t)) * std::exp(-t * 18.0);
-        });
+        Sound beat =
+            Generate(0.25, [=](double t)
+                     { return std::sin(kTau * frequency * t * (1.0 - t)) * std::exp(-t * 18.0); });
         MixInto(beat, Burst(seed, 0.2, 30.0, 120.0), 0.0, 0.8);
         return beat;
     };
@@ -718,7 +747,8 @@ Sound Heartbeat(double bpm, int beats)
 /// A chair dragged a little on the floor, its joints complaining.
 Sound ChairScrape()
 {
-    Sound chair = Creak(0.5, 121, [](double t) { return 60.0 + 200.0 * t; }, {300.0, 700.0, 1800.0});
+    Sound chair =
+        Creak(0.5, 121, [](double t) { return 60.0 + 200.0 * t; }, {300.0, 700.0, 1800.0});
     MixInto(chair, Burst(122, 0.2, 25.0, 300.0), 0.45, 0.8);
     MixInto(chair, Strike(3, 200.0, 0.5, 0.3), 0.45, 0.4);
     return chair;
@@ -728,11 +758,14 @@ Sound Hiss(double seconds, unsigned seed)
 {
     stk::Noise noise(seed);
     stk::OnePole body = LowPass(6000.0);
-    return Generate(seconds, [&](double t) {
-        const double envelope = std::min({1.0, t / 0.03, (seconds - t) / 0.2}) * (1.0 - 0.3 * t / seconds);
-        const double n = noise.tick();
-        return (n - body.tick(n)) * envelope;
-    });
+    return Generate(seconds,
+                    [&](double t)
+                    {
+                        const double envelope = std::min({1.0, t / 0.03, (seconds - t) / 0.2}) *
+                                                (1.0 - 0.3 * t / seconds);
+                        const double n = noise.tick();
+                        return (n - body.tick(n)) * envelope;
+                    });
 }
 
 Sound Whoosh()
@@ -740,10 +773,13 @@ Sound Whoosh()
     stk::Noise noise(131);
     stk::BiQuad band;
     const double seconds = 0.5;
-    return Generate(seconds, [&](double t) {
-        band.setResonance(400.0 + 2500.0 * t / seconds, 0.9, true);
-        return band.tick(noise.tick()) * std::pow(std::sin(t / seconds * std::numbers::pi), 2.0);
-    });
+    return Generate(seconds,
+                    [&](double t)
+                    {
+                        band.setResonance(400.0 + 2500.0 * t / seconds, 0.9, true);
+                        return band.tick(noise.tick()) *
+                               std::pow(std::sin(t / seconds * std::numbers::pi), 2.0);
+                    });
 }
 
 /// An alarm bell: a hammer beating a steel bell twenty times a second.
@@ -776,11 +812,14 @@ Sound Wind(double seconds, unsigned seed)
         stk::Noise gust(seed + 10 + c);
         stk::OnePole slow = LowPass(0.15);
         stk::BiQuad band;
-        Sound side = Generate(total, [&](double) {
-            const double strength = std::clamp(0.5 + 12.0 * slow.tick(gust.tick()), 0.1, 1.2);
-            band.setResonance(250.0 + 500.0 * strength, 0.97, true);
-            return band.tick(noise.tick()) * strength;
-        });
+        Sound side = Generate(total,
+                              [&](double)
+                              {
+                                  const double strength =
+                                      std::clamp(0.5 + 12.0 * slow.tick(gust.tick()), 0.1, 1.2);
+                                  band.setResonance(250.0 + 500.0 * strength, 0.97, true);
+                                  return band.tick(noise.tick()) * strength;
+                              });
         MixInto(wind, side, 0.0, 1.0, c ? 0.8 : -0.8);
     }
     return Loop(wind, 2.0);
@@ -795,10 +834,12 @@ Sound Rain(double seconds)
         stk::Noise noise(151 + c);
         stk::OnePole soft = LowPass(3000.0);
         stk::OnePole rumble = LowPass(90.0);
-        Sound hiss = Generate(total, [&](double) {
-            const double n = noise.tick();
-            return soft.tick(n) * 0.5 + rumble.tick(n) * 1.5;
-        });
+        Sound hiss = Generate(total,
+                              [&](double)
+                              {
+                                  const double n = noise.tick();
+                                  return soft.tick(n) * 0.5 + rumble.tick(n) * 1.5;
+                              });
         MixInto(rain, hiss, 0.0, 1.0, c ? 0.7 : -0.7);
         MixInto(rain, Shake(21, total, 40.0, 0.3, 153 + c), 0.0, 0.5, c ? 0.5 : -0.5);
     }
@@ -811,12 +852,14 @@ Sound SettlingHouse(double seconds)
     Sound house = Silence(total, 2);
     stk::Noise noise(161);
     stk::OnePole rumble = LowPass(70.0);
-    MixInto(house, Generate(total, [&](double) { return rumble.tick(noise.tick()) * 4.0; }), 0.0, 1.0);
-    const double creaks[][3] = {{2.5, 1.2, -0.6}, {7.8, 0.8, 0.7}, {12.0, 1.5, 0.2}, {16.5, 0.7, -0.9}};
+    MixInto(house, Generate(total, [&](double) { return rumble.tick(noise.tick()) * 4.0; }), 0.0,
+            1.0);
+    const double creaks[][3] = {
+        {2.5, 1.2, -0.6}, {7.8, 0.8, 0.7}, {12.0, 1.5, 0.2}, {16.5, 0.7, -0.9}};
     for (const auto& c : creaks)
     {
-        Sound creak = Creak(c[1], static_cast<unsigned>(c[0] * 10), [](double t) { return 20.0 + 40.0 * t; },
-                            {200.0, 520.0, 1100.0});
+        Sound creak = Creak(c[1], static_cast<unsigned>(c[0] * 10),
+                            [](double t) { return 20.0 + 40.0 * t; }, {200.0, 520.0, 1100.0});
         MixInto(house, creak, c[0], 0.08, c[2]);
     }
     MixInto(house, Strike(3, 110.0, 0.4, 0.5), 9.5, 0.15, 0.4);
@@ -866,7 +909,8 @@ Sound MenuTheme(Synth& synth)
         }
     }
     const double length = 8 * 8 * beat;
-    Sound theme = synth.Play({{0, 10, 110, 70}, {1, 49, 80, 90}, {2, 42, 70, 80}}, notes, length + 3.0);
+    Sound theme =
+        synth.Play({{0, 10, 110, 70}, {1, 49, 80, 90}, {2, 42, 70, 80}}, notes, length + 3.0);
     return Loop(theme, 3.0);
 }
 
@@ -889,7 +933,8 @@ Sound ChaseLayer(Synth& synth)
         notes.push_back({at, beat * 3, 1, 56 + lift, 90});
     }
     const double length = 4 * 8 * beat;
-    Sound chase = synth.Play({{0, 48, 120, 30}, {1, 60, 90, 40}, {9, 0, 110, 30}}, notes, length + (8 * beat));
+    Sound chase = synth.Play({{0, 48, 120, 30}, {1, 60, 90, 40}, {9, 0, 110, 30}}, notes,
+                             length + (8 * beat));
     return Loop(chase, 8 * beat);
 }
 
@@ -897,8 +942,8 @@ Sound ChaseLayer(Synth& synth)
 /// sagging in pitch.
 Sound MusicBox(Synth& synth)
 {
-    const std::vector<int> tune = {76, 79, 84, 83, 79, 76, 74, 76, 79, 77, 74, 71, 72, 76, 79, 84,
-                                   83, 79, 81, 79, 76, 74, 72, 72};
+    const std::vector<int> tune = {76, 79, 84, 83, 79, 76, 74, 76, 79, 77, 74, 71,
+                                   72, 76, 79, 84, 83, 79, 81, 79, 76, 74, 72, 72};
     std::vector<Note> notes;
     double at = 0.0;
     double gap = 0.28;
@@ -912,10 +957,12 @@ Sound MusicBox(Synth& synth)
             gap *= 1.09;
     }
     const double end = at + 1.5;
-    return ToMono(synth.Play({{0, 10, 120, 50}}, notes, end, [end](double t) {
-        const double sag = std::max(0.0, (t - end * 0.6) / (end * 0.4));
-        return 8192 - static_cast<int>(sag * 500.0);
-    }));
+    return ToMono(synth.Play({{0, 10, 120, 50}}, notes, end,
+                             [end](double t)
+                             {
+                                 const double sag = std::max(0.0, (t - end * 0.6) / (end * 0.4));
+                                 return 8192 - static_cast<int>(sag * 500.0);
+                             }));
 }
 
 Sound Chime(Synth& synth, int program, std::vector<int> keys, double step, double seconds)
@@ -926,8 +973,11 @@ Sound Chime(Synth& synth, int program, std::vector<int> keys, double step, doubl
 /// The stinger of a wrong answer: a low string cluster and a timpani stroke.
 Sound Sting(Synth& synth)
 {
-    std::vector<Note> notes = {{0.0, 1.0, 0, 40, 115}, {0.0, 1.0, 0, 41, 115}, {0.0, 1.0, 0, 46, 110},
-                               {0.0, 0.8, 1, 40, 127}, {0.02, 0.8, 1, 52, 100}};
+    std::vector<Note> notes = {{0.0, 1.0, 0, 40, 115},
+                               {0.0, 1.0, 0, 41, 115},
+                               {0.0, 1.0, 0, 46, 110},
+                               {0.0, 0.8, 1, 40, 127},
+                               {0.02, 0.8, 1, 52, 100}};
     return ToMono(synth.Play({{0, 44, 120, 60}, {1, 47, 127, 60}}, notes, 1.6));
 }
 
@@ -958,7 +1008,8 @@ void WriteOgg(const std::string& path, const Sound& sound, float quality)
     ogg_stream_packetin(&stream, &commentPacket);
     ogg_stream_packetin(&stream, &codePacket);
     ogg_page page;
-    auto writePage = [&] {
+    auto writePage = [&]
+    {
         std::fwrite(page.header, 1, page.header_len, file);
         std::fwrite(page.body, 1, page.body_len, file);
     };
@@ -1006,7 +1057,7 @@ struct Output
 {
     std::string name;
     Sound sound;
-    double peak; ///< where the loudest sample is put before the mixer's own volumes
+    double peak;       ///< where the loudest sample is put before the mixer's own volumes
     bool loop = false; ///< loops keep their ends as they are: the seam was folded already
 };
 
@@ -1081,7 +1132,8 @@ int main(int argc, char** argv)
                 Declick(out.sound);
             WriteOgg(folder + "/" + out.name + ".ogg", out.sound, 0.1f);
             char line[160];
-            std::snprintf(line, sizeof line, "  {\"name\": \"%s\", \"channels\": %d, \"seconds\": %.3f}%s\n",
+            std::snprintf(line, sizeof line,
+                          "  {\"name\": \"%s\", \"channels\": %d, \"seconds\": %.3f}%s\n",
                           out.name.c_str(), out.sound.channels, out.sound.Seconds(),
                           i + 1 < outputs.size() ? "," : "");
             manifest += line;

@@ -17,7 +17,8 @@ const char* const kPlayUsage =
     "escape-house [--scenes DIR] [--data-dir DIR] [--settings FILE] [--width W] [--height H]\n"
     "             [--volume 0..1] [--music-volume 0..1] [--effects-volume 0..1]\n"
     "             [--interface-volume 0..1]\n"
-    "             [--screenshot FILE.png [--frames N] [--script FILE] [--start N] [--audio FILE.wav]]\n"
+    "             [--screenshot FILE.png [--frames N] [--script FILE] [--start N] [--audio "
+    "FILE.wav]]\n"
     "  Plays the game in a window (touch, or the mouse as one finger; F1 frame time, F11 full\n"
     "  screen). With --screenshot, renders N frames (default 120) hidden and saves the last;\n"
     "  --audio also writes the sound of those frames, mixed offline (48 kHz 16-bit stereo WAV).\n";
@@ -133,8 +134,8 @@ int PlayCommand(const std::vector<std::string>& args, std::ostream&, std::ostrea
     {
         return Play(CommandLine::Parse(args, {"scenes", "data-dir", "settings", "width", "height",
                                               "screenshot", "frames", "script", "start", "volume",
-                                              "music-volume", "effects-volume",
-                                              "interface-volume", "audio"}),
+                                              "music-volume", "effects-volume", "interface-volume",
+                                              "audio"}),
                     err);
     }
     catch (const UsageError& error)

@@ -47,7 +47,8 @@ private:
         float step = 1.0f;
         float Next()
         {
-            value = value < target ? std::min(target, value + step) : std::max(target, value - step);
+            value =
+                value < target ? std::min(target, value + step) : std::max(target, value - step);
             return value;
         }
     };

@@ -33,11 +33,13 @@ Placement Place(const Listener& listener, glm::vec3 position, float minDistance,
     if (distance > 1e-4f)
     {
         const float centring = std::clamp(distance / kCentredWithin, 0.0f, 1.0f);
-        side = std::clamp(glm::dot(offset / distance, glm::normalize(listener.right)), -1.0f, 1.0f) *
-               centring;
+        side =
+            std::clamp(glm::dot(offset / distance, glm::normalize(listener.right)), -1.0f, 1.0f) *
+            centring;
     }
     const float angle = (side + 1.0f) * std::numbers::pi_v<float> / 4.0f;
-    const float gain = DistanceGain(distance, minDistance, maxDistance) * std::numbers::sqrt2_v<float>;
+    const float gain =
+        DistanceGain(distance, minDistance, maxDistance) * std::numbers::sqrt2_v<float>;
     return Placement{std::cos(angle) * gain, std::sin(angle) * gain, false};
 }
 

@@ -257,8 +257,8 @@ TEST_F(MixerTest, TheLimiterKeepsLoudSourcesTogetherUnderFullScale)
 {
     for (int i = 0; i < 6; ++i)
     {
-        AudioSource& source = Source("loud" + std::to_string(i), {0, 0, 0}, false,
-                                     i % 2 ? "music" : "effects");
+        AudioSource& source =
+            Source("loud" + std::to_string(i), {0, 0, 0}, false, i % 2 ? "music" : "effects");
         source.volume = 1.0f;
         source.Play();
     }
