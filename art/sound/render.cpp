@@ -22,12 +22,21 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
-#include <new>
 #include <numbers>
 #include <random>
 #include <string>
 #include <vector>
+
+// The formant voice also seeds the C generator from the clock while it plays. The library takes
+// the clock from here, so every render of the voices is the same.
+extern "C" time_t time(time_t* out)
+{
+    if (out)
+        *out = 0;
+    return 0;
+}
 
 namespace
 {
@@ -152,7 +161,7 @@ stk::OnePole LowPass(double cutoff)
 }
 
 /// STK's noise sources seed the C generator from the clock when built without a seed (the formant
-/// voice has some inside); seeding again after building one keeps every run the same.
+/// voice has some inside); seeding again after building one gives each clip its own sequence.
 void Reseed(unsigned seed)
 {
     std::srand(seed);
@@ -616,53 +625,34 @@ Sound FanHum(double seconds)
     return fan;
 }
 
-/// A formant voice built in zeroed memory: a member or two of the model is left unset by its
-/// constructor, and zeroed memory makes every run sound the same.
-class Voice
-{
-public:
-    explicit Voice(unsigned seed)
-    {
-        std::fill(std::begin(storage_), std::end(storage_), 0);
-        voice_ = new (storage_) stk::VoicForm;
-        Reseed(seed);
-    }
-    ~Voice() { voice_->~VoicForm(); }
-    Voice(const Voice&) = delete;
-    Voice& operator=(const Voice&) = delete;
-    stk::VoicForm* operator->() { return voice_; }
-
-private:
-    alignas(stk::VoicForm) unsigned char storage_[sizeof(stk::VoicForm)];
-    stk::VoicForm* voice_;
-};
-
 /// A breath of the creature: an unvoiced exhale or inhale through its throat.
 Sound Breath(double seconds, bool inhale, double pitch)
 {
-    Voice voice(static_cast<unsigned>(pitch * 10));
-    voice->setPhoneme(inhale ? "hee" : "hah");
-    voice->setFrequency(pitch);
-    voice->setVoiced(0.08);
-    voice->setUnVoiced(0.35);
-    voice->noteOn(pitch, 0.5);
+    stk::VoicForm voice;
+    Reseed(static_cast<unsigned>(pitch * 10));
+    voice.setPhoneme(inhale ? "hee" : "hah");
+    voice.setFrequency(pitch);
+    voice.setVoiced(0.08);
+    voice.setUnVoiced(0.35);
+    voice.noteOn(pitch, 0.5);
     return Generate(seconds,
                     [&](double t)
                     {
                         const double envelope =
                             std::pow(std::sin(t / seconds * std::numbers::pi), 1.5);
-                        return voice->tick() * envelope;
+                        return voice.tick() * envelope;
                     });
 }
 
 /// A guttural growl: a low voiced formant with a rough, shaking pitch.
 Sound Growl(double seconds, double pitch, unsigned seed)
 {
-    Voice voice(seed);
-    voice->setPhoneme("aww");
-    voice->setVoiced(0.9);
-    voice->setUnVoiced(0.15);
-    voice->noteOn(pitch, 0.9);
+    stk::VoicForm voice;
+    Reseed(seed);
+    voice.setPhoneme("aww");
+    voice.setVoiced(0.9);
+    voice.setUnVoiced(0.15);
+    voice.noteOn(pitch, 0.9);
     std::mt19937 random(seed);
     std::normal_distribution<double> shake(0.0, 1.0);
     stk::OnePole wobble = LowPass(20.0);
@@ -670,11 +660,11 @@ Sound Growl(double seconds, double pitch, unsigned seed)
                     [&](double t)
                     {
                         const double roughness = 1.0 + 0.25 * wobble.tick(shake(random)) * 6.0;
-                        voice->setFrequency(pitch * std::max(0.5, roughness) *
+                        voice.setFrequency(pitch * std::max(0.5, roughness) *
                                             (1.0 - 0.15 * t / seconds));
                         const double rattle = 0.6 + 0.4 * std::sin(kTau * 27.0 * t);
                         const double envelope = std::min({1.0, t / 0.12, (seconds - t) / 0.3});
-                        return std::tanh(3.0 * voice->tick()) * rattle * envelope;
+                        return std::tanh(3.0 * voice.tick()) * rattle * envelope;
                     });
 }
 
@@ -699,11 +689,12 @@ Sound Scream()
     const char* vowels[] = {"aaa", "ahh"};
     for (int throat = 0; throat < 2; ++throat)
     {
-        Voice voice(301 + throat);
-        voice->setPhoneme(vowels[throat]);
-        voice->setVoiced(1.0);
-        voice->setUnVoiced(0.25);
-        voice->noteOn(600.0, 1.0);
+        stk::VoicForm voice;
+        Reseed(301 + throat);
+        voice.setPhoneme(vowels[throat]);
+        voice.setVoiced(1.0);
+        voice.setUnVoiced(0.25);
+        voice.noteOn(600.0, 1.0);
         const double detune = throat ? 1.013 : 1.0;
         MixInto(
             scream,
@@ -714,9 +705,9 @@ Sound Scream()
                                                 : t < 1.1 ? 780.0 + 40.0 * std::sin(kTau * 1.3 * t)
                                                           : 780.0 - 500.0 * (t - 1.1);
                          const double vibrato = 1.0 + 0.03 * std::sin(kTau * 7.5 * t);
-                         voice->setFrequency(contour * vibrato * detune);
+                         voice.setFrequency(contour * vibrato * detune);
                          const double envelope = std::min({1.0, t / 0.04, (seconds - t) / 0.45});
-                         return std::tanh(2.5 * voice->tick()) * envelope;
+                         return std::tanh(2.5 * voice.tick()) * envelope;
                      }),
             0.0, throat ? 0.7 : 1.0);
     }
