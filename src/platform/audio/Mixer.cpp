@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace eh
 {
@@ -33,7 +34,10 @@ bool FadesSlowly(Bus bus)
 }
 } // namespace
 
-Mixer::Mixer(int rate) : rate_(std::max(8000, rate)), limiter_(rate_)
+Mixer::Mixer(int rate)
+    : rate_(std::max(8000, rate)), muffle_(1.0f - std::exp(-2.0f * std::numbers::pi_v<float> *
+                                                           kMuffleHz / static_cast<float>(rate_))),
+      limiter_(rate_)
 {
     for (Ramp& bus : buses_)
         bus = Ramp{1.0f, 1.0f, Seconds(kPauseSeconds)};
@@ -139,7 +143,6 @@ void Mixer::Place(const AudioSource& source, const Placement& placement)
 void Mixer::SetMix(const MixState& mix)
 {
     std::lock_guard lock(mutex_);
-    mix_ = mix;
     buses_[static_cast<int>(Bus::Music)].target = mix.music;
     buses_[static_cast<int>(Bus::Effects)].target = mix.effectsPaused ? 0.0f : mix.effects;
     buses_[static_cast<int>(Bus::Interface)].target = mix.interface;
@@ -163,9 +166,8 @@ void Mixer::MixVoice(Voice& voice, float* mix)
     voice.right += (voice.placement.right - voice.right) * std::min(1.0f, follow);
     if (voice.placement.muffled)
     {
-        const float k = 1.0f - std::exp(-6.2831853f * kMuffleHz / static_cast<float>(rate_));
-        voice.lowLeft += (left - voice.lowLeft) * k;
-        voice.lowRight += (right - voice.lowRight) * k;
+        voice.lowLeft += (left - voice.lowLeft) * muffle_;
+        voice.lowRight += (right - voice.lowRight) * muffle_;
         left = voice.lowLeft * kMuffleGain;
         right = voice.lowRight * kMuffleGain;
     }

@@ -4,6 +4,7 @@
 #include "platform/audio/ClipDecoder.h"
 #include "platform/audio/Limiter.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -75,10 +76,10 @@ private:
     float Seconds(float seconds) const { return 1.0f / std::max(1.0f, seconds * rate_); }
 
     int rate_;
+    float muffle_; ///< the muffling low-pass's coefficient at this rate
     std::mutex mutex_;
     std::vector<Voice> voices_;
     std::map<std::string, std::shared_ptr<const ClipSamples>> cache_;
-    MixState mix_;
     Ramp buses_[kBusCount];
     Ramp master_;
     Limiter limiter_;
