@@ -1043,7 +1043,7 @@ LEVEL_TITLES = {1: "The Living Room", 2: "The Kitchen", 3: "The Study", 4: "The 
 
 def menu_scene():
     music = Node("Music")
-    sound(music, "menu_theme", "music", 0.8, loop=True, play=True)
+    sound(music, "menu_theme", "music", 0.6, loop=True, play=True)
     click = music.add(Node("Click"))
     sound(click, "click", "interface")
     confirm = music.add(Node("Confirm"))

@@ -782,10 +782,12 @@ Sound AlarmBell()
     return bell;
 }
 
+/// A button's click: a hard tick with a little wooden body under it, so it cuts through music.
 Sound UiClick()
 {
-    Sound click = Silence(0.08);
+    Sound click = Silence(0.09);
     MixInto(click, Strike(8, 1900.0, 1.0, 0.06), 0.0, 0.8);
+    MixInto(click, Strike(3, 600.0, 0.9, 0.08), 0.0, 0.4);
     MixInto(click, Burst(141, 0.02, 200.0, 8000.0, 0.0003), 0.0, 0.2);
     return click;
 }
@@ -1103,8 +1105,8 @@ int main(int argc, char** argv)
         outputs.push_back({"fire_extinguisher", Hiss(1.0, 211), 0.6});
         outputs.push_back({"whoosh", Whoosh(), 0.5});
         outputs.push_back({"alarm", AlarmBell(), 0.6, true});
-        outputs.push_back({"ui_click", UiClick(), 0.5});
-        outputs.push_back({"ui_confirm", Chime(synth, 8, {76, 83}, 0.09, 0.7), 0.6});
+        outputs.push_back({"ui_click", UiClick(), 0.9});
+        outputs.push_back({"ui_confirm", Chime(synth, 8, {76, 83}, 0.09, 0.7), 0.8});
         outputs.push_back({"key_found", Chime(synth, 8, {72, 76, 79, 84}, 0.07, 1.0), 0.6});
         outputs.push_back({"pickup", Chime(synth, 9, {79, 84}, 0.08, 0.8), 0.6});
         outputs.push_back({"sting", Sting(synth), 0.9});
