@@ -488,7 +488,10 @@ NAMED_SOUNDS = [
     ("ChairSound", "Chair", "chair", False),
 ]
 LIST_SOUNDS = [("Click", "click"), ("Sting", "sting"), ("Page", "page"), ("Whoosh", "whoosh"),
-               ("Creak", "creak"), ("Pickup", "pickup"), ("Splash", "splash")]
+               ("Creak", "creak"), ("Pickup", "pickup"), ("Splash", "splash"),
+               # Appended, so the entries above keep their indexes; animation events play these.
+               ("Drawer", "drawer"), ("SafeDial", "safe_dial"), ("MusicBox", "music_box")]
+LIST_INDEX = {clip_name: i for i, (_, clip_name) in enumerate(LIST_SOUNDS)}
 # Entry 0 answers a tap on a choice button: it belongs with the interface.
 INTERFACE_SOUNDS = {"click"}
 
@@ -771,10 +774,11 @@ def enemy_template():
     e.template = True
     e.comp("EnemyScript", MovSpeed=2.0, _stoppingDistance=1.3)
     e.comp("NavAgent", radius=0.35, height=1.9, angularSpeed=360.0)
-    # Its breathing comes from where it stands; the hunt's music and the player's heartbeat
-    # start with it and fade with it.
-    sound(e, "growl", volume=0.9, loop=True, play=True, spatial=True, near=1.5, far=25.0)
-    sound(e.add(Node("ChaseMusic")), "chase", "music", 0.8, loop=True, play=True)
+    # The hunt's music is its own source: the enemy silences that one as it attacks, and the music
+    # fades out. Its breathing comes from where it stands; the player's heartbeat starts with it.
+    sound(e, "chase", "music", 0.8, loop=True, play=True)
+    sound(e.add(Node("Breath")), "growl", volume=0.6, loop=True, play=True, spatial=True,
+          near=1.5, far=25.0)
     sound(e.add(Node("Heartbeat")), "heartbeat", volume=0.35, loop=True, play=True)
     # A door slams where it comes in.
     sound(e.add(Node("Arrival")), "door_slam", volume=0.8, play=True, spatial=True, near=2.0,
@@ -1299,7 +1303,8 @@ def level1():
     glow = sf.node.add(Node("Glow", (0, 0.25, 0.0), active=False))
     glow.comp("Light", type="Point", color=[1.0, 0.9, 0.6], intensity=0.8, range=1.5)
     open_animator(sf.node, {1: clip("DoorOpen", 0.8, [swing("DoorHinge", -100.0, 0.0, 0.8)],
-                                    [event(0.0, "playLockerSound"),
+                                    [event(0.0, "PlaySound", LIST_INDEX["safe_dial"]),
+                                     event(0.0, "playLockerSound"),
                                      event(0.5, "playkeyFoundSound")])})
     sf.node.comp("SafeScript", SafeDigits=digits)
     sf.set(SecondaryObject=key, ThirdObject=glow)
@@ -1483,7 +1488,8 @@ def level2():
     box(dr.node, "Grille", (0, 0.25, 0.03), (0.6, 0.4, 0.02), METAL, collide=False)
     box(dr.node, "Vent", (0, 0.25, 0.01), (0.6, 0.4, 0.01), DARK, collide=False)
     open_animator(dr.node, {
-        1: clip("TopOut", 0.8, [slide("TopDrawer", (0, 0.74, 0.31), (0, 0.74, 0.66), 0, 0.8)]),
+        1: clip("TopOut", 0.8, [slide("TopDrawer", (0, 0.74, 0.31), (0, 0.74, 0.66), 0, 0.8)],
+                [event(0.0, "PlaySound", LIST_INDEX["drawer"])]),
         # The bottom drawer comes out, the grille drops, and the vent camera shows the way out.
         2: clip("VentOpen", 2.4, [
             slide("BottomDrawer", (0, 0.25, 0.31), (0, 0.25, 0.8), 0.2, 0.8),
@@ -1907,7 +1913,8 @@ def level4():
                    musicBoxSpeed=120.0, objectToMove=ballerina)
     box(mechanism, "Winder", (0, 0.0, -0.02), (0.04, 0.04, 0.02), BRASS, collide=False)
     open_animator(mb.node, {1: clip("LidOpen", 0.6, [swing("LidHinge", -100.0, 0.0, 0.6,
-                                                           axis=0)])})
+                                                           axis=0)],
+                                    [event(0.2, "PlaySound", LIST_INDEX["music_box"])])})
     mb.set(GenericObjects=[mechanism])
 
     # The ceiling fan in the middle of the room; pulled once, it spins up and blows the comic
