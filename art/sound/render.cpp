@@ -661,7 +661,7 @@ Sound Growl(double seconds, double pitch, unsigned seed)
                     {
                         const double roughness = 1.0 + 0.25 * wobble.tick(shake(random)) * 6.0;
                         voice.setFrequency(pitch * std::max(0.5, roughness) *
-                                            (1.0 - 0.15 * t / seconds));
+                                           (1.0 - 0.15 * t / seconds));
                         const double rattle = 0.6 + 0.4 * std::sin(kTau * 27.0 * t);
                         const double envelope = std::min({1.0, t / 0.12, (seconds - t) / 0.3});
                         return std::tanh(3.0 * voice.tick()) * rattle * envelope;
