@@ -5,6 +5,7 @@
 #include "platform/audio/Mixer.h"
 #include "platform/audio/Spatial.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
 #include "support/EngineFixture.h"
 
 #include <algorithm>
@@ -133,6 +134,20 @@ TEST_F(MixerTest, TheListenersTurnMovesTheSide)
     Audio().listener.right = {0, 0, 1};
     const Loudness heard = Measure(Listen(0.3f));
     EXPECT_GT(heard.right, 2.0 * heard.left);
+}
+
+TEST_F(MixerTest, TheListenerFollowsTheMainCamera)
+{
+    SceneObject& head = Spawn("Head");
+    head.tag = "MainCamera";
+    head.AddComponent<Camera>();
+    head.GetTransform().SetPosition({5, 0, 0});
+    head.GetTransform().SetEulerAngles({0, 180, 0}); // turned round: its right is the world's -x
+    Source("east", {8, 0, 0}).Play();
+    Source("far west", {-20, 0, 0}).Play(); // near the world's origin it would be heard
+    const Loudness heard = Measure(Listen(0.3f));
+    EXPECT_GT(heard.left, 2.0 * heard.right);
+    EXPECT_EQ(Audio().listener.position, glm::vec3(5, 0, 0));
 }
 
 TEST_F(MixerTest, DistanceMakesASourceQuieter)
