@@ -33,7 +33,8 @@ void RouteAdvertisementTaps(eh::Input& input, const DesktopHooks& hooks, glm::iv
     for (const eh::Touch& touch : input.Touches())
     {
         if (touch.phase == eh::TouchPhase::Ended && ad.closable &&
-            Inside(eh::desktop::Renderer::AdvertisementCloseRect(drawable), touch.position) &&
+            Inside(eh::desktop::InterfacePainter::AdvertisementCloseRect(drawable),
+                   touch.position) &&
             hooks.closeAdvertisement)
         {
             hooks.closeAdvertisement();

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/desktop/Font.h"
+#include "platform/desktop/GlProgram.h"
+
+#include <glm/glm.hpp>
+#include <string>
+
+namespace eh
+{
+class SceneManager;
+} // namespace eh
+
+namespace eh::desktop
+{
+
+/// What covers the game when an advertisement is on screen.
+struct AdvertisementView
+{
+    bool showing = false;
+    std::string title; ///< "Advertisement" or "Rewarded advertisement"
+    float secondsLeft = 0.0f;
+    bool closable = false;
+};
+
+/// Extra information drawn over the frame.
+struct Overlay
+{
+    bool showStats = false;
+    float frameMilliseconds = 0.0f;
+    float framesPerSecond = 0.0f;
+    unsigned long long frame = 0;
+    AdvertisementView advertisement;
+};
+
+/// Draws the user interface in screen pixels over the world: the scenes' rects, images, texts
+/// and sticks, then the overlay. Needs a current GL context.
+class InterfacePainter
+{
+public:
+    InterfacePainter() = default;
+    ~InterfacePainter();
+    InterfacePainter(const InterfacePainter&) = delete;
+    InterfacePainter& operator=(const InterfacePainter&) = delete;
+
+    /// Compiles the shader, bakes the font. Returns false with `error` on failure.
+    bool Init(std::string& error);
+    void DrawInterface(SceneManager& scenes, glm::ivec2 drawable);
+    void DrawOverlay(const Overlay& overlay, glm::ivec2 drawable);
+    /// The close control of the advertisement screen, in screen pixels (origin bottom left).
+    static glm::vec4 AdvertisementCloseRect(glm::ivec2 drawable);
+
+private:
+    void Begin(glm::ivec2 drawable);
+    void Rect(glm::vec4 rect, glm::vec4 color, int mode = 0);
+    void Label(const std::string& text, glm::vec4 rect, float size, glm::vec4 color, int alignment);
+    void ItemPicture(const std::string& item, glm::vec4 box, glm::vec4 tint, float scale);
+
+    GlProgram flat_;
+    Font font_;
+    uint32_t fontTexture_ = 0;
+    uint32_t quadVao_ = 0;
+    uint32_t quadVbo_ = 0;
+};
+
+} // namespace eh::desktop
