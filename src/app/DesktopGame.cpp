@@ -98,8 +98,15 @@ int RunDesktop(const DesktopOptions& options, const DesktopHooks& hooks)
             break;
         if (events.toggleStats)
             overlay.showStats = !overlay.showStats;
-        if ((events.backgrounded || events.foregrounded) && hooks.backgrounded)
-            hooks.backgrounded(events.backgrounded);
+        // Silent while away; the game itself decides what pauses.
+        for (const bool background : {true, false})
+        {
+            if (background ? !events.backgrounded : !events.foregrounded)
+                continue;
+            engine.Audio().masterVolume = background ? 0.0f : options.volume;
+            if (hooks.backgrounded)
+                hooks.backgrounded(background);
+        }
 
         const double now = window.Now();
         const float elapsed =

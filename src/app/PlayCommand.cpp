@@ -3,6 +3,7 @@
 #include "app/DesktopGame.h"
 #include "app/HeadlessRunner.h"
 #include "app/ScriptRunner.h"
+#include "level/UIController.h"
 #include "platform/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/libs/AdsLibrary.h"
@@ -69,7 +70,11 @@ DesktopHooks MakeHooks(const SceneCatalog& catalog, const Settings& settings, bo
         return true;
     };
     hooks.closeAdvertisement = [] { AdsLibrary::Get().CloseShownAd(); };
-    hooks.backgrounded = [](bool background) { AdsLibrary::Get().SetAppInBackground(background); };
+    hooks.backgrounded = [](bool background)
+    {
+        AdsLibrary::Get().SetAppInBackground(background);
+        UIController::AppBackgrounded(background);
+    };
     return hooks;
 }
 

@@ -81,6 +81,21 @@ void UIController::ResumeGame()
     GameplayPanel->SetActive(true);
 }
 
+void UIController::AppBackgrounded(bool background)
+{
+    // Called from the front end, outside any hook guard: a menu or a half-built level is left
+    // alone rather than failing.
+    if (!background || !Instance)
+        return;
+    UIController& ui = *Instance;
+    const auto shown = [](const eh::Ref<eh::SceneObject>& panel)
+    { return panel && panel->ActiveInHierarchy(); };
+    const bool running = eh::GameTime().timeScale != 0.0f && ui.PausePannel && ui.GameplayPanel &&
+                         !shown(ui.LevelWinPannel) && !shown(ui.LevelLoosePannel);
+    if (running)
+        ui.PauseGame();
+}
+
 void UIController::Describe(eh::TypeBuilder<Self>& t)
 {
     // Interactable objects take these three on start.

@@ -127,10 +127,16 @@ WindowEvents Window::PumpEvents(Input& input)
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
                 event.window.event == SDL_WINDOWEVENT_MINIMIZED)
-                events.backgrounded = true;
+                events.GoBackground();
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
                 event.window.event == SDL_WINDOWEVENT_RESTORED)
                 events.foregrounded = true;
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            events.GoBackground();
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            events.foregrounded = true;
             break;
         case SDL_FINGERDOWN:
             input.TouchBegin(static_cast<int>(event.tfinger.fingerId % 1000),
