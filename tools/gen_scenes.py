@@ -561,15 +561,17 @@ class Canvas:
             self.slots.append(slot)
         self.pause_button = button(gp, "PauseButton", "II", [listener(c, "PauseGame")], (1, 1),
                                    (1, 1), (-24, -24), (110, 110), rgb(1, 1, 1, 0.6), "ui/pause")
-        self.dot = ui(c, "AimDot", size=(20, 20))
+        # 24 reference pixels across at rest (scale 0.3), 32 on an object (scale 0.4).
+        self.dot = ui(c, "AimDot", size=(80, 80))
         self.dot.scale = (0.3, 0.3, 0.3)
         image(self.dot, WHITE, "ui/dot", raycast=False)
         if tutorial:
             tp = self.tutorial = ui(c, "TutorialPanel", (0, 0), (1, 1), size=(0, 0))
-            self.joystick_tut = ui(tp, "JoystickTut", (0.22, 0.35), size=(520, 200))
+            # Above the choice panel's top edge and below the item bar, so neither covers them.
+            self.joystick_tut = ui(tp, "JoystickTut", (0.22, 0.6), size=(520, 200))
             image(self.joystick_tut, rgb(1, 1, 1, 0.2), "ui/hint_move", raycast=False)
             label(self.joystick_tut, "Text", "Drag here to walk", 44)
-            self.camera_tut = ui(tp, "CameraTut", (0.78, 0.35), size=(520, 200), active=False)
+            self.camera_tut = ui(tp, "CameraTut", (0.78, 0.6), size=(520, 200), active=False)
             image(self.camera_tut, rgb(1, 1, 1, 0.2), "ui/hint_look", raycast=False)
             label(self.camera_tut, "Text", "Drag here to look around", 44)
         self.book = ui(c, "NewBook", size=(760, 520), active=False)
@@ -580,7 +582,7 @@ class Canvas:
         label(self.overlay, "Text", overlay_text, 60, rgb(1, 0.85, 0.85))
         self.hint = ui(c, "HintPanel", (0.5, 1), pivot=(0.5, 1), pos=(0, -200), size=(1000, 140),
                        active=False)
-        image(self.hint, rgb(0, 0, 0, 0.6), raycast=False)
+        image(self.hint, rgb(0, 0, 0, 0.7), "ui/toast", raycast=False)
         self.hint_text = label(self.hint, "Text", "", 40)
 
         op = self.options = ui(c, "OptionsPanel", (0.5, 0), pivot=(0.5, 0), pos=(0, 40),
@@ -588,20 +590,20 @@ class Canvas:
         image(op, rgb(0.08, 0.07, 0.1, 0.85), "ui/panel")
         question = ui(op, "Question", (0.5, 1), pivot=(0.5, 1), pos=(0, -20), size=(1140, 150))
         label(question, "Label", "", 40)
-        image(question, rgb(1, 1, 1, 0.08), raycast=False)
+        image(question, rgb(1, 1, 1, 0.08), "ui/slot", raycast=False)
         self.choice_buttons = []
         for i, name in enumerate(["FirstButton", "SecondButton"]):
             # The game binds the answers at run time; the scene only adds the click sound.
             self.choice_buttons.append(button(
                 op, name, "", [listener(audio, "PlaySound", 0, "AudioManager")], (0.5, 0),
-                (0.5, 0), (-290 if i == 0 else 290, 30), (540, 170), WHITE, ""))
+                (0.5, 0), (-290 if i == 0 else 290, 30), (540, 170), WHITE, "ui/button"))
         self.door_lock = ui(c, "DoorLockPannel", (0.5, 1), pivot=(0.5, 1), pos=(0, -200),
                             size=(900, 120), active=False)
-        image(self.door_lock, rgb(0.2, 0.05, 0.05, 0.8), raycast=False)
+        image(self.door_lock, rgb(0.2, 0.05, 0.05, 0.85), "ui/toast", raycast=False)
         label(self.door_lock, "Text", "The door is locked. Find the key.", 44)
         self.open_panel = ui(c, "OpenPannel", (0.5, 0.5), pos=(0, -160), size=(300, 90),
                              active=False)
-        image(self.open_panel, rgb(0, 0, 0, 0.6), raycast=False)
+        image(self.open_panel, rgb(0, 0, 0, 0.6), "ui/toast", raycast=False)
         label(self.open_panel, "Text", "Open", 40)
 
         self.win = self._result_panel("LevelWinPannel", "Win", "You escaped!",

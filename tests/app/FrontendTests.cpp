@@ -112,9 +112,9 @@ TEST(FrontendTest, LookingAtTheCoffeeTableShowsTheChoicePanel)
     EXPECT_GT(DistinctColours(walked), 200u);
     EXPECT_GT(DistinctColours(choice), 200u);
 
-    // Just inside the panel's lower left corner, clear of its children, its own colour shows
-    // when it is up, and the room shows before.
-    const glm::vec2 corner = glm::vec2(panel.rect.x, panel.rect.y) + glm::vec2(4.0f);
+    // Just inside the panel's lower edge, past its rounded corner and clear of its children, its
+    // own colour shows when it is up, and the room shows before.
+    const glm::vec2 corner = glm::vec2(panel.rect.x, panel.rect.y) + glm::vec2(40.0f, 8.0f);
     EXPECT_TRUE(Near(PixelAt(choice, corner), panel.colour));
     EXPECT_FALSE(Near(PixelAt(walked, corner), panel.colour));
     const glm::vec2 middle = glm::vec2(answer.rect.x + 10.0f, answer.rect.y + 10.0f);

@@ -3,6 +3,8 @@
 #include "platform/core/SceneObject.h"
 #include "platform/desktop/Gl.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/ui/TextWrap.h"
+#include "platform/ui/UiStyle.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/Widgets.h"
 
@@ -38,6 +40,10 @@ in vec2 vUv;
 uniform sampler2D uAtlas;
 uniform vec4 uColor;
 uniform int uMode;
+uniform vec2 uSize;
+uniform float uRadius;
+uniform float uSoft;
+uniform float uInner;
 out vec4 fragColor;
 void main()
 {
@@ -49,8 +55,25 @@ void main()
     if (uMode == 2 || uMode == 3)
     {
         float d = length(vUv - vec2(0.5)) * 2.0;
-        float edge = uMode == 2 ? 1.0 - smoothstep(0.94, 1.0, d) : smoothstep(0.78, 0.84, d) * (1.0 - smoothstep(0.94, 1.0, d));
+        float aa = 2.0 / max(uSize.x, 1.0);
+        float edge = 1.0 - smoothstep(1.0 - aa * 2.0, 1.0, d);
+        if (uMode == 3)
+            edge *= smoothstep(uInner - aa * 2.0, uInner, d);
         fragColor = vec4(uColor.rgb, uColor.a * edge);
+        return;
+    }
+    if (uMode == 5)
+    {
+        // Rounded box by its distance field; uSoft blurs the edge for shadows.
+        vec2 p = (vUv - vec2(0.5)) * uSize;
+        vec2 halfSize = uSize * 0.5 - vec2(uSoft);
+        float r = min(uRadius, min(halfSize.x, halfSize.y));
+        vec2 q = abs(p) - halfSize + vec2(r);
+        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+        float alpha = 1.0 - smoothstep(-uSoft, uSoft, d);
+        if (uInner > 0.0)
+            alpha *= smoothstep(-uInner - 1.0, -uInner, d);
+        fragColor = vec4(uColor.rgb, uColor.a * alpha);
         return;
     }
     fragColor = uColor;
@@ -67,6 +90,13 @@ glm::vec4 Scaled(glm::vec4 rect, glm::vec3 scale)
     const glm::vec2 centre = glm::vec2(rect.x, rect.y) + glm::vec2(rect.z, rect.w) * 0.5f;
     return {centre - size * 0.5f, size};
 }
+
+// The fragment shader's ways of filling a quad.
+constexpr int kModeFlat = 0;
+constexpr int kModeText = 1;
+constexpr int kModeDisc = 2;
+constexpr int kModeRing = 3;
+constexpr int kModeRounded = 5;
 
 glm::vec4 Shade(glm::vec4 color, float factor)
 {
@@ -128,17 +158,95 @@ void InterfacePainter::Begin(glm::ivec2 drawable)
                        glm::value_ptr(glm::ortho(0.0f, screen.x, 0.0f, screen.y)));
 }
 
-void InterfacePainter::Rect(glm::vec4 rect, glm::vec4 color, int mode)
+void InterfacePainter::Quad(glm::vec4 rect, glm::vec4 color, int mode)
 {
     const float x0 = rect.x, y0 = rect.y, x1 = rect.x + rect.z, y1 = rect.y + rect.w;
     const float quad[] = {x0, y0, 0, 1, x1, y0, 1, 1, x1, y1, 1, 0,
                           x0, y0, 0, 1, x1, y1, 1, 0, x0, y1, 0, 0};
     glUniform4fv(flat_.Uniform("uColor"), 1, glm::value_ptr(color));
     glUniform1i(flat_.Uniform("uMode"), mode);
+    glUniform2f(flat_.Uniform("uSize"), rect.z, rect.w);
     glBindVertexArray(quadVao_);
     glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
     glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, 6);
+}
+
+void InterfacePainter::RoundedBox(glm::vec4 rect, glm::vec4 color, float radius, float soft,
+                                  float edge)
+{
+    glUniform1f(flat_.Uniform("uRadius"), radius);
+    glUniform1f(flat_.Uniform("uSoft"), soft);
+    glUniform1f(flat_.Uniform("uInner"), edge);
+    Quad(rect, color, kModeRounded);
+}
+
+void InterfacePainter::Disc(glm::vec4 rect, glm::vec4 color, float inner)
+{
+    const float side = std::min(rect.z, rect.w);
+    const glm::vec4 square(rect.x + (rect.z - side) * 0.5f, rect.y + (rect.w - side) * 0.5f, side,
+                           side);
+    glUniform1f(flat_.Uniform("uInner"), inner);
+    Quad(square, color, inner > 0.0f ? kModeRing : kModeDisc);
+}
+
+void InterfacePainter::Shape(glm::vec4 box, glm::vec4 color, const UiLook& look, float scale)
+{
+    const float radius = look.cornerRadius * scale;
+    if (look.shadow)
+    {
+        // A soft shadow below and a little down, as if the panel floats over the room.
+        const float soft = 12.0f * scale;
+        const glm::vec4 shadow(box.x - soft, box.y - soft - 6.0f * scale, box.z + 2 * soft,
+                               box.w + 2 * soft);
+        const glm::vec4 dark(0.0f, 0.0f, 0.0f, 0.45f * color.a);
+        if (look.shape == UiShape::Disc)
+            Disc(shadow, dark * glm::vec4(1, 1, 1, 0.7f), 0.0f);
+        else
+            RoundedBox(shadow, dark, radius + soft, soft, 0.0f);
+    }
+    switch (look.shape)
+    {
+    case UiShape::Box:
+        Quad(box, color, kModeFlat);
+        break;
+    case UiShape::Rounded:
+        RoundedBox(box, color, radius, 0.75f, 0.0f);
+        if (look.outline > 0.0f)
+            RoundedBox(box, {1.0f, 1.0f, 1.0f, 0.35f * color.a}, radius, 0.75f,
+                       std::max(look.outline * scale, 1.0f));
+        break;
+    case UiShape::Disc:
+        Disc(box, color, 0.0f);
+        break;
+    case UiShape::Ring:
+        Disc(box, color, 0.8f);
+        break;
+    case UiShape::Reticle:
+        Reticle(box, color);
+        break;
+    }
+}
+
+void InterfacePainter::Reticle(glm::vec4 box, glm::vec4 color)
+{
+    // The aiming mark keeps its colour's meaning; its shape says "on an object" as well, so the
+    // player need not tell white from green on a bright wall. A dark rim keeps it readable.
+    const glm::vec2 centre(box.x + box.z * 0.5f, box.y + box.w * 0.5f);
+    const auto around = [&](float side)
+    { return glm::vec4(centre.x - side * 0.5f, centre.y - side * 0.5f, side, side); };
+    const glm::vec4 rim(0.0f, 0.0f, 0.0f, 0.55f * color.a);
+    const float side = std::min(box.z, box.w);
+    if (color.g > 0.9f && color.r < 0.5f)
+    {
+        Disc(around(side + 4.0f), rim, 0.62f);
+        Disc(around(side), color, 0.74f);
+        Disc(around(side * 0.28f + 2.0f), rim, 0.0f);
+        Disc(around(side * 0.28f), color, 0.0f);
+        return;
+    }
+    Disc(around(side * 0.5f + 4.0f), rim, 0.0f);
+    Disc(around(side * 0.5f), color, 0.0f);
 }
 
 void InterfacePainter::ItemPicture(const std::string& item, glm::vec4 box, glm::vec4 tint,
@@ -149,44 +257,48 @@ void InterfacePainter::ItemPicture(const std::string& item, glm::vec4 box, glm::
     const glm::vec3 hue(0.45f + 0.5f * static_cast<float>(hash & 0xff) / 255.0f,
                         0.45f + 0.5f * static_cast<float>((hash >> 8) & 0xff) / 255.0f,
                         0.45f + 0.5f * static_cast<float>((hash >> 16) & 0xff) / 255.0f);
-    const float side = std::min(box.z, box.w);
-    const glm::vec4 disc(box.x + (box.z - side) * 0.5f, box.y + (box.w - side) * 0.5f, side, side);
-    Rect(disc, glm::vec4(hue, 1.0f) * tint, 2);
+    Disc(box, glm::vec4(hue, 1.0f) * tint, 0.0f);
     std::string name = item;
     std::replace(name.begin(), name.end(), '_', ' ');
-    Label(name, {disc.x + side * 0.1f, disc.y, side * 0.8f, side}, 28.0f * scale,
+    const float side = std::min(box.z, box.w);
+    Label(name, {box.x + (box.z - side) * 0.5f, box.y, side, box.w}, 30.0f * scale,
           {0.08f, 0.08f, 0.1f, tint.a}, 1);
 }
 
 void InterfacePainter::Label(const std::string& text, glm::vec4 rect, float size, glm::vec4 color,
                              int alignment)
 {
-    if (text.empty())
+    // Text keeps clear of its box's edges and wraps; it shrinks only when it cannot fit.
+    const float padding = std::min({size * 0.45f, rect.z * 0.08f, rect.w * 0.2f});
+    const glm::vec4 inner(rect.x + padding, rect.y + padding * 0.5f, rect.z - 2 * padding,
+                          rect.w - padding);
+    const WrappedText wrapped =
+        WrapText(text, size, {inner.z, inner.w},
+                 [this](const std::string& line) { return font_.Width(line, 1.0f); });
+    if (wrapped.lines.empty())
         return;
-    // Shrink long captions to fit their box rather than spill over neighbours.
-    const float width = font_.Width(text, size);
-    if (width > rect.z && width > 0.0f)
-        size *= rect.z / width;
-    const float textWidth = font_.Width(text, size);
-    const int lines = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-    const float height = size * (1.0f + 1.2f * static_cast<float>(lines - 1));
-    const float left = alignment == 0   ? rect.x
-                       : alignment == 2 ? rect.x + rect.z - textWidth
-                                        : rect.x + (rect.z - textWidth) * 0.5f;
-    const float top = rect.y + (rect.w + height) * 0.5f;
+    float top = inner.y + (inner.w + TextHeight(wrapped.lines.size(), wrapped.size)) * 0.5f;
     std::vector<float> vertices;
-    for (const GlyphQuad& q : font_.Layout(text, size))
+    for (const std::string& line : wrapped.lines)
     {
-        const float x0 = left + q.min.x, x1 = left + q.max.x;
-        const float y0 = top - q.max.y, y1 = top - q.min.y;
-        vertices.insert(vertices.end(),
-                        {x0, y0, q.uvMin.x, q.uvMax.y, x1, y0, q.uvMax.x, q.uvMax.y,
-                         x1, y1, q.uvMax.x, q.uvMin.y, x0, y0, q.uvMin.x, q.uvMax.y,
-                         x1, y1, q.uvMax.x, q.uvMin.y, x0, y1, q.uvMin.x, q.uvMin.y});
+        const float width = font_.Width(line, wrapped.size);
+        const float left = alignment == 0   ? inner.x
+                           : alignment == 2 ? inner.x + inner.z - width
+                                            : inner.x + (inner.z - width) * 0.5f;
+        for (const GlyphQuad& q : font_.Layout(line, wrapped.size))
+        {
+            const float x0 = left + q.min.x, x1 = left + q.max.x;
+            const float y0 = top - q.max.y, y1 = top - q.min.y;
+            vertices.insert(vertices.end(),
+                            {x0, y0, q.uvMin.x, q.uvMax.y, x1, y0, q.uvMax.x, q.uvMax.y,
+                             x1, y1, q.uvMax.x, q.uvMin.y, x0, y0, q.uvMin.x, q.uvMax.y,
+                             x1, y1, q.uvMax.x, q.uvMin.y, x0, y1, q.uvMin.x, q.uvMin.y});
+        }
+        top -= wrapped.size * kLineHeight;
     }
     glBindTexture(GL_TEXTURE_2D, fontTexture_);
     glUniform4fv(flat_.Uniform("uColor"), 1, glm::value_ptr(color));
-    glUniform1i(flat_.Uniform("uMode"), 1);
+    glUniform1i(flat_.Uniform("uMode"), kModeText);
     glBindVertexArray(quadVao_);
     glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
@@ -220,30 +332,28 @@ void InterfacePainter::DrawInterface(SceneManager& scenes, glm::ivec2 drawable)
                 if (image->sprite.starts_with(kItemPictures))
                     ItemPicture(image->sprite.substr(kItemPictures.size()), box, color, scale);
                 else
-                    Rect(box, color,
-                         image->sprite == "circle" ? 2
-                         : image->sprite == "ring" ? 3
-                                                   : 0);
+                    Shape(box, color, LookOf(image->sprite), scale);
             }
             if (const Text* text = object.GetComponent<Text>(); text && text->IsEnabled())
                 Label(text->text, box, text->fontSize * scale, text->color, text->alignment);
             if (const Joystick* stick = object.GetComponent<Joystick>();
                 stick && stick->IsEnabled())
-            {
-                const float radius = stick->radius * scale;
-                const bool held = stick->Finger() >= 0;
-                const glm::vec2 centre =
-                    held ? stick->Origin() : glm::vec2(box.x + box.z * 0.5f, box.y + box.w * 0.5f);
-                const float alpha = held ? 0.55f : 0.18f;
-                Rect({centre.x - radius, centre.y - radius, 2 * radius, 2 * radius},
-                     {1, 1, 1, alpha}, 3);
-                const glm::vec2 handle = centre + stick->Direction() * radius;
-                const float knob = radius * 0.45f;
-                Rect({handle.x - knob, handle.y - knob, 2 * knob, 2 * knob},
-                     {1, 1, 1, alpha + 0.2f}, 2);
-            }
+                Stick(*stick, box, scale);
         });
     glDisable(GL_BLEND);
+}
+
+void InterfacePainter::Stick(const Joystick& stick, glm::vec4 box, float scale)
+{
+    const float radius = stick.radius * scale;
+    const bool held = stick.Finger() >= 0;
+    const glm::vec2 centre =
+        held ? stick.Origin() : glm::vec2(box.x + box.z * 0.5f, box.y + box.w * 0.5f);
+    const float alpha = held ? 0.55f : 0.18f;
+    Disc({centre.x - radius, centre.y - radius, 2 * radius, 2 * radius}, {1, 1, 1, alpha}, 0.8f);
+    const glm::vec2 handle = centre + stick.Direction() * radius;
+    const float knob = radius * 0.45f;
+    Disc({handle.x - knob, handle.y - knob, 2 * knob, 2 * knob}, {1, 1, 1, alpha + 0.2f}, 0.0f);
 }
 
 glm::vec4 InterfacePainter::AdvertisementCloseRect(glm::ivec2 drawable)
@@ -260,7 +370,8 @@ void InterfacePainter::DrawOverlay(const Overlay& overlay, glm::ivec2 drawable)
     Begin(drawable);
     if (overlay.advertisement.showing)
     {
-        Rect({0, 0, screen.x, screen.y}, {0.12f, 0.16f, 0.3f, 0.97f});
+        // Opaque: nothing of the game shows through the advertisement's screen.
+        Quad({0, 0, screen.x, screen.y}, {0.12f, 0.16f, 0.3f, 1.0f}, kModeFlat);
         Label(overlay.advertisement.title, {0, screen.y * 0.45f, screen.x, screen.y * 0.2f},
               90 * scale, {1, 1, 1, 1}, 1);
         char line[64];
@@ -272,7 +383,7 @@ void InterfacePainter::DrawOverlay(const Overlay& overlay, glm::ivec2 drawable)
         if (overlay.advertisement.closable)
         {
             const glm::vec4 close = AdvertisementCloseRect(drawable);
-            Rect(close, {1, 1, 1, 0.9f}, 2);
+            Disc(close, {1, 1, 1, 0.9f}, 0.0f);
             Label("X", close, close.w * 0.7f, {0.1f, 0.1f, 0.2f, 1}, 1);
         }
     }
@@ -281,7 +392,7 @@ void InterfacePainter::DrawOverlay(const Overlay& overlay, glm::ivec2 drawable)
         char stats[96];
         std::snprintf(stats, sizeof(stats), "frame %llu  %.0f fps  %.2f ms", overlay.frame,
                       overlay.framesPerSecond, overlay.frameMilliseconds);
-        Rect({8, screen.y - 48 * scale - 8, 420 * scale, 48 * scale}, {0, 0, 0, 0.5f});
+        Quad({8, screen.y - 48 * scale - 8, 420 * scale, 48 * scale}, {0, 0, 0, 0.5f}, kModeFlat);
         Label(stats, {16, screen.y - 48 * scale - 8, 400 * scale, 48 * scale}, 32 * scale,
               {0.6f, 1, 0.6f, 1}, 0);
     }

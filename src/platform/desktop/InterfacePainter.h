@@ -9,6 +9,8 @@
 namespace eh
 {
 class SceneManager;
+class Joystick;
+struct UiLook;
 } // namespace eh
 
 namespace eh::desktop
@@ -52,7 +54,14 @@ public:
 
 private:
     void Begin(glm::ivec2 drawable);
-    void Rect(glm::vec4 rect, glm::vec4 color, int mode = 0);
+    void Quad(glm::vec4 rect, glm::vec4 color, int mode);
+    /// `soft` blurs the edge over that many pixels; `edge` > 0 draws only a band that wide.
+    void RoundedBox(glm::vec4 rect, glm::vec4 color, float radius, float soft, float edge);
+    /// A disc in the middle of `rect`; `inner` > 0 leaves a hole of that share of its diameter.
+    void Disc(glm::vec4 rect, glm::vec4 color, float inner);
+    void Shape(glm::vec4 box, glm::vec4 color, const UiLook& look, float scale);
+    void Reticle(glm::vec4 box, glm::vec4 color);
+    void Stick(const Joystick& stick, glm::vec4 box, float scale);
     void Label(const std::string& text, glm::vec4 rect, float size, glm::vec4 color, int alignment);
     void ItemPicture(const std::string& item, glm::vec4 box, glm::vec4 tint, float scale);
 

@@ -118,7 +118,8 @@ Renderer::~Renderer()
 bool Renderer::Init(std::string& error)
 {
     if (!world_.Build(kWorldVertex, kWorldFragment, error) ||
-        !flat_.Build(kFlatVertex, kFlatFragment, error) || !painter_.Init(error))
+        !flat_.Build(kFlatVertex, kFlatFragment, error) || !painter_.Init(error) ||
+        !outline_.Init(error))
     {
         return false;
     }
@@ -259,10 +260,11 @@ void Renderer::DrawWorld(SceneManager& scenes, glm::ivec2 drawable)
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    outline_.Draw(viewProjection, drawable,
+                  [this](const MeshRenderer& mesh) -> const GlMesh& { return MeshFor(mesh); });
     DrawParticles(scenes, viewProjection);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
-    static_cast<void>(drawable);
 }
 
 void Renderer::DrawParticles(SceneManager& scenes, const glm::mat4& viewProjection)

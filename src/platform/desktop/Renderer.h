@@ -3,6 +3,7 @@
 #include "platform/desktop/GlMesh.h"
 #include "platform/desktop/GlProgram.h"
 #include "platform/desktop/InterfacePainter.h"
+#include "platform/desktop/OutlinePass.h"
 
 #include <glm/glm.hpp>
 #include <map>
@@ -47,6 +48,7 @@ private:
     uint32_t pointVbo_ = 0;
     glm::ivec2 screen_{1280, 720};
     InterfacePainter painter_;
+    OutlinePass outline_;
 };
 
 } // namespace eh::desktop
