@@ -607,13 +607,14 @@ class Canvas:
         label(self.open_panel, "Text", "Open", 40)
 
         self.win = self._result_panel("LevelWinPannel", "Win", "You escaped!",
-                                      rgb(0.04, 0.16, 0.08, 0.92), [
+                                      rgb(0.04, 0.16, 0.08, 0.97), [
                                           ("NextButton", "Next level", [listener(c, "NextScene")]),
                                           ("RestartButton", "Play again",
                                            [listener(c, "ReloadScene")]),
-                                          ("MenuButton", "Menu", [listener(c, "MenuScene")])])
+                                          ("MenuButton", "Menu", [listener(c, "MenuScene")])],
+                                      summary=True)
         self.lose = self._result_panel("LevelLoosePannel", "loose", "It caught you!",
-                                       rgb(0.2, 0.02, 0.02, 0.92), [
+                                       rgb(0.2, 0.02, 0.02, 0.97), [
                                            ("RestartButton", "Try again",
                                             [listener(c, "ReloadScene")]),
                                            ("MenuButton", "Menu", [listener(c, "MenuScene")])])
@@ -627,14 +628,26 @@ class Canvas:
                                PausePannel=self.pause, OpenPannel=self.open_panel,
                                GameplayPanel=gp)
 
-    def _result_panel(self, name, kind, title, color, buttons):
+    def _result_panel(self, name, kind, title, color, buttons, summary=False):
         panel = ui(self.node, name, (0, 0), (1, 1), size=(0, 0), active=False)
         if kind:
             panel.comp("OnenableScript", Type=kind)
         image(panel, color)
-        label(panel, "Title", title, 96, rect=((0.5, 0.75), (0.5, 0.5), (0, 0), (1400, 160)))
+        top = 0.86 if summary else 0.75
+        label(panel, "Title", title, 96, rect=((0.5, top), (0.5, 0.5), (0, 0), (1400, 160)))
+        first = 0.36 if summary else 0.45
         for i, (bname, caption, listeners) in enumerate(buttons):
-            button(panel, bname, caption, listeners, (0.5, 0.45), pos=(0, -150 * i))
+            button(panel, bname, caption, listeners, (0.5, first), pos=(0, -140 * i))
+        if summary:
+            # The run at a glance: time and best time side by side, the answers below.
+            card = ui(panel, "Summary", (0.5, 0.61), size=(1200, 330))
+            image(card, rgb(0, 0, 0, 0.35), "ui/card", raycast=False)
+            time = label(card, "Time", "", 56, rect=((0.25, 1), (0.5, 1), (0, -16), (560, 90)))
+            best = label(card, "Best", "", 48, rgb(1.0, 0.86, 0.42),
+                         rect=((0.75, 1), (0.5, 1), (0, -16), (560, 90)))
+            choices = label(card, "Choices", "", 34, rgb(0.9, 0.92, 0.9),
+                            rect=((0.5, 0), (0.5, 0), (0, 14), (1140, 220)))
+            panel.comp("WinSummary", TimeText=time, BestText=best, ChoicesText=choices)
         return panel
 
 

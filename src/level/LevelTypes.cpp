@@ -8,6 +8,7 @@
 #include "level/TutorialManager.h"
 #include "level/UIController.h"
 #include "level/ViewController.h"
+#include "level/WinSummary.h"
 #include "level/buttonShine.h"
 #include "platform/scene/Registry.h"
 
@@ -18,6 +19,7 @@ void RegisterLevelTypes(eh::Registry& registry)
     registry.Add<MenuManager>("MenuManager");
     registry.Add<UIController>("UIController");
     registry.Add<OnenableScript>("OnenableScript");
+    registry.Add<WinSummary>("WinSummary");
     registry.Add<TutorialManager>("TutorialManager");
     registry.Add<GenericEnableDisable>("GenericEnableDisable");
     registry.Add<ObjectTrigger>("ObjectTrigger");

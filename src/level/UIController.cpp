@@ -1,5 +1,6 @@
 #include "level/UIController.h"
 
+#include "level/LevelRun.h"
 #include "level/LevelServices.h"
 #include "platform/Engine.h"
 #include "platform/core/Errors.h"
@@ -19,6 +20,7 @@ void UIController::Wake()
 {
     if (!Instance)
         Instance = this;
+    LevelRun::Begin();
 }
 
 void UIController::ReloadScene()
