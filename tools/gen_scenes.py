@@ -535,7 +535,7 @@ def button(parent, name, caption, listeners, amin=(0.5, 0.5), pivot=(0.5, 0.5), 
 class Canvas:
     """A level's user interface; its panels are fields of UIController on the canvas object."""
 
-    def __init__(self, audio, tutorial=False, book_text="", overlay_text=""):
+    def __init__(self, audio, tutorial=False, book_text="", overlay_text="", hints=None):
         self.node = Node("Canvas")
         c = self.node
         c.comp("UiRect", anchorMin=[0, 0], anchorMax=[1, 1], size=[0, 0])
@@ -562,6 +562,7 @@ class Canvas:
         self.pause_button = button(gp, "PauseButton", "II", [listener(c, "PauseGame")], (1, 1),
                                    (1, 1), (-24, -24), (110, 110), rgb(1, 1, 1, 0.6), "ui/pause")
         # 24 reference pixels across at rest (scale 0.3), 32 on an object (scale 0.4).
+        self._hints(gp, hints)
         self.dot = ui(c, "AimDot", size=(80, 80))
         self.dot.scale = (0.3, 0.3, 0.3)
         image(self.dot, WHITE, "ui/dot", raycast=False)
@@ -627,6 +628,23 @@ class Canvas:
                                LevelWinPannel=self.win, LevelLoosePannel=self.lose,
                                PausePannel=self.pause, OpenPannel=self.open_panel,
                                GameplayPanel=gp)
+
+    def _hints(self, gameplay, hints):
+        """The hint button (top left, across from pause) and the card it shows, below the bar."""
+        c = self.node
+        holder = ui(c, "Hints", (0, 0), (1, 1), size=(0, 0))
+        card = ui(holder, "Card", (0.5, 1), pivot=(0.5, 1), pos=(0, -180), size=(1000, 150),
+                  active=False)
+        image(card, rgb(0.1, 0.09, 0.16, 0.95), "ui/toast")
+        text = label(card, "Text", "", 40, rgb(1.0, 0.93, 0.75))
+        general, first, second = hints or ("", [], [])
+        panel = holder.comp("HintPanel", Card=card, CardText=text, GeneralHint=general,
+                            Scenario1Hints=list(first), Scenario2Hints=list(second))
+        card.comp("Button", onClick=[listener(holder, "HideHint", component="HintPanel")])
+        button(gameplay, "HintButton", "?", [listener(holder, "AskForHint", component="HintPanel")],
+               (0, 1), (0, 1), (24, -24), (110, 110), rgb(1.0, 0.86, 0.42, 0.9), "ui/round",
+               font=56)
+        self.hint_panel = panel
 
     def _result_panel(self, name, kind, title, color, buttons, summary=False):
         panel = ui(self.node, name, (0, 0), (1, 1), size=(0, 0), active=False)
@@ -857,7 +875,7 @@ class LevelScene:
         self.title = title
         self.y0 = FLOOR_HEIGHT[index]
         self.systems, self.lm, self.inv, self.audio, self.em = systems()
-        c = self.canvas = Canvas(self.audio, tutorial, book_text, overlay_text)
+        c = self.canvas = Canvas(self.audio, tutorial, book_text, overlay_text, HINTS[index])
         self.lm.update(middleDot=c.dot, OverlayPannel=c.overlay, NewBook=c.book)
         self.inv["InventoryHoldingItems"] = c.slots
         self.player, self.camera, self.hands = player(index, (start[0], self.y0, start[1]),
@@ -997,6 +1015,42 @@ def backdrop(parent, name, pos, size, color):
 
 # ---------------------------------------------------------------------------------------------
 # Scene 0: the main menu and the services that live on through the levels
+
+# Hints per level: the general one before a scenario is chosen, then one per step of each scenario
+# (indexed by ScenarioManager.ScenarioPlayed). They nudge; they do not name the answer outright.
+HINTS = {
+    1: ("Start in the living room: the magazine on the coffee table, or the armchair by the wall.",
+        ["The magazine on the coffee table: read before you take.",
+         "The page spoke of fish. Feed them before you reach into the aquarium.",
+         "The note gave you a code. The safe in the study's cupboard wants it dialled, not forced.",
+         "You have the key: walk up to the front door in the hall with it in hand."],
+        ["The armchair hides something under its cushion.",
+         "The fire must go out before you search the fireplace. Use what the chair gave you.",
+         "The portrait hangs crooked. Set it right; do not tear it.",
+         "The safe in the study: dial the code from the note.",
+         "Hold the key and walk up to the front door in the hall."]),
+    2: ("The kitchen: the tin on the wall shelf, or the knife block on the counter.",
+        ["Open the tin on the wall shelf gently.",
+         "The screwdriver fits the grille of the drawer unit. Unscrew it; leave the drawer."],
+        ["The knife block: the carving knife, not the box cutter.",
+         "The bundle of papers in the pantry: cut the string, do not tear.",
+         "The trolley by the vent: its wheels lock. You carry the key."]),
+    3: ("The display cabinet in the study, or the curtains by the living room window.",
+        ["The display cabinet's little lock can be picked.",
+         "A mould can make a key. Take it, not the cup.",
+         "Carry the mould to the candle by the back door and pour the wax into it."],
+        ["Draw the curtains gently and look at the window's frost.",
+         "In the kitchen, tear a clean sheet off the foil roll.",
+         "Hold the foil at the candle by the back door and pour the wax."]),
+    4: ("The ceiling fan's cord, or a look under the bed.",
+        ["Pull the fan's cord once, gently.",
+         "The comic blew onto the stool: read the marked page.",
+         "Look under the bed."],
+        ["Look under the bed.",
+         "The music box on the chest: open the lid, do not wind it.",
+         "Fit the bulb in the lamp with care.",
+         "Hold the key and walk up to the way out in the hallway."]),
+}
 
 LEVEL_TITLES = {1: "The Living Room", 2: "The Kitchen", 3: "The Study", 4: "The Bedroom"}
 

@@ -1,5 +1,6 @@
 #include "level/CuboardCamScript.h"
 #include "level/GenericEnableDisable.h"
+#include "level/HintPanel.h"
 #include "level/LevelManager.h"
 #include "level/MenuManager.h"
 #include "level/ObjectTrigger.h"
@@ -20,6 +21,7 @@ void RegisterLevelTypes(eh::Registry& registry)
     registry.Add<UIController>("UIController");
     registry.Add<OnenableScript>("OnenableScript");
     registry.Add<WinSummary>("WinSummary");
+    registry.Add<HintPanel>("HintPanel");
     registry.Add<TutorialManager>("TutorialManager");
     registry.Add<GenericEnableDisable>("GenericEnableDisable");
     registry.Add<ObjectTrigger>("ObjectTrigger");
