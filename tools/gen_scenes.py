@@ -482,10 +482,14 @@ def sound_table():
 # User interface (reference pixels of a 1920 x 1080 screen)
 
 def ui(parent, name, amin=(0.5, 0.5), amax=None, pivot=(0.5, 0.5), pos=(0, 0), size=(100, 100),
-       active=True):
+       active=True, safe=False):
     node = parent.add(Node(name, active=active))
-    node.comp("UiRect", anchorMin=list(amin), anchorMax=list(amax or amin), pivot=list(pivot),
-              position=list(pos), size=list(size))
+    fields = {"anchorMin": list(amin), "anchorMax": list(amax or amin), "pivot": list(pivot),
+              "position": list(pos), "size": list(size)}
+    if safe:
+        # Kept clear of notches and rounded screen corners by the player's margin.
+        fields["safeArea"] = True
+    node.comp("UiRect", **fields)
     return node
 
 
@@ -540,7 +544,7 @@ class Canvas:
         c = self.node
         c.comp("UiRect", anchorMin=[0, 0], anchorMax=[1, 1], size=[0, 0])
         self.controller = c.comp("UIController")
-        gp = self.gameplay = ui(c, "GameplayPanel", (0, 0), (1, 1), size=(0, 0))
+        gp = self.gameplay = ui(c, "GameplayPanel", (0, 0), (1, 1), size=(0, 0), safe=True)
         # The sticks appear where the finger first touches inside their halves of the screen.
         self.move_stick = ui(gp, "MoveStick", (0, 0), (0.45, 0.8), size=(0, 0))
         self.move_stick.comp("Joystick", mode="Floating", radius=120.0, deadZone=0.05)
@@ -587,7 +591,7 @@ class Canvas:
         self.hint_text = label(self.hint, "Text", "", 40)
 
         op = self.options = ui(c, "OptionsPanel", (0.5, 0), pivot=(0.5, 0), pos=(0, 40),
-                               size=(1200, 400), active=False)
+                               size=(1200, 400), active=False, safe=True)
         image(op, rgb(0.08, 0.07, 0.1, 0.85), "ui/panel")
         question = ui(op, "Question", (0.5, 1), pivot=(0.5, 1), pos=(0, -20), size=(1140, 150))
         label(question, "Label", "", 40)
@@ -632,7 +636,7 @@ class Canvas:
     def _hints(self, gameplay, hints):
         """The hint button (top left, across from pause) and the card it shows, below the bar."""
         c = self.node
-        holder = ui(c, "Hints", (0, 0), (1, 1), size=(0, 0))
+        holder = ui(c, "Hints", (0, 0), (1, 1), size=(0, 0), safe=True)
         card = ui(holder, "Card", (0.5, 1), pivot=(0.5, 1), pos=(0, -180), size=(1000, 150),
                   active=False)
         image(card, rgb(0.1, 0.09, 0.16, 0.95), "ui/toast")
@@ -1055,43 +1059,88 @@ HINTS = {
 LEVEL_TITLES = {1: "The Living Room", 2: "The Kitchen", 3: "The Study", 4: "The Bedroom"}
 
 
+def settings_row(card, name, caption, y, menu, operations, value_width=220):
+    """A row of the settings panel: caption on the left, value, and its buttons on the right."""
+    row = ui(card, name, (0, 1), (1, 1), pivot=(0.5, 1), pos=(0, y), size=(-80, 120))
+    label(row, "Caption", caption, 44, align=0, rect=((0, 0.5), (0, 0.5), (0, 0), (520, 110)))
+    value = label(row, "Value", "", 44, rgb(1.0, 0.86, 0.42),
+                  rect=((1, 0.5), (1, 0.5), (-150 if len(operations) > 1 else -280, 0),
+                        (value_width, 110)))
+    for k, (bname, caption_text, operation) in enumerate(operations):
+        x = -20 - 130 * (len(operations) - 1 - k) if len(operations) > 1 else -20
+        if len(operations) > 1 and k == 0:
+            x = -150 - value_width
+        width = 110 if len(operations) > 1 else 240
+        button(row, bname, caption_text, [listener(menu, operation, component="SettingsPanel")],
+               (1, 0.5), (1, 0.5), (x, 0), (width, 100), font=48 if len(operations) > 1 else 40)
+    return value
+
+
 def menu_scene():
     canvas = Node("Canvas")
     canvas.comp("UiRect", anchorMin=[0, 0], anchorMax=[1, 1], size=[0, 0])
     menu = Node("Menu")
     main = ui(canvas, "MainPanel", (0, 0), (1, 1), size=(0, 0))
-    image(main, rgb(0.05, 0.05, 0.08, 0.55), "ui/menu_bg")
-    label(main, "Title", "Escape House", 120, rect=((0.5, 0.72), (0.5, 0.5), (0, 0), (1400, 200)))
-    label(main, "Subtitle", "Choose wisely. Something is listening.", 44,
-          rgb(0.85, 0.8, 0.75), rect=((0.5, 0.6), (0.5, 0.5), (0, 0), (1400, 80)))
+    # The key art is the house itself, drawn live behind a light veil so the title reads.
+    image(main, rgb(0.02, 0.02, 0.06, 0.25), "ui/menu_bg")
+    label(main, "Title", "Escape House", 140, rgb(1.0, 0.95, 0.85),
+          rect=((0.5, 0.76), (0.5, 0.5), (0, 0), (1400, 220)))
+    label(main, "Subtitle", "Choose wisely. Something is listening.", 46,
+          rgb(0.85, 0.8, 0.75), rect=((0.5, 0.63), (0.5, 0.5), (0, 0), (1400, 80)))
     play_button = button(main, "PlayButton", "Play", [listener(menu, "ShowPanel", 1)],
-                         (0.5, 0.38), size=(480, 140))
+                         (0.5, 0.42), size=(480, 140), font=52)
     shine = ui(play_button, "Shine", (0, 0), (0.2, 1), size=(0, 0))
     image(shine, rgb(1, 1, 1, 0.25), "ui/shine", raycast=False)
     play_button.comp("buttonShine", Shine=shine, Speed=1.5, offset=0.2, minDelay=2.0,
                      maxDelay=4.0)
+    button(main, "SettingsButton", "Settings", [listener(menu, "ShowPanel", 2)], (0.5, 0.27),
+           size=(400, 110), color=rgb(0.2, 0.2, 0.28, 0.92), text_color=WHITE)
     select = ui(canvas, "LevelSelectPanel", (0, 0), (1, 1), size=(0, 0), active=False)
-    image(select, rgb(0.05, 0.05, 0.08, 0.75), "ui/menu_bg")
-    label(select, "Title", "Choose a level", 84, rect=((0.5, 0.82), (0.5, 0.5), (0, 0),
+    image(select, rgb(0.03, 0.03, 0.07, 0.82), "ui/menu_bg")
+    label(select, "Title", "Choose a level", 84, rect=((0.5, 0.86), (0.5, 0.5), (0, 0),
                                                         (1400, 140)))
     buttons = []
+    won_marks = []
     for k in range(4):
-        b = ui(select, "Level%dButton" % (k + 1), (0.5, 0.5), pos=(-540 + 360 * k, 20),
-               size=(300, 300))
-        # Shown only while the level is unlocked (the menu's first-child rule).
+        b = ui(select, "Level%dButton" % (k + 1), (0.5, 0.5), pos=(-630 + 420 * k, 40),
+               size=(380, 460))
+        # Shown only while the level is unlocked (the menu's first-child rule): the level's first
+        # view, its name and, once won, a tick.
         unlocked = ui(b, "Unlocked", (0, 0), (1, 1), size=(0, 0), active=False)
-        label(unlocked, "Name", LEVEL_TITLES[k + 1], 34, DARK,
-              rect=((0.5, 0.18), (0.5, 0.5), (0, 0), (280, 80)))
-        label(b, "Number", str(k + 1), 120, DARK, rect=((0.5, 0.6), (0.5, 0.5), (0, 0),
-                                                      (200, 160)))
+        thumb = ui(unlocked, "Thumbnail", (0.5, 1), pivot=(0.5, 1), pos=(0, -20), size=(340, 220))
+        image(thumb, WHITE, "pictures/level%d.png" % (k + 1), raycast=False)
+        label(unlocked, "Name", LEVEL_TITLES[k + 1], 36, DARK,
+              rect=((0.5, 0.3), (0.5, 0.5), (0, 0), (350, 80)))
+        won = ui(unlocked, "Won", (1, 1), pivot=(0.5, 0.5), pos=(-24, -24), size=(84, 84),
+                 active=False)
+        image(won, WHITE, "ui/tick", raycast=False)
+        won_marks.append(won)
+        label(b, "Number", "Level %d" % (k + 1), 34, DARK,
+              rect=((0.5, 0.12), (0.5, 0.5), (0, 0), (300, 70)))
         image(b, WHITE, "ui/level_locked")
         b.comp("Button", interactable=False,
                onClick=[listener(menu, "SceneChanger", k + 1, "MenuManager")])
         buttons.append(b)
-    button(select, "BackButton", "Back", [listener(menu, "ShowPanel", 0)], (0.5, 0.18),
+    button(select, "BackButton", "Back", [listener(menu, "ShowPanel", 0)], (0.5, 0.12),
            size=(360, 110))
-    menu.comp("MenuManager", Panels=[main, select], Levelbtns=buttons,
-              LockedImage="ui/level_locked", UnlockedImage="ui/level_unlocked")
+
+    settings = ui(canvas, "SettingsPanel", (0, 0), (1, 1), size=(0, 0), active=False)
+    image(settings, rgb(0.03, 0.03, 0.07, 0.85), "ui/menu_bg")
+    label(settings, "Title", "Settings", 84, rect=((0.5, 0.86), (0.5, 0.5), (0, 0), (1400, 140)))
+    card = ui(settings, "Card", (0.5, 0.5), pos=(0, 20), size=(1200, 470))
+    image(card, rgb(0.1, 0.1, 0.15, 0.95), "ui/card")
+    sensitivity = settings_row(card, "LookSensitivity", "Look sensitivity", -30, menu,
+                               [("Slower", "-", "LookSlower"), ("Faster", "+", "LookFaster")])
+    invert = settings_row(card, "InvertLook", "Invert look", -175, menu,
+                          [("Toggle", "Change", "ToggleInvertLook")])
+    margin = settings_row(card, "SafeArea", "Screen edge margin", -320, menu,
+                          [("Narrower", "-", "NarrowerMargin"), ("Wider", "+", "WiderMargin")])
+    menu.comp("SettingsPanel", SensitivityText=sensitivity, InvertText=invert, MarginText=margin)
+    button(settings, "BackButton", "Back", [listener(menu, "ShowPanel", 0)], (0.5, 0.12),
+           size=(360, 110))
+    menu.comp("MenuManager", Panels=[main, select, settings], Levelbtns=buttons,
+              LockedImage="ui/level_locked", UnlockedImage="ui/level_unlocked",
+              WonMarks=won_marks)
 
     ads = Node("AdsManager")
     ads.comp("AdsManager")
@@ -1099,28 +1148,54 @@ def menu_scene():
     analytics.comp("GAManager")
     social = Node("FacebookManager")
     social.comp("FacebookManager")
-
-    # Behind the menu: a dim room with a turning fan. Nothing in it collides.
-    backdrop_room = Node("Backdrop")
-    box(backdrop_room, "Floor", (0, -0.1, 0), (8, 0.2, 8), WOOD_DARK, collide=False)
-    box(backdrop_room, "BackWall", (0, 1.3, -3), (8, 2.6, 0.15), rgb(0.42, 0.36, 0.32),
-        collide=False)
-    box(backdrop_room, "Door", (1.2, 1.05, -2.9), (0.9, 2.1, 0.05), WOOD, collide=False)
-    box(backdrop_room, "Window", (-1.6, 1.5, -2.9), (1.2, 1.0, 0.03), rgb(0.15, 0.2, 0.4),
-        collide=False, emissive=True)
-    fan = group(backdrop_room, "CeilingFan", (0, 2.35, -1.0))
-    fan.comp("GenericObjects", ObjectType="fan", Speed=30.0)
-    for i in range(4):
-        box(fan, "Blade%d" % i, (0, 0, 0), (0.9, 0.02, 0.12), WOOD_LIGHT, collide=False,
-            yaw=45.0 * i)
-    lamp = group(backdrop_room, "Lamp", (0, 2.2, -1.0))
-    lamp.comp("Light", type="Point", color=[1.0, 0.75, 0.5], intensity=1.0, range=8.0)
-    cam = backdrop_room.add(Node("Camera", (0, 1.6, 2.5), euler=(-4.0, 0.0, 0.0),
-                                 tag="MainCamera"))
-    cam.comp("Camera", fieldOfView=60.0)
     return {"layers": LAYERS, "sounds": sound_table(),
             "objects": [node_json(n) for n in (canvas, menu, ads, analytics, social,
-                                               backdrop_room)]}
+                                               house_at_night())]}
+
+
+def house_at_night():
+    """Behind the menu: the house seen from its garden at night, under the moon. Nothing here
+    collides."""
+    night = Node("Backdrop")
+    box(night, "Sky", (0, 8, -24), (90, 40, 0.2), rgb(0.12, 0.16, 0.36), collide=False,
+        emissive=True)
+    box(night, "Moon", (-6.5, 7.5, -20), (2.4, 2.4, 2.4), rgb(0.95, 0.93, 0.82), shape="Sphere",
+        collide=False, emissive=True)
+    for k, (x, y) in enumerate([(-12, 9), (-6, 11), (2, 12.5), (12, 10), (-16, 6), (16, 13),
+                                (-2, 9.5), (9, 14)]):
+        box(night, "Star%d" % k, (x, y, -23), (0.12, 0.12, 0.12), rgb(0.9, 0.9, 1.0),
+            shape="Sphere", collide=False, emissive=True)
+    box(night, "Lawn", (0, -0.1, -8), (60, 0.2, 40), rgb(0.06, 0.12, 0.08), collide=False)
+    box(night, "Path", (0, -0.04, -3.5), (1.2, 0.1, 7), rgb(0.3, 0.28, 0.26), collide=False)
+    house = group(night, "House", (0, 0, -10))
+    wall = rgb(0.32, 0.3, 0.36)
+    box(house, "Body", (0, 2.2, 0), (8, 4.4, 5), wall, collide=False)
+    roof = rgb(0.16, 0.1, 0.1)
+    box(house, "RoofLeft", (-2.1, 5.3, 0), (4.9, 0.25, 5.6), roof, collide=False,
+        euler=(0, 0, 32))
+    box(house, "RoofRight", (2.1, 5.3, 0), (4.9, 0.25, 5.6), roof, collide=False,
+        euler=(0, 0, -32))
+    box(house, "Gable", (0, 5.0, 0), (6.8, 1.2, 4.9), wall, collide=False)
+    box(house, "Chimney", (2.6, 6.3, -0.6), (0.6, 1.8, 0.6), rgb(0.3, 0.18, 0.15), collide=False)
+    lit = rgb(1.0, 0.78, 0.4)
+    for k, (x, y) in enumerate([(-2.6, 1.5), (2.6, 1.5), (-2.6, 3.4), (0.0, 3.4), (2.6, 3.4)]):
+        box(house, "Window%d" % k, (x, y, 2.52), (1.1, 1.0, 0.05),
+            lit if k != 3 else rgb(0.2, 0.22, 0.35), collide=False, emissive=True)
+    box(house, "Door", (0, 1.05, 2.52), (1.0, 2.1, 0.05), WOOD_DARK, collide=False)
+    box(house, "DoorLight", (0, 2.35, 2.55), (0.2, 0.2, 0.1), lit, collide=False, emissive=True)
+    for k, x in enumerate([-7.5, 7.0, -10.5]):
+        tree = group(night, "Tree%d" % k, (x, 0, -7 - 2 * k))
+        box(tree, "Trunk", (0, 1.0, 0), (0.35, 2.0, 0.35), rgb(0.18, 0.12, 0.08),
+            shape="Cylinder", collide=False)
+        box(tree, "Crown", (0, 3.0, 0), (2.6, 3.2, 2.6), rgb(0.05, 0.14, 0.09), shape="Sphere",
+            collide=False)
+    moon = group(night, "MoonLight", (0, 10, 0), euler=(-35, -30, 0))
+    moon.comp("Light", type="Directional", color=[0.45, 0.55, 0.9], intensity=0.6)
+    porch = group(night, "PorchLight", (0, 2.4, -6.5))
+    porch.comp("Light", type="Point", color=[1.0, 0.75, 0.45], intensity=1.4, range=7.0)
+    cam = night.add(Node("Camera", (0, 1.3, 8.0), euler=(-8.0, 0.0, 0.0), tag="MainCamera"))
+    cam.comp("Camera", fieldOfView=60.0)
+    return night
 
 
 # ---------------------------------------------------------------------------------------------

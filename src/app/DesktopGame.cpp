@@ -79,7 +79,9 @@ int RunDesktop(const DesktopOptions& options, const DesktopHooks& hooks)
         return 1;
     }
 
+    renderer.SetPictureFolder(options.pictureFolder);
     eh::desktop::Overlay overlay;
+    overlay.interface = options.drawInterface;
     eh::Input advertisementInput;
     double last = window.Now();
     float smoothedFrame = 1.0f / 60.0f;

@@ -15,8 +15,10 @@ struct DesktopOptions
     int height = 720;
     std::string screenshot; ///< when set: render `frames` frames hidden, save the last, exit
     int frames = 120;
-    std::string soundFolder; ///< where WAV clips named by the scenes live
-    float volume = 1.0f;     ///< master volume, 0 to 1
+    std::string soundFolder;   ///< where WAV clips named by the scenes live
+    float volume = 1.0f;       ///< master volume, 0 to 1
+    std::string pictureFolder; ///< where pictures named "pictures/NAME.png" live
+    bool drawInterface = true; ///< off: the world alone (thumbnails, key art)
 };
 
 /// Hooks the front end calls: `start` loads the game into the engine; `beforeFrame` runs before

@@ -16,10 +16,11 @@ namespace eh::app
 
 const char* const kPlayUsage =
     "escape-house [--scenes DIR] [--data-dir DIR] [--settings FILE] [--width W] [--height H]\n"
-    "             [--volume 0..1]\n"
+    "             [--volume 0..1] [--interface on|off]\n"
     "             [--screenshot FILE.png [--frames N] [--script FILE] [--start N]]\n"
     "  Plays the game in a window (touch, or the mouse as one finger; F1 frame time, F11 full\n"
-    "  screen). With --screenshot, renders N frames (default 120) hidden and saves the last.\n";
+    "  screen). With --screenshot, renders N frames (default 120) hidden and saves the last.\n"
+    "  --interface off draws the world alone (level thumbnails, key art).\n";
 
 namespace
 {
@@ -101,6 +102,13 @@ int Play(const CommandLine& line, std::ostream& err)
         return 1;
     }
     options.soundFolder = scenes.string();
+    options.pictureFolder = scenes.string();
+    if (const auto interface = line.Option("interface"))
+    {
+        if (*interface != "on" && *interface != "off")
+            throw UsageError("--interface needs on or off, not '" + *interface + "'");
+        options.drawInterface = *interface == "on";
+    }
     std::shared_ptr<ScriptRunner> script;
     if (const auto file = line.Option("script"))
     {
@@ -129,7 +137,8 @@ int PlayCommand(const std::vector<std::string>& args, std::ostream&, std::ostrea
     try
     {
         return Play(CommandLine::Parse(args, {"scenes", "data-dir", "settings", "width", "height",
-                                              "screenshot", "frames", "script", "start", "volume"}),
+                                              "screenshot", "frames", "script", "start", "volume",
+                                              "interface"}),
                     err);
     }
     catch (const UsageError& error)

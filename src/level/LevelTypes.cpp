@@ -6,6 +6,7 @@
 #include "level/ObjectTrigger.h"
 #include "level/OnenableScript.h"
 #include "level/ScenarioManager.h"
+#include "level/SettingsPanel.h"
 #include "level/TutorialManager.h"
 #include "level/UIController.h"
 #include "level/ViewController.h"
@@ -22,6 +23,7 @@ void RegisterLevelTypes(eh::Registry& registry)
     registry.Add<OnenableScript>("OnenableScript");
     registry.Add<WinSummary>("WinSummary");
     registry.Add<HintPanel>("HintPanel");
+    registry.Add<SettingsPanel>("SettingsPanel");
     registry.Add<TutorialManager>("TutorialManager");
     registry.Add<GenericEnableDisable>("GenericEnableDisable");
     registry.Add<ObjectTrigger>("ObjectTrigger");

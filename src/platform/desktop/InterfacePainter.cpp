@@ -2,6 +2,7 @@
 
 #include "platform/core/SceneObject.h"
 #include "platform/desktop/Gl.h"
+#include "platform/desktop/Png.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/TextWrap.h"
 #include "platform/ui/UiStyle.h"
@@ -62,7 +63,7 @@ void main()
         fragColor = vec4(uColor.rgb, uColor.a * edge);
         return;
     }
-    if (uMode == 5)
+    if (uMode == 5 || uMode == 6)
     {
         // Rounded box by its distance field; uSoft blurs the edge for shadows.
         vec2 p = (vUv - vec2(0.5)) * uSize;
@@ -73,7 +74,8 @@ void main()
         float alpha = 1.0 - smoothstep(-uSoft, uSoft, d);
         if (uInner > 0.0)
             alpha *= smoothstep(-uInner - 1.0, -uInner, d);
-        fragColor = vec4(uColor.rgb, uColor.a * alpha);
+        vec4 paint = uMode == 6 ? texture(uAtlas, vUv) * uColor : uColor;
+        fragColor = vec4(paint.rgb, paint.a * alpha);
         return;
     }
     fragColor = uColor;
@@ -97,6 +99,13 @@ constexpr int kModeText = 1;
 constexpr int kModeDisc = 2;
 constexpr int kModeRing = 3;
 constexpr int kModeRounded = 5;
+constexpr int kModePicture = 6;
+
+/// The warm colour of selection and focus.
+constexpr glm::vec4 kAccent(1.0f, 0.86f, 0.42f, 1.0f);
+
+/// Pictures read from files (level thumbnails, key art), beside the scenes.
+constexpr std::string_view kFilePictures = "pictures/";
 
 glm::vec4 Shade(glm::vec4 color, float factor)
 {
@@ -111,6 +120,8 @@ InterfacePainter::~InterfacePainter()
     {
         flat_.Destroy();
         glDeleteTextures(1, &fontTexture_);
+        for (const auto& [name, texture] : pictures_)
+            glDeleteTextures(1, &texture);
         glDeleteVertexArrays(1, &quadVao_);
         glDeleteBuffers(1, &quadVbo_);
     }
@@ -213,8 +224,8 @@ void InterfacePainter::Shape(glm::vec4 box, glm::vec4 color, const UiLook& look,
     case UiShape::Rounded:
         RoundedBox(box, color, radius, 0.75f, 0.0f);
         if (look.outline > 0.0f)
-            RoundedBox(box, {1.0f, 1.0f, 1.0f, 0.35f * color.a}, radius, 0.75f,
-                       std::max(look.outline * scale, 1.0f));
+            RoundedBox(box, look.accent ? kAccent : glm::vec4(1.0f, 1.0f, 1.0f, 0.35f * color.a),
+                       radius, 0.75f, std::max(look.outline * scale, 1.0f));
         break;
     case UiShape::Disc:
         Disc(box, color, 0.0f);
@@ -225,7 +236,96 @@ void InterfacePainter::Shape(glm::vec4 box, glm::vec4 color, const UiLook& look,
     case UiShape::Reticle:
         Reticle(box, color);
         break;
+    case UiShape::Locked:
+        RoundedBox(box, Shade(color, 0.45f), radius, 0.75f, 0.0f);
+        Padlock(box, {1.0f, 1.0f, 1.0f, 0.85f * color.a});
+        break;
+    case UiShape::Tick:
+        Disc(box, {0.22f, 0.72f, 0.36f, color.a}, 0.0f);
+        Tick(box, {1.0f, 1.0f, 1.0f, color.a});
+        break;
     }
+}
+
+void InterfacePainter::Segment(glm::vec2 from, glm::vec2 to, float width, glm::vec4 color)
+{
+    const glm::vec2 along = glm::normalize(to - from);
+    const glm::vec2 side = glm::vec2(-along.y, along.x) * (width * 0.5f);
+    const glm::vec2 a = from - side - along * width * 0.5f, b = from + side - along * width * 0.5f;
+    const glm::vec2 c = to + side + along * width * 0.5f, d = to - side + along * width * 0.5f;
+    const float quad[] = {a.x, a.y, 0, 0, b.x, b.y, 0, 0, c.x, c.y, 0, 0,
+                          a.x, a.y, 0, 0, c.x, c.y, 0, 0, d.x, d.y, 0, 0};
+    glUniform4fv(flat_.Uniform("uColor"), 1, glm::value_ptr(color));
+    glUniform1i(flat_.Uniform("uMode"), kModeFlat);
+    glBindVertexArray(quadVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+}
+
+void InterfacePainter::Padlock(glm::vec4 box, glm::vec4 color)
+{
+    const float side = std::min(box.z, box.w) * 0.34f;
+    const glm::vec2 centre(box.x + box.z * 0.5f, box.y + box.w * 0.5f);
+    const glm::vec4 body(centre.x - side * 0.5f, centre.y - side * 0.55f, side, side * 0.75f);
+    // The shackle: a ring whose lower half the body hides.
+    Disc({centre.x - side * 0.36f, body.y + body.w - side * 0.36f, side * 0.72f, side * 0.72f},
+         color, 0.62f);
+    RoundedBox(body, color, side * 0.12f, 0.75f, 0.0f);
+    Disc({centre.x - side * 0.08f, body.y + body.w * 0.42f, side * 0.16f, side * 0.16f},
+         Shade(color, 0.3f), 0.0f);
+}
+
+void InterfacePainter::Tick(glm::vec4 box, glm::vec4 color)
+{
+    const float side = std::min(box.z, box.w);
+    const glm::vec2 origin(box.x + (box.z - side) * 0.5f, box.y + (box.w - side) * 0.5f);
+    const auto at = [&](float x, float y) { return origin + glm::vec2(x, y) * side; };
+    Segment(at(0.28f, 0.52f), at(0.44f, 0.34f), side * 0.11f, color);
+    Segment(at(0.44f, 0.34f), at(0.74f, 0.68f), side * 0.11f, color);
+}
+
+uint32_t InterfacePainter::TextureFor(const std::string& sprite)
+{
+    if (const auto found = pictures_.find(sprite); found != pictures_.end())
+        return found->second;
+    Picture picture;
+    std::string error;
+    uint32_t texture = 0;
+    if (ReadPng(pictureFolder_ + "/" + sprite, picture, error))
+    {
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture.width, picture.height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, picture.rgba.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    else
+        std::fprintf(stderr, "escape-house: picture %s: %s\n", sprite.c_str(), error.c_str());
+    // A picture that cannot be read is tried once: it then shows as its plain colour.
+    pictures_[sprite] = texture;
+    return texture;
+}
+
+void InterfacePainter::PictureFromFile(const std::string& sprite, glm::vec4 box, glm::vec4 tint,
+                                       float radius)
+{
+    const uint32_t texture = TextureFor(sprite);
+    if (!texture)
+    {
+        RoundedBox(box, tint * glm::vec4(0.3f, 0.3f, 0.35f, 1.0f), radius, 0.75f, 0.0f);
+        return;
+    }
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glUniform1f(flat_.Uniform("uRadius"), radius);
+    glUniform1f(flat_.Uniform("uSoft"), 0.75f);
+    glUniform1f(flat_.Uniform("uInner"), 0.0f);
+    Quad(box, tint, kModePicture);
 }
 
 void InterfacePainter::Reticle(glm::vec4 box, glm::vec4 color)
@@ -331,6 +431,8 @@ void InterfacePainter::DrawInterface(SceneManager& scenes, glm::ivec2 drawable)
                     color.a *= 0.5f;
                 if (image->sprite.starts_with(kItemPictures))
                     ItemPicture(image->sprite.substr(kItemPictures.size()), box, color, scale);
+                else if (image->sprite.starts_with(kFilePictures))
+                    PictureFromFile(image->sprite, box, color, 20.0f * scale);
                 else
                     Shape(box, color, LookOf(image->sprite), scale);
             }

@@ -180,7 +180,8 @@ void Renderer::DrawFrame(SceneManager& scenes, glm::ivec2 drawable, const Overla
     glClearColor(0.05f, 0.05f, 0.07f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     DrawWorld(scenes, drawable);
-    painter_.DrawInterface(scenes, drawable);
+    if (overlay.interface)
+        painter_.DrawInterface(scenes, drawable);
     painter_.DrawOverlay(overlay, drawable);
 }
 

@@ -30,6 +30,7 @@ public:
     ~Renderer();
     /// Compiles shaders, builds primitives and the font. Returns false with `error` on failure.
     bool Init(std::string& error);
+    void SetPictureFolder(std::string folder) { painter_.SetPictureFolder(std::move(folder)); }
     void DrawFrame(SceneManager& scenes, glm::ivec2 drawable, const Overlay& overlay);
     /// Reads the back buffer into a PNG file. Returns false with `error` on failure.
     bool SavePng(const std::string& path, glm::ivec2 drawable, std::string& error) const;

@@ -1,14 +1,17 @@
 #include "platform/ui/UiRect.h"
 
 #include "platform/core/SceneObject.h"
+#include "platform/store/PlayerSettings.h"
 #include "platform/ui/UiSystem.h"
+
+#include <algorithm>
 
 namespace eh
 {
 
 void UiRect::Describe(TypeBuilder<Self>& t)
 {
-    t.FIELD(anchorMin).FIELD(anchorMax).FIELD(pivot).FIELD(position).FIELD(size);
+    t.FIELD(anchorMin).FIELD(anchorMax).FIELD(pivot).FIELD(position).FIELD(size).FIELD(safeArea);
 }
 
 glm::vec4 UiRect::ScreenRect(glm::vec2 screen) const
@@ -22,6 +25,12 @@ glm::vec4 UiRect::ScreenRect(glm::vec2 screen) const
         }
     }
     const float scale = UiSystem::Scale(screen);
+    if (safeArea)
+    {
+        const float margin = static_cast<float>(PlayerSettings::Controls().safeAreaMargin) * scale;
+        const float inset = std::min({margin, parent.z * 0.25f, parent.w * 0.25f});
+        parent += glm::vec4(inset, inset, -2.0f * inset, -2.0f * inset);
+    }
     const glm::vec2 origin{parent.x, parent.y};
     const glm::vec2 extent{parent.z, parent.w};
     const glm::vec2 low = origin + anchorMin * extent;
