@@ -577,6 +577,9 @@ class Canvas:
             image(self.joystick_tut, rgb(1, 1, 1, 0.2), "ui/hint_move", raycast=False)
             label(self.joystick_tut, "Text", "Drag here to walk", 44)
             self.camera_tut = ui(tp, "CameraTut", (0.78, 0.6), size=(520, 200), active=False)
+            # Closer to the middle on a portrait screen, so neither runs off its edge.
+            for hint, x in ((self.joystick_tut, 0.27), (self.camera_tut, 0.73)):
+                hint.get("UiRect").update(portraitLayout=True, portraitAnchor=[x, 0.6])
             image(self.camera_tut, rgb(1, 1, 1, 0.2), "ui/hint_look", raycast=False)
             label(self.camera_tut, "Text", "Drag here to look around", 44)
         self.book = ui(c, "NewBook", size=(760, 520), active=False)
@@ -1104,6 +1107,9 @@ def menu_scene():
     for k in range(4):
         b = ui(select, "Level%dButton" % (k + 1), (0.5, 0.5), pos=(-630 + 420 * k, 40),
                size=(380, 460))
+        # Two by two on a portrait screen.
+        b.get("UiRect").update(portraitLayout=True, portraitAnchor=[0.5, 0.5],
+                               portraitPosition=[-210 + 420 * (k % 2), 300 - 520 * (k // 2)])
         # Shown only while the level is unlocked (the menu's first-child rule): the level's first
         # view, its name and, once won, a tick.
         unlocked = ui(b, "Unlocked", (0, 0), (1, 1), size=(0, 0), active=False)

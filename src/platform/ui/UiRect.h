@@ -25,6 +25,11 @@ public:
     /// Lays out inside the parent's area less the player's safe-area margin on every side, so
     /// controls near the edges stay clear of notches and rounded corners.
     bool safeArea = false;
+    /// On a portrait screen (taller than wide), sit at `portraitAnchor` (both anchors) and
+    /// `portraitPosition` instead: rows of landscape become columns.
+    bool portraitLayout = false;
+    glm::vec2 portraitAnchor{0.5f};
+    glm::vec2 portraitPosition{0.0f};
 
     /// The rectangle in screen pixels (x, y of the lower left corner, width, height) on a screen
     /// of `screen` pixels.
