@@ -615,14 +615,14 @@ class Canvas:
         label(self.open_panel, "Text", "Open", 40)
 
         self.win = self._result_panel("LevelWinPannel", "Win", "You escaped!",
-                                      rgb(0.04, 0.16, 0.08, 0.97), [
+                                      rgb(0.04, 0.16, 0.08, 1.0), [
                                           ("NextButton", "Next level", [listener(c, "NextScene")]),
                                           ("RestartButton", "Play again",
                                            [listener(c, "ReloadScene")]),
                                           ("MenuButton", "Menu", [listener(c, "MenuScene")])],
                                       summary=True)
         self.lose = self._result_panel("LevelLoosePannel", "loose", "It caught you!",
-                                       rgb(0.2, 0.02, 0.02, 0.97), [
+                                       rgb(0.2, 0.02, 0.02, 1.0), [
                                            ("RestartButton", "Try again",
                                             [listener(c, "ReloadScene")]),
                                            ("MenuButton", "Menu", [listener(c, "MenuScene")])])
