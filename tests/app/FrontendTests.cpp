@@ -184,7 +184,7 @@ TEST(FrontendTest, TheLevelCardsShowLockedUnlockedAndWonLevels)
 {
     WriteStore("cards", R"({"Level": 1, "BestTime1": 83000})");
     const eh::desktop::Picture cards =
-        Render("menu-levels.png", 40, "menu_levels.json", {kWidth, kHeight, "cards"});
+        Render("menu-levels.png", 40, "menu_levels.json", {kWidth, kHeight, "cards", ""});
     const Placed won = Place(0, "Canvas/LevelSelectPanel/Level1Button/Unlocked/Won");
     const Placed open = Place(0, "Canvas/LevelSelectPanel/Level2Button");
     const Placed locked = Place(0, "Canvas/LevelSelectPanel/Level3Button");
@@ -235,7 +235,7 @@ TEST(FrontendTest, TheWinPanelShowsTheRun)
 {
     std::filesystem::remove_all(DataFolder("win"));
     const eh::desktop::Picture win =
-        Render("level1-win.png", 330, "level1_win.json", {kWidth, kHeight, "win"});
+        Render("level1-win.png", 330, "level1_win.json", {kWidth, kHeight, "win", ""});
     const Placed summary = PlaceInLevel1("Canvas/LevelWinPannel/Summary");
     // The time and the best time in white and gold over the summary card.
     EXPECT_GT(CountNear(win, summary.rect, {1, 1, 1}), 100);
@@ -261,7 +261,7 @@ TEST(FrontendTest, TheBarShowsTwoItemsAndMarksTheOneInHand)
 {
     WriteStore("items", R"({"Level": 2})");
     const eh::desktop::Picture bar =
-        Render("level3-items.png", 690, "level3_items.json", {kWidth, kHeight, "items"});
+        Render("level3-items.png", 690, "level3_items.json", {kWidth, kHeight, "items", ""});
     const Placed first = Place(3, "Canvas/GameplayPanel/InventoryBar/Slot0");
     const Placed second = Place(3, "Canvas/GameplayPanel/InventoryBar/Slot1");
     const glm::vec4 frame0(first.rect.x, first.rect.y, 6, first.rect.w);
@@ -285,7 +285,7 @@ TEST_P(ScreenShapeTest, ThePanelsFitTheScreenWithoutOverlapping)
 {
     const ScreenCase& c = GetParam();
     const glm::vec2 screen(c.width, c.height);
-    const Shot shot{c.width, c.height};
+    const Shot shot{c.width, c.height, "data", ""};
     const eh::desktop::Picture choice =
         Render(std::string("level1-choice-") + c.name + ".png", 220, "level1_choice.json", shot);
     ASSERT_EQ(choice.width, c.width);
