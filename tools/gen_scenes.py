@@ -21,6 +21,9 @@ WALKTHROUGHS = SCENES / "walkthroughs"
 
 WALL_HEIGHT = 2.6
 WALL_THICKNESS = 0.15
+WALL_END_TRIM = 0.005
+SKIRTING = (0.12, 0.018)  # height, depth proud of the wall
+CASING = (0.08, 0.022)  # width, depth proud of the wall
 DOOR_WIDTH = 0.9
 DOOR_HEIGHT = 2.1
 # Doorways between rooms are wider than a door, so that walking through them with a stick is easy.
@@ -231,10 +234,53 @@ FABRIC_BLUE = rgb(0.24, 0.34, 0.56)
 FABRIC_GREEN = rgb(0.3, 0.45, 0.32)
 PAPER = rgb(0.93, 0.9, 0.8)
 FLAME = rgb(1.0, 0.55, 0.15)
+TRIM_WHITE = rgb(0.93, 0.92, 0.88)
 CEILING = rgb(0.95, 0.94, 0.9)
 
 
-def mesh(node, size, color, shape="Box", offset=None, emissive=False, material=None):
+# The material library's surface (assets/materials) that a colour of these scenes is drawn with,
+# and the tint over it: walls, floors and the wooden and metal pieces of furniture.
+SURFACES = {
+    (0.86, 0.8, 0.68): ("wallpaper_green", WHITE), (0.66, 0.74, 0.64): ("paint_sage", WHITE),
+    (0.82, 0.86, 0.84): ("paint_white", rgb(0.95, 1.0, 0.98)),
+    (0.9, 0.86, 0.74): ("plaster", rgb(1.0, 0.95, 0.82)),
+    (0.58, 0.5, 0.56): ("wallpaper_rose", WHITE), (0.88, 0.84, 0.76): ("plaster", rgb(1.0, 0.93, 0.8)),
+    (0.62, 0.7, 0.82): ("paint_blue", WHITE), (0.92, 0.92, 0.9): ("paint_white", WHITE),
+    tuple(WOOD[:3]): ("wood", WHITE), tuple(WOOD_DARK[:3]): ("wood_dark", WHITE),
+    tuple(WOOD_LIGHT[:3]): ("wood", rgb(1.25, 1.2, 1.1)),
+    tuple(METAL[:3]): ("metal", WHITE), tuple(TRIM_WHITE[:3]): ("paint_white", rgb(1.1, 1.1, 1.1)), tuple(CEILING[:3]): ("plaster", rgb(1.1, 1.1, 1.08)),
+}
+FLOORS = {
+    tuple(WOOD[:3]): ("oak_floor", WHITE), tuple(WOOD_DARK[:3]): ("oak_floor", rgb(0.6, 0.55, 0.5)),
+    tuple(WOOD_LIGHT[:3]): ("oak_floor", rgb(1.3, 1.25, 1.15)),
+    (0.5, 0.45, 0.42): ("oak_floor", rgb(0.75, 0.7, 0.68)),
+    (0.55, 0.5, 0.45): ("oak_floor", rgb(0.8, 0.75, 0.7)),
+    (0.45, 0.3, 0.22): ("oak_floor", rgb(0.8, 0.7, 0.6)),
+    (0.75, 0.72, 0.66): ("tiles_check", WHITE), (0.5, 0.42, 0.35): ("tiles_check", rgb(0.7, 0.65, 0.6)),
+    (0.8, 0.78, 0.72): ("tiles_check", WHITE), (0.85, 0.9, 0.92): ("tiles_check", rgb(0.9, 1.0, 1.05)),
+}
+
+
+def surface(color, table=None):
+    """(material, colour) for a piece of this colour: its library surface and tint, or none."""
+    found = (table or SURFACES).get(tuple(round(c, 3) for c in color[:3]))
+    if not found:
+        return None, color
+    return found[0], found[1][:3] + [color[3]]
+
+
+def mesh(node, size, color, shape="Box", offset=None, emissive=False, material=None,
+         model=None):
+    """The look of `node`: a primitive of `size`, or with `model` ("file.glb#Node" under
+    assets/) a modelled prop fitted into that box."""
+    if model:
+        fields = {"size": list(size), "color": [1.0, 1.0, 1.0, color[3]], "mesh": model}
+        if offset:
+            fields["offset"] = list(offset)
+        node.comp("MeshRenderer", **fields)
+        return node
+    if material is None and not emissive and shape == "Box":
+        material, color = surface(color)
     fields = {"shape": shape, "size": list(size), "color": color}
     if offset:
         fields["offset"] = list(offset)
@@ -247,21 +293,20 @@ def mesh(node, size, color, shape="Box", offset=None, emissive=False, material=N
 
 
 def prop(node, model, low, high):
-    """Draws `node` as the modelled prop `model` ("file.glb#Node" under assets/), bounded for
-    visibility by the box from `low` to `high` in its local space."""
+    """Draws `node` as the modelled prop `model` ("file.glb#Node" under assets/) fitted into the
+    box from `low` to `high` in its local space."""
     size = [h - lo for lo, h in zip(low, high)]
     centre = [(lo + h) / 2 for lo, h in zip(low, high)]
-    node.comp("MeshRenderer", size=size, offset=centre, color=WHITE, mesh=model)
-    return node
+    return mesh(node, size, WHITE, offset=centre, model=model)
 
 
 def box(parent, name, pos, size, color, shape="Box", collide=True, layer=None, tag=None,
-        yaw=0.0, euler=None, emissive=False, active=True, look=True, material=None):
+        yaw=0.0, euler=None, emissive=False, active=True, look=True, material=None, model=None):
     """A piece with its look and, unless `collide` is false, a solid box collider of its size.
     Without `look` it is only a collider: a modelled prop on its parent draws it."""
     node = parent.add(Node(name, pos, yaw=yaw, euler=euler, tag=tag, layer=layer, active=active))
     if look:
-        mesh(node, size, color, shape, emissive=emissive, material=material)
+        mesh(node, size, color, shape, emissive=emissive, material=material, model=model)
     if collide:
         node.comp("BoxCollider", size=list(size))
     return node
@@ -378,14 +423,46 @@ def wall(parent, name, a, b, openings=(), color=rgb(0.85, 0.8, 0.7)):
         cursor = centre + width / 2
     pieces.append((cursor, length + WALL_THICKNESS / 2, 0.0, WALL_HEIGHT))
     g = group(parent, name)
+    along = (lambda u, y, n: (start + u, y, a[1] + n)) if horizontal else \
+        (lambda u, y, n: (a[0] + n, y, start + u))
+    extent = (lambda du, dy, dn: (du, dy, dn)) if horizontal else (lambda du, dy, dn: (dn, dy, du))
     for i, (u0, u1, y0, y1) in enumerate(pieces):
         if u1 - u0 < 1e-3 or y1 - y0 < 1e-3:
             continue
-        mid = start + (u0 + u1) / 2
-        pos = (mid, (y0 + y1) / 2, a[1]) if horizontal else (a[0], (y0 + y1) / 2, mid)
-        size = ((u1 - u0), y1 - y0, WALL_THICKNESS) if horizontal else \
-            (WALL_THICKNESS, y1 - y0, (u1 - u0))
-        box(g, "Piece%d" % i, pos, size, color)
+        pos = along((u0 + u1) / 2, (y0 + y1) / 2, 0.0)
+        size = extent(u1 - u0, y1 - y0, WALL_THICKNESS)
+        node = box(g, "Piece%d" % i, pos, size, color, look=False)
+        # Drawn a little short of the wall's own ends, so that where it runs into another wall
+        # no face of the two lies in one plane (the collider keeps the full size).
+        r0 = u0 + (WALL_END_TRIM if i == 0 else 0.0)
+        r1 = u1 - (WALL_END_TRIM if u1 >= length else 0.0)
+        offset = [c - p for c, p in zip(along((r0 + r1) / 2, (y0 + y1) / 2, 0.0), pos)]
+        mesh(node, extent(r1 - r0, y1 - y0, WALL_THICKNESS), color, offset=offset)
+    trims = group(g, "Trim")
+    for i, (u0, u1, y0, y1) in enumerate(pieces):
+        if y0 > 0.0 or u1 - u0 < 0.05 or y1 - y0 < 1e-3:
+            continue
+        for side in (-1, 1):
+            n = side * (WALL_THICKNESS / 2 + SKIRTING[1] / 2)
+            r0, r1 = max(u0, WALL_THICKNESS / 2), min(u1, length - WALL_THICKNESS / 2)
+            box(trims, "Skirting%d%s" % (i, "AB"[side > 0]),
+                along((r0 + r1) / 2, SKIRTING[0] / 2, n), extent(r1 - r0, SKIRTING[0],
+                                                                  SKIRTING[1]),
+                TRIM_WHITE, collide=False)
+    for k, cut in enumerate(cuts):
+        centre, width, height = cut[:3]
+        bottom = cut[3] if len(cut) > 3 else 0.0
+        if bottom > 0.0:
+            continue
+        for side in (-1, 1):
+            n = side * (WALL_THICKNESS / 2 + CASING[1] / 2)
+            tag = "%d%s" % (k, "AB"[side > 0])
+            for j, u in enumerate((centre - width / 2 - CASING[0] / 2,
+                                   centre + width / 2 + CASING[0] / 2)):
+                box(trims, "Jamb%s%d" % (tag, j), along(u, height / 2, n),
+                    extent(CASING[0], height, CASING[1]), TRIM_WHITE, collide=False)
+            box(trims, "Head%s" % tag, along(centre, height + CASING[0] / 2, n),
+                extent(width + 2 * CASING[0], CASING[0], CASING[1]), TRIM_WHITE, collide=False)
     return g
 
 
@@ -395,19 +472,21 @@ def room(parent, name, x0, z0, x1, z1, floor_color, light_color=rgb(1.0, 0.9, 0.
     r = group(parent, name)
     w, d = x1 - x0, z1 - z0
     cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
-    box(r, "Floor", (cx, -0.1, cz), (w, 0.2, d), floor_color, tag="Floor")
+    floor_look, floor_tint = surface(floor_color, FLOORS)
+    box(r, "Floor", (cx, -0.1, cz), (w, 0.2, d), floor_tint, tag="Floor", material=floor_look)
     box(r, "Ceiling", (cx, WALL_HEIGHT + 0.05, cz), (w, 0.1, d), CEILING, collide=False)
     for i, (fx, fz) in enumerate(lights):
         lamp = group(r, "CeilingLight%d" % i if len(lights) > 1 else "CeilingLight",
                      (x0 + w * fx, WALL_HEIGHT - 0.12, z0 + d * fz))
         lamp.comp("Light", type="Point", color=light_color[:3], intensity=1.3, range=7.0)
-        mesh(lamp, (0.3, 0.12, 0.3), rgb(1.0, 0.97, 0.85), "Sphere", emissive=True)
+        mesh(lamp, (0.3, 0.12, 0.3), rgb(1.0, 0.97, 0.85), "Sphere", emissive=True,
+             model="props/house.glb#CeilingLamp")
     return r
 
 
 def rug(parent, name, pos, size, color):
-    return box(parent, name, (pos[0], 0.005, pos[1]), (size[0], 0.01, size[1]), color,
-               collide=False)
+    return box(parent, name, (pos[0], 0.005, pos[1]), (size[0], 0.01, size[1]),
+               [min(1.0, c * 1.6) for c in color[:3]] + [1.0], collide=False, material="carpet")
 
 
 # ---------------------------------------------------------------------------------------------
@@ -685,7 +764,8 @@ def player(level, pos, yaw, canvas, hand_items=()):
     hand = cam.add(Node("Hand", (0.24, -0.24, -0.5)))
     hands = {}
     for name, size, color, shape in hand_items:
-        hands[name] = box(hand, name, (0, 0, 0), size, color, shape, collide=False, active=False)
+        hands[name] = box(hand, name, (0, 0, 0), size, color, shape, collide=False, active=False,
+                          model=item_model(name))
     p.add(Node("CloseUpAnchor", (0.0, EYE_HEIGHT, 0.0)))
     return p, cam, hands
 
@@ -795,9 +875,23 @@ def item_assets(items):
     return root, nodes
 
 
+# The modelled props that items and their hand-held versions are drawn with, by object name.
+ITEM_MODELS = {
+    "Key": "house.glb#Key", "HandKey": "house.glb#Key",
+    "Extinguisher": "house.glb#Extinguisher", "HandExtinguisher": "house.glb#Extinguisher",
+    "SpareBulb": "house.glb#Bulb", "Bulb": "house.glb#Bulb", "HandBulb": "house.glb#Bulb",
+}
+
+
+def item_model(name):
+    found = ITEM_MODELS.get(name)
+    return "props/" + found if found else None
+
+
 def item(parent, name, pos, size, color, asset, shape="Box", active=True, yaw=0.0):
     """A scene object that can go into the inventory bar."""
-    node = box(parent, name, pos, size, color, shape, collide=False, active=active, yaw=yaw)
+    node = box(parent, name, pos, size, color, shape, collide=False, active=active, yaw=yaw,
+               model=item_model(name))
     node.comp("ItemEntity", item=asset)
     node.comp("SingleItem")
     return node
@@ -983,9 +1077,10 @@ def door_leaf(parent, hinge_x, color, handle_side=1.0, layer=None):
     """A 0.9 m by 2.1 m door leaf hanging from a hinge at local x `hinge_x`."""
     hinge = parent.add(Node("Hinge", (hinge_x, 0.0, 0.0)))
     leaf = box(hinge, "Leaf", (DOOR_WIDTH / 2 * handle_side, DOOR_HEIGHT / 2, 0.0),
-               (DOOR_WIDTH, DOOR_HEIGHT, 0.05), color, layer=layer)
+               (DOOR_WIDTH, DOOR_HEIGHT, 0.05), color, layer=layer,
+               model="props/house.glb#DoorLeaf")
     box(leaf, "Handle", (0.35 * handle_side, -0.05, 0.05), (0.1, 0.03, 0.04), BRASS,
-        collide=False)
+        collide=False, model="props/house.glb#DoorHandle")
     return hinge, leaf
 
 
@@ -1338,7 +1433,7 @@ def level1():
 # the vent behind the drawer unit; second: knife, papers, trolley, and out through the vent.
 
 def level2():
-    L = LevelScene(2, LEVEL_TITLES[2], start=(2.4, 1.3), start_yaw=90.0,
+    L = LevelScene(2, LEVEL_TITLES[2], start=(0.3, 1.3), start_yaw=90.0,
                    items={"Screwdriver": ("Screwdriver", "items/screwdriver"),
                           "Knife": ("Knife", "items/knife"),
                           "WheelKey": ("Wheel Key", "items/wheel_key"),
@@ -1763,7 +1858,7 @@ def level3():
 # lights up the key, and the door out.
 
 def level4():
-    L = LevelScene(4, LEVEL_TITLES[4], start=(2.9, 1.5), start_yaw=90.0,
+    L = LevelScene(4, LEVEL_TITLES[4], start=(0.7, 0.6), start_yaw=90.0,
                    items={"Key": ("Key", "items/key"), "Bulb": ("Bulb", "items/bulb")},
                    hand_items=[("HandBulb", (0.06, 0.09, 0.06), rgb(1, 1, 0.85), "Sphere"),
                                ("HandKey", (0.03, 0.015, 0.1), BRASS, "Box")])

@@ -178,6 +178,17 @@ def join(name, parts):
     return obj
 
 
+def game(size, centre=(0.0, 0.0, 0.0)):
+    """A game-space box (width, height, depth; centre x, y, z with +Z the front) as Blender's
+    size and location (front toward -Y)."""
+    return (size[0], size[2], size[1]), (centre[0], -centre[2], centre[1])
+
+
+def gbox(name, size, centre=(0.0, 0.0, 0.0), rounding=0.01, material=None):
+    s, loc = game(size, centre)
+    return box(name, s, loc, rounding, material)
+
+
 def assign(obj, material):
     if material is not None:
         obj.data.materials.clear()
@@ -389,10 +400,15 @@ def _bake(objects, image, kind):
         bpy.ops.object.bake(type="ROUGHNESS", margin=4)
 
 
+def _kept(material):
+    return bool(material.get("eh_keep"))
+
+
 def bake_family(objects, name, folder, size=1024):
     """Bakes the procedural materials of `objects` into one atlas (colour, roughness, normal),
-    then gives them all one material using it. Objects whose material is `plain` keep it."""
-    baked = [o for o in objects if not any(s.material.get("eh_keep") for s in o.material_slots)]
+    then gives their faces one material using it. Faces with a `plain` material keep it (glass,
+    bulbs and flames draw as factors)."""
+    baked = [o for o in objects if any(not _kept(s.material) for s in o.material_slots)]
     if not baked:
         return
     for obj in baked:
@@ -429,8 +445,9 @@ def bake_family(objects, name, folder, size=1024):
     tree.links.new(nrm.outputs["Color"], nmap.inputs["Color"])
     tree.links.new(nmap.outputs["Normal"], bsdf.inputs["Normal"])
     for obj in baked:
-        obj.data.materials.clear()
-        obj.data.materials.append(mat)
+        for slot in obj.material_slots:
+            if not _kept(slot.material):
+                slot.material = mat
 
 
 def export(path, objects):
@@ -458,3 +475,71 @@ def family(name, objects, size=1024):
         bm.free()
     bake_family(objects, name, tempfile.mkdtemp(prefix="eh_art_"), size)
     export(os.path.join(folder, name + ".glb"), objects)
+
+
+# ---------------------------------------------------------------------------------------------
+# Tiling surfaces for walls, floors and ceilings: patterns built on the unit square so that they
+# repeat without seams (noise sampled on a torus, stripes and tiles in whole numbers per repeat).
+
+
+class Tiling(Nodes):
+    def __init__(self, name):
+        super().__init__(name)
+        uv = self.new("ShaderNodeTexCoord").outputs["UV"]
+        xyz = self.new("ShaderNodeSeparateXYZ", Vector=uv)
+        self.u = xyz.outputs["X"]
+        self.v = xyz.outputs["Y"]
+
+    def math(self, op, a, b=None):
+        node = self.new("ShaderNodeMath", p_operation=op)
+        for socket, value in zip(node.inputs, (a, b)):
+            if value is None:
+                continue
+            if isinstance(value, bpy.types.NodeSocket):
+                self.link(value, socket)
+            else:
+                socket.default_value = value
+        return node.outputs[0]
+
+    def torus_noise(self, across, along, detail=4.0, distortion=0.0):
+        """Noise that repeats once per unit square, with about `across` features along U and
+        `along` along V."""
+        parts = []
+        for coord, radius in ((self.u, across / (2 * math.pi)), (self.v, along / (2 * math.pi))):
+            angle = self.math("MULTIPLY", coord, 2 * math.pi)
+            parts.append(self.math("MULTIPLY", self.math("COSINE", angle), radius))
+            parts.append(self.math("MULTIPLY", self.math("SINE", angle), radius))
+        vec = self.new("ShaderNodeCombineXYZ", X=parts[0], Y=parts[1], Z=parts[2]).outputs[0]
+        node = self.new("ShaderNodeTexNoise", Vector=vec, W=parts[3], Scale=1.0, Detail=detail,
+                        Distortion=distortion, p_noise_dimensions="4D")
+        return node.outputs["Fac"]
+
+    def bands(self, coord, count, width):
+        """1 on lines `width` wide (as a fraction of a cell) between `count` cells, else 0."""
+        cell = self.math("FRACT", self.math("MULTIPLY", coord, count))
+        edge = self.math("MINIMUM", cell, self.math("SUBTRACT", 1.0, cell))
+        return self.math("LESS_THAN", edge, width / 2)
+
+    def cell_hash(self, coord, count, salt=0.0):
+        """A value in 0..1 that is constant within each of `count` cells along `coord`."""
+        index = self.math("FLOOR", self.math("MULTIPLY", coord, count))
+        vec = self.new("ShaderNodeCombineXYZ", X=index, Y=salt).outputs[0]
+        return self.new("ShaderNodeTexWhiteNoise", Vector=vec,
+                        p_noise_dimensions="3D").outputs["Value"]
+
+
+def bake_tile(material, name, folder, size=512):
+    """Bakes a tiling surface on the unit square into NAME_color/_normal/_roughness.jpg."""
+    bpy.ops.mesh.primitive_plane_add(size=1.0)
+    plane = bpy.context.active_object
+    plane.data.materials.append(material)
+    bpy.context.scene.cycles.samples = 4
+    for kind, colorspace in (("COLOR", "sRGB"), ("ROUGHNESS", "Non-Color"),
+                             ("NORMAL", "Non-Color")):
+        image = bpy.data.images.new("%s_%s" % (name, kind.lower()), size, size)
+        image.colorspace_settings.name = colorspace
+        _bake([plane], image, kind)
+        image.filepath_raw = os.path.join(folder, "%s_%s.jpg" % (name, kind.lower()))
+        image.file_format = "JPEG"
+        image.save()
+    bpy.data.objects.remove(plane)

@@ -27,7 +27,8 @@ MeshData MeshData::Box()
         {
             mesh.vertices.push_back({0.5f * (n + corner.x * u + corner.y * v), n});
         }
-        for (uint32_t i : {0u, 2u, 1u, 0u, 3u, 2u})
+        // Counter-clockwise seen from outside: the front faces that culling keeps.
+        for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
         {
             mesh.indices.push_back(base + i);
         }

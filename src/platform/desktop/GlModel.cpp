@@ -43,14 +43,17 @@ bool GlModel::Load(const std::filesystem::path& path, std::string& error)
     }
     for (const ModelMesh& mesh : model.meshes)
     {
-        std::vector<Piece>& pieces = meshes_[mesh.name];
+        Part& part = meshes_[mesh.name];
+        part.low = mesh.low;
+        part.high = mesh.high;
         for (const ModelPrimitive& primitive : mesh.primitives)
-            pieces.push_back({GlMesh(primitive.vertices, primitive.indices), primitive.material});
+            part.pieces.push_back(
+                {GlMesh(primitive.vertices, primitive.indices), primitive.material});
     }
     return true;
 }
 
-const std::vector<GlModel::Piece>* GlModel::Find(const std::string& name) const
+const GlModel::Part* GlModel::Find(const std::string& name) const
 {
     const auto found = meshes_.find(name);
     return found == meshes_.end() ? nullptr : &found->second;

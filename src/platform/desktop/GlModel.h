@@ -21,10 +21,18 @@ public:
         int surface = -1;
     };
 
+    /// A node's meshes, one per material, and its bounding box.
+    struct Part
+    {
+        std::vector<Piece> pieces;
+        glm::vec3 low{0.0f};
+        glm::vec3 high{0.0f};
+    };
+
     /// Reads and uploads the file. Returns false with `error` naming the file on failure.
     [[nodiscard]] bool Load(const std::filesystem::path& path, std::string& error);
-    /// The pieces of the node called `name`, one per material, or nullptr.
-    const std::vector<Piece>* Find(const std::string& name) const;
+    /// The node called `name`, or nullptr.
+    const Part* Find(const std::string& name) const;
     /// The surface of a piece; -1 gives a plain grey one.
     const Surface& SurfaceOf(const Piece& piece) const;
 
@@ -33,7 +41,7 @@ private:
 
     std::map<std::pair<int, bool>, Texture> textures_;
     std::vector<Surface> surfaces_;
-    std::map<std::string, std::vector<Piece>> meshes_;
+    std::map<std::string, Part> meshes_;
     Surface plain_;
 };
 

@@ -36,6 +36,7 @@ uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
 uniform float uTile;
+uniform vec3 uSize;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec3 vTangent;
@@ -51,25 +52,27 @@ void main()
     vUv = aUv;
     if (uTile > 0.0)
     {
-        // A library surface on a primitive: mapped from the world along the face's main axis,
-        // so pieces of one wall continue each other's pattern at the same scale.
-        vec3 a = abs(vNormal);
+        // A library surface on a primitive: mapped from its own faces at their true size, so a
+        // pattern keeps its scale on every box and moves with a box that moves.
+        vec3 p = aPosition * uSize;
+        vec3 a = abs(aNormal);
         if (a.y > a.x && a.y > a.z)
         {
-            vUv = vWorld.xz;
+            vUv = p.xz;
             tangent = vec3(1.0, 0.0, 0.0);
         }
         else if (a.x > a.z)
         {
-            vUv = vec2(-sign(vNormal.x) * vWorld.z, vWorld.y);
-            tangent = vec3(0.0, 0.0, -sign(vNormal.x));
+            vUv = vec2(-sign(aNormal.x) * p.z, p.y);
+            tangent = vec3(0.0, 0.0, -sign(aNormal.x));
         }
         else
         {
-            vUv = vec2(sign(vNormal.z) * vWorld.x, vWorld.y);
-            tangent = vec3(sign(vNormal.z), 0.0, 0.0);
+            vUv = vec2(sign(aNormal.z) * p.x, p.y);
+            tangent = vec3(sign(aNormal.z), 0.0, 0.0);
         }
         vUv /= uTile;
+        tangent = normalize(mat3(uModel) * tangent);
         handedness = 1.0;
     }
     vTangent = tangent;
@@ -252,11 +255,11 @@ glm::vec4 Scaled(glm::vec4 rect, glm::vec3 scale)
 
 /// The scenes' light intensities were chosen for a clamped linear falloff; the inverse-square
 /// falloff and the tone curve need them this much stronger.
-constexpr float kLightStrength = 2.2f;
+constexpr float kLightStrength = 2.6f;
 constexpr float kEmissiveStrength = 4.0f;
 constexpr float kExposure = 1.0f;
 /// Moonlight through the windows and light bounced about the house: dim and cool, as at night.
-constexpr glm::vec3 kAmbient{0.045f, 0.05f, 0.07f};
+constexpr glm::vec3 kAmbient{0.06f, 0.058f, 0.07f};
 
 glm::vec4 Shade(glm::vec4 color, float factor)
 {
@@ -392,15 +395,14 @@ const GlModel* Renderer::ModelFor(const std::string& file)
     return entry->second.get();
 }
 
-const std::vector<GlModel::Piece>* Renderer::PiecesFor(const MeshRenderer& renderer,
-                                                       const GlModel*& model)
+const GlModel::Part* Renderer::PartFor(const MeshRenderer& renderer, const GlModel*& model)
 {
     const size_t hash = renderer.mesh.find('#');
     model = hash == std::string::npos ? nullptr : ModelFor(renderer.mesh.substr(0, hash));
-    const auto* pieces = model ? model->Find(renderer.mesh.substr(hash + 1)) : nullptr;
-    if (model && !pieces && missingMeshes_.insert(renderer.mesh).second)
+    const auto* part = model ? model->Find(renderer.mesh.substr(hash + 1)) : nullptr;
+    if (model && !part && missingMeshes_.insert(renderer.mesh).second)
         Log::Error(settings_.assets.string() + ": no node '" + renderer.mesh + "'");
-    return pieces;
+    return part;
 }
 
 Surface Renderer::SurfaceFor(const MeshRenderer& renderer) const
@@ -421,7 +423,7 @@ Surface Renderer::SurfaceFor(const MeshRenderer& renderer) const
     return surface;
 }
 
-void Renderer::UseSurface(const Surface& surface)
+void Renderer::UseSurface(const Surface& surface, glm::vec3 size)
 {
     const Texture* maps[] = {surface.base, surface.normal, surface.roughness};
     for (int unit = 0; unit < 3; ++unit)
@@ -433,6 +435,7 @@ void Renderer::UseSurface(const Surface& surface)
     glUniform3fv(world_.Uniform("uEmissive"), 1, glm::value_ptr(surface.emissive));
     glUniform1f(world_.Uniform("uRoughness"), surface.roughnessFactor);
     glUniform1f(world_.Uniform("uTile"), surface.tile);
+    glUniform3fv(world_.Uniform("uSize"), 1, glm::value_ptr(size));
 }
 
 void Renderer::Place(const glm::mat4& model)
@@ -521,26 +524,33 @@ void Renderer::DrawWorld(SceneManager& scenes, glm::ivec2 drawable)
         const GlMesh* mesh;
         Surface surface;
         glm::mat4 model;
+        glm::vec3 size{1.0f};
     };
     std::vector<Draw> draws;
     for (const MeshRenderer* renderer : renderers)
     {
-        const glm::mat4 placed = renderer->Object().GetTransform().LocalToWorld();
+        const glm::mat4 placed = renderer->Object().GetTransform().LocalToWorld() *
+                                 glm::translate(glm::mat4(1.0f), renderer->offset);
         const GlModel* model = nullptr;
-        if (const auto* pieces = renderer->mesh.empty() ? nullptr : PiecesFor(*renderer, model))
+        if (const auto* part = renderer->mesh.empty() ? nullptr : PartFor(*renderer, model))
         {
-            for (const GlModel::Piece& piece : *pieces)
+            // The prop fills its renderer's box, so one model serves pieces of several sizes.
+            const glm::vec3 extent = glm::max(part->high - part->low, glm::vec3(1e-4f));
+            const glm::mat4 fitted =
+                placed * glm::scale(glm::mat4(1.0f), renderer->size / extent) *
+                glm::translate(glm::mat4(1.0f), -(part->low + part->high) * 0.5f);
+            for (const GlModel::Piece& piece : part->pieces)
             {
                 Surface surface = model->SurfaceOf(piece);
+                surface.emissive *= kEmissiveStrength;
                 surface.color.a *= renderer->color.a;
                 surface.blend = surface.blend || renderer->color.a < 0.999f;
-                draws.push_back({&piece.mesh, surface, placed});
+                draws.push_back({&piece.mesh, surface, fitted, glm::vec3(1.0f)});
             }
             continue;
         }
         draws.push_back({&MeshFor(*renderer), SurfaceFor(*renderer),
-                         placed * glm::translate(glm::mat4(1.0f), renderer->offset) *
-                             glm::scale(glm::mat4(1.0f), renderer->size)});
+                         placed * glm::scale(glm::mat4(1.0f), renderer->size), renderer->size});
     }
     // Opaque first, then see-through surfaces without depth writes.
     std::stable_partition(draws.begin(), draws.end(),
@@ -555,7 +565,7 @@ void Renderer::DrawWorld(SceneManager& scenes, glm::ivec2 drawable)
             glDepthMask(GL_FALSE);
         }
         Place(draw.model);
-        UseSurface(draw.surface);
+        UseSurface(draw.surface, draw.size);
         draw.mesh->Draw();
         ++stats_.drawCalls;
         stats_.triangles += draw.mesh->Triangles();

@@ -87,10 +87,9 @@ private:
     const GlMesh& MeshFor(const MeshRenderer& renderer);
     /// The file's model, loaded on first use; nullptr (logged once) when it cannot be read.
     const GlModel* ModelFor(const std::string& file);
-    const std::vector<GlModel::Piece>* PiecesFor(const MeshRenderer& renderer,
-                                                 const GlModel*& model);
+    const GlModel::Part* PartFor(const MeshRenderer& renderer, const GlModel*& model);
     Surface SurfaceFor(const MeshRenderer& renderer) const;
-    void UseSurface(const Surface& surface);
+    void UseSurface(const Surface& surface, glm::vec3 size);
     void Place(const glm::mat4& model);
     void Rect(glm::vec4 rect, glm::vec4 color, int mode = 0);
     void Label(const std::string& text, glm::vec4 rect, float size, glm::vec4 color, int alignment);

@@ -41,11 +41,12 @@ public:
     std::vector<int> indices;        ///< for Mesh, three per triangle
     bool emissive = false;
     /// A modelled prop drawn in place of the primitive: "file.glb#Node", the file relative to the
-    /// assets folder; drawn at the object's transform in the file's own size (`offset` and `size`
-    /// then only bound it for visibility). Empty: the primitive.
+    /// assets folder; drawn fitted into the box of `size` centred on `offset`, as the primitive
+    /// would be. Empty: the primitive.
     std::string mesh;
     /// A surface from the assets' material library ("plaster", "oak_floor" ...) for a primitive,
-    /// mapped by world size so that its pattern keeps its scale; empty: plain `color`.
+    /// tinted by `color` and mapped onto its faces at their size, so that its pattern keeps its
+    /// scale; empty: plain `color`.
     std::string material;
 
     /// World-space bounding box centre and half extents (of the primitive, or of the mesh's
