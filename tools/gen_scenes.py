@@ -880,6 +880,7 @@ ITEM_MODELS = {
     "Key": "house.glb#Key", "HandKey": "house.glb#Key",
     "Extinguisher": "house.glb#Extinguisher", "HandExtinguisher": "house.glb#Extinguisher",
     "SpareBulb": "house.glb#Bulb", "Bulb": "house.glb#Bulb", "HandBulb": "house.glb#Bulb",
+    "TopMagazine": "living.glb#Magazine", "HandMagazine": "living.glb#Magazine",
 }
 
 
@@ -922,7 +923,7 @@ def level_props(house, lm, spots):
                PAPER, collide=False, active=False, yaw=spots.get("wonky_yaw", 0.0))
     tv = group(props, "Television", spots["tv"], yaw=spots.get("tv_yaw", 0.0))
     box(tv, "Cabinet", (0, 0.25, 0), (0.7, 0.5, 0.45), WOOD_DARK)
-    box(tv, "Set", (0, 0.72, 0), (0.6, 0.44, 0.4), rgb(0.2, 0.2, 0.22))
+    box(tv, "Set", (0, 0.72, 0), (0.6, 0.44, 0.4), rgb(0.2, 0.2, 0.22), model=LIVING + "Television")
     screen = box(tv, "Screen", (0, 0.72, 0.205), (0.48, 0.34, 0.01), rgb(0.1, 0.14, 0.12),
                  collide=False)
     tv_cam_pos = tv.world((0.0, 1.0, 1.2))
@@ -1034,6 +1035,9 @@ def play(target, part, which, then=1.0):
 # ---------------------------------------------------------------------------------------------
 # Furniture
 
+LIVING = "props/living.glb#"
+
+
 def sofa(parent, name, pos, yaw, color):
     g = group(parent, name, pos, yaw)
     prop(g, "props/living.glb#Sofa", (-1.0, 0.0, -0.45), (1.0, 0.92, 0.45))
@@ -1049,27 +1053,30 @@ def table(parent, name, pos, size, yaw=0.0, color=WOOD):
     w, h, d = size
     g = group(parent, name, pos, yaw)
     g.comp("BoxCollider", center=[0.0, h / 2, 0.0], size=[w, h, d])
-    box(g, "Top", (0, h - 0.025, 0), (w, 0.05, d), color, collide=False)
+    prop(g, "props/living.glb#Table", (-w / 2, 0.0, -d / 2), (w / 2, h, d / 2))
+    box(g, "Top", (0, h - 0.025, 0), (w, 0.05, d), color, collide=False, look=False)
     for i, (sx, sz) in enumerate(((-1, -1), (1, -1), (-1, 1), (1, 1))):
         box(g, "Leg%d" % i, (sx * (w / 2 - 0.05), (h - 0.05) / 2, sz * (d / 2 - 0.05)),
-            (0.05, h - 0.05, 0.05), color, collide=False)
+            (0.05, h - 0.05, 0.05), color, collide=False, look=False)
     return g
 
 
 def chair(parent, name, pos, yaw, color=WOOD):
     g = group(parent, name, pos, yaw)
-    box(g, "Seat", (0, 0.23, 0), (0.42, 0.46, 0.42), color)
-    box(g, "Back", (0, 0.72, -0.19), (0.42, 0.5, 0.04), color, collide=False)
+    prop(g, "props/living.glb#Chair", (-0.21, 0.0, -0.21), (0.21, 0.97, 0.21))
+    box(g, "Seat", (0, 0.23, 0), (0.42, 0.46, 0.42), color, look=False)
+    box(g, "Back", (0, 0.72, -0.19), (0.42, 0.5, 0.04), color, collide=False, look=False)
     return g
 
 
 def shelf_unit(parent, name, pos, yaw, size, boards, color=WOOD):
     w, h, d = size
     g = group(parent, name, pos, yaw)
-    box(g, "Body", (0, h / 2, d / 2), size, color)
+    box(g, "Body", (0, h / 2, d / 2), size, color, model="props/living.glb#ShelfUnit")
     for i, y in enumerate(boards):
         box(g, "Books%d" % i, (0, y + 0.12, d - 0.02), (w - 0.1, 0.22, 0.04),
-            [rgb(0.5, 0.2, 0.2), rgb(0.2, 0.3, 0.5), rgb(0.3, 0.45, 0.3)][i % 3], collide=False)
+            [rgb(0.5, 0.2, 0.2), rgb(0.2, 0.3, 0.5), rgb(0.3, 0.45, 0.3)][i % 3], collide=False,
+            model="props/living.glb#BookRow")
     return g
 
 
@@ -1208,7 +1215,8 @@ def level1():
                        "A glossy magazine lies on the coffee table, one page folded down.",
                        "Read the folded page", "Take it with you")
     table(mag.node, "Table", (0, 0, 0), (1.1, 0.45, 0.6), color=WOOD_DARK)
-    pile = part(mag.node, "Pile", (0.15, 0.49, 0.0), (0.32, 0.08, 0.24), rgb(0.8, 0.3, 0.3))
+    pile = part(mag.node, "Pile", (0.15, 0.49, 0.0), (0.32, 0.08, 0.24), rgb(0.8, 0.3, 0.3),
+                model=LIVING + "MagazinePile")
     top = item(mag.node, "TopMagazine", (0.15, 0.536, 0.0), (0.3, 0.012, 0.22), PAPER,
                items["Magazine"])
     animator(mag.node, [clip("Flip", 0.5, [slide("TopMagazine", (0.15, 0.536, 0.0),
@@ -1226,7 +1234,11 @@ def level1():
         collide=False)
     for i, (x, y) in enumerate(((-0.3, 1.05), (0.1, 0.95), (0.35, 1.12))):
         box(aq.node, "Fish%d" % i, (x, y, 0.24), (0.1, 0.05, 0.02), rgb(1.0, 0.55, 0.1),
-            collide=False)
+            collide=False, model=LIVING + "Fish")
+    box(aq.node, "Gravel", (0, 0.77, 0.235), (1.14, 0.04, 0.4), rgb(0.5, 0.45, 0.4),
+        collide=False, model=LIVING + "Gravel")
+    box(aq.node, "Plants", (0, 0.94, 0.235), (1.0, 0.32, 0.3), rgb(0.2, 0.5, 0.2),
+        collide=False, model=LIVING + "Plants")
     lid_hinge = aq.node.add(Node("LidHinge", (0, 1.36, 0.01)))
     box(lid_hinge, "Lid", (0, 0.02, 0.235), (1.22, 0.04, 0.47), WOOD_DARK, collide=False)
     flakes = effect(aq.node, "FoodFlakes", (0, 1.3, 0.235), rgb(0.9, 0.7, 0.3), count=40,
@@ -1240,12 +1252,15 @@ def level1():
     ch = Interactable(living, "Armchair", "Chair", (-4.3, 0, -3.3), 45.0,
                       "An old armchair. Its cushion sits oddly high.",
                       "Sit down and rest", "Lift the cushion")
-    box(ch.node, "Seat", (0, 0.21, 0), (0.85, 0.42, 0.8), FABRIC_RED)
-    box(ch.node, "Back", (0, 0.7, -0.33), (0.85, 0.6, 0.16), FABRIC_RED)
-    box(ch.node, "ArmL", (-0.36, 0.55, 0.0), (0.14, 0.26, 0.8), FABRIC_RED, collide=False)
-    box(ch.node, "ArmR", (0.36, 0.55, 0.0), (0.14, 0.26, 0.8), FABRIC_RED, collide=False)
+    prop(ch.node, LIVING + "Armchair", (-0.43, 0.0, -0.41), (0.43, 1.0, 0.4))
+    box(ch.node, "Seat", (0, 0.21, 0), (0.85, 0.42, 0.8), FABRIC_RED, look=False)
+    box(ch.node, "Back", (0, 0.7, -0.33), (0.85, 0.6, 0.16), FABRIC_RED, look=False)
+    box(ch.node, "ArmL", (-0.36, 0.55, 0.0), (0.14, 0.26, 0.8), FABRIC_RED, collide=False,
+        look=False)
+    box(ch.node, "ArmR", (0.36, 0.55, 0.0), (0.14, 0.26, 0.8), FABRIC_RED, collide=False,
+        look=False)
     cushion = part(ch.node, "Cushion", (0, 0.49, 0.05), (0.62, 0.14, 0.62),
-                   rgb(0.75, 0.3, 0.28))
+                   rgb(0.75, 0.3, 0.28), model=LIVING + "Cushion")
     extinguisher = item(ch.node, "Extinguisher", (0, 0.47, 0.0), (0.1, 0.32, 0.1),
                         rgb(0.8, 0.1, 0.1), items["Extinguisher"], "Cylinder")
     extinguisher.euler = (90.0, 0.0, 0.0)
@@ -1260,19 +1275,22 @@ def level1():
                       "The fire crackles behind the grate. Something glints in the ashes.",
                       "Put the fire out", "Reach past the flames", stand=(0.0, 1.2))
     stone = rgb(0.55, 0.52, 0.5)
-    box(fp.node, "PillarL", (-0.6, 0.55, 0.225), (0.4, 1.1, 0.45), stone)
-    box(fp.node, "PillarR", (0.6, 0.55, 0.225), (0.4, 1.1, 0.45), stone)
-    box(fp.node, "Lintel", (0, 0.875, 0.225), (0.8, 0.45, 0.45), stone)
-    box(fp.node, "Back", (0, 0.33, 0.05), (0.8, 0.65, 0.1), DARK)
-    box(fp.node, "Mantel", (0, 1.14, 0.26), (1.8, 0.08, 0.55), WOOD_DARK)
-    box(fp.node, "Hearth", (0, 0.02, 0.62), (1.8, 0.04, 0.35), stone, collide=False)
+    prop(fp.node, LIVING + "Fireplace", (-0.9, 0.0, 0.0), (0.9, 1.18, 0.795))
+    box(fp.node, "PillarL", (-0.6, 0.55, 0.225), (0.4, 1.1, 0.45), stone, look=False)
+    box(fp.node, "PillarR", (0.6, 0.55, 0.225), (0.4, 1.1, 0.45), stone, look=False)
+    box(fp.node, "Lintel", (0, 0.875, 0.225), (0.8, 0.45, 0.45), stone, look=False)
+    box(fp.node, "Back", (0, 0.33, 0.05), (0.8, 0.65, 0.1), DARK, look=False)
+    box(fp.node, "Mantel", (0, 1.14, 0.26), (1.8, 0.08, 0.55), WOOD_DARK, look=False)
+    box(fp.node, "Hearth", (0, 0.02, 0.62), (1.8, 0.04, 0.35), stone, collide=False, look=False)
     grate_hinge = fp.node.add(Node("GrateHinge", (-0.4, 0.1, 0.47)))
-    part(grate_hinge, "Grate", (0.4, 0.28, 0.0), (0.8, 0.56, 0.03), rgb(0.15, 0.15, 0.15))
+    part(grate_hinge, "Grate", (0.4, 0.28, 0.0), (0.8, 0.56, 0.03), rgb(0.15, 0.15, 0.15),
+         model=LIVING + "FireGuard")
     flames = fp.node.add(Node("Flames", (0, 0.15, 0.22)))
     flames.comp("ParticleEffect", color=FLAME, duration=1.0, count=30, speed=0.4, loop=True)
     flames.comp("Light", type="Point", color=[1.0, 0.55, 0.2], intensity=1.5, range=4.0)
     flames.comp("AudioSource", clip="fire", loop=True, playOnAwake=True, volume=0.5)
-    box(flames, "Fire", (0, 0.1, 0), (0.5, 0.25, 0.2), FLAME, collide=False, emissive=True)
+    box(flames, "Fire", (0, 0.1, 0), (0.5, 0.25, 0.2), FLAME, collide=False, emissive=True,
+        model=LIVING + "Fire")
     flare = effect(fp.node, "Flare", (0, 0.45, 0.3), rgb(1.0, 0.3, 0.1), count=60,
                    duration=2.0, light=[1.0, 0.3, 0.1])
     box(fp.node, "AshNote", (0.1, 0.06, 0.3), (0.12, 0.01, 0.09), PAPER,
@@ -1294,8 +1312,10 @@ def level1():
                        "A crooked portrait. Its eyes seem to follow you.",
                        "Rip the canvas", "Straighten the frame")
     pic_hinge = pic.node.add(Node("Hinge", (-0.4, 1.55, 0.03)))
-    frame = part(pic_hinge, "Frame", (0.4, 0.0, 0.02), (0.8, 0.6, 0.04), WOOD_DARK)
-    box(frame, "Canvas", (0, 0, 0.025), (0.7, 0.5, 0.01), rgb(0.35, 0.3, 0.4), collide=False)
+    frame = part(pic_hinge, "Frame", (0.4, 0.0, 0.02), (0.8, 0.6, 0.04), WOOD_DARK,
+                 model=LIVING + "PortraitFrame")
+    box(frame, "Canvas", (0, 0, 0.025), (0.7, 0.5, 0.01), rgb(0.35, 0.3, 0.4), collide=False,
+        model=LIVING + "Portrait")
     box(frame, "Slash", (0, 0, 0.032), (0.05, 0.45, 0.005), DARK, collide=False,
                 active=False)
     behind = box(pic.node, "WallNote", (0, 1.55, 0.012), (0.3, 0.2, 0.005), PAPER,

@@ -178,6 +178,29 @@ def join(name, parts):
     return obj
 
 
+def project(obj, axes):
+    """A "Picture" UV layer mapping the object's extent along two axes (0 x, 1 y, 2 z) onto the
+    unit square: a painted image lies flat across that face."""
+    data = obj.data
+    layer = data.uv_layers.new(name="Picture")
+    coords = [v.co for v in data.vertices]
+    low = [min(c[k] for c in coords) for k in range(3)]
+    high = [max(c[k] for c in coords) for k in range(3)]
+    for loop in data.loops:
+        co = data.vertices[loop.vertex_index].co
+        layer.data[loop.index].uv = tuple(
+            (co[k] - low[k]) / max(high[k] - low[k], 1e-6) for k in axes)
+    return obj
+
+
+def project_front(obj, rotate=False):
+    return project(obj, (2, 0) if rotate else (0, 2))
+
+
+def project_top(obj):
+    return project(obj, (0, 1))
+
+
 def game(size, centre=(0.0, 0.0, 0.0)):
     """A game-space box (width, height, depth; centre x, y, z with +Z the front) as Blender's
     size and location (front toward -Y)."""
@@ -346,11 +369,12 @@ def plain(name, color, roughness=0.5, emission=None, alpha=1.0):
 
 def picture(name, pixels, size, roughness=0.6):
     """A material showing an image painted by a script (a list of RGBA floats, rows from the
-    bottom), baked into the atlas like the procedural ones."""
+    bottom) through the "Picture" UV layer that `project` makes, baked into the atlas like the
+    procedural ones."""
     image = bpy.data.images.new(name, size[0], size[1])
     image.pixels = pixels
     n = Nodes(name)
-    uv = n.new("ShaderNodeTexCoord").outputs["UV"]
+    uv = n.new("ShaderNodeUVMap", p_uv_map="Picture").outputs["UV"]
     tex = n.new("ShaderNodeTexImage", Vector=uv)
     tex.image = image
     n.bump(n.noise(90.0, 2.0), 0.05)
@@ -369,7 +393,12 @@ def _select(objects):
 
 
 def _atlas_uvs(objects):
-    """One shared UV layout for all the baked objects, islands packed together."""
+    """One shared UV layout for all the baked objects, islands packed together, in the layer
+    "Atlas" (made active, so the bake and the exporter use it)."""
+    for obj in objects:
+        layer = obj.data.uv_layers.get("Atlas") or obj.data.uv_layers.new(name="Atlas")
+        obj.data.uv_layers.active = layer
+        layer.active_render = True
     _select(objects)
     bpy.ops.object.mode_set(mode="EDIT")
     bpy.ops.mesh.select_all(action="SELECT")
@@ -411,9 +440,6 @@ def bake_family(objects, name, folder, size=1024):
     baked = [o for o in objects if any(not _kept(s.material) for s in o.material_slots)]
     if not baked:
         return
-    for obj in baked:
-        if not obj.data.uv_layers:
-            obj.data.uv_layers.new(name="UVMap")
     _atlas_uvs(baked)
     bpy.context.scene.cycles.samples = 4
     images = {}
@@ -448,6 +474,9 @@ def bake_family(objects, name, folder, size=1024):
         for slot in obj.material_slots:
             if not _kept(slot.material):
                 slot.material = mat
+        # Only the atlas layer is exported: the painted pictures are in it now.
+        for layer in [l for l in obj.data.uv_layers if l.name != "Atlas"]:
+            obj.data.uv_layers.remove(layer)
 
 
 def export(path, objects):

@@ -53,6 +53,7 @@ int RunDesktop(const DesktopOptions& options, const DesktopHooks& hooks)
     desc.height = options.height;
     desc.hidden = capture;
     desc.vsync = !capture;
+    desc.gles = options.gles;
     if (!window.Open(desc, error))
     {
         std::fprintf(stderr, "escape-house: %s\n", error.c_str());
@@ -61,6 +62,8 @@ int RunDesktop(const DesktopOptions& options, const DesktopHooks& hooks)
     eh::desktop::Renderer renderer;
     eh::desktop::RenderSettings renderSettings;
     renderSettings.assets = options.assetFolder;
+    renderSettings.tier = options.graphics;
+    renderSettings.gles = options.gles;
     if (!renderer.Init(renderSettings, error))
     {
         std::fprintf(stderr, "escape-house: renderer: %s\n", error.c_str());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/store/Settings.h"
+
 #include <functional>
 #include <string>
 
@@ -18,6 +20,8 @@ struct DesktopOptions
     std::string soundFolder; ///< where WAV clips named by the scenes live
     float volume = 1.0f;     ///< master volume, 0 to 1
     std::string assetFolder; ///< modelled props and the material library
+    eh::GraphicsTier graphics = eh::GraphicsTier::High;
+    bool gles = false; ///< an OpenGL ES 3.0 context, as on a phone
 };
 
 /// Hooks the front end calls: `start` loads the game into the engine; `beforeFrame` runs before

@@ -15,10 +15,11 @@ namespace eh::app
 
 const char* const kPlayUsage =
     "escape-house [--scenes DIR] [--data-dir DIR] [--settings FILE] [--width W] [--height H]\n"
-    "             [--volume 0..1]\n"
+    "             [--volume 0..1] [--graphics low|medium|high] [--gles]\n"
     "             [--screenshot FILE.png [--frames N] [--script FILE] [--start N]]\n"
     "  Plays the game in a window (touch, or the mouse as one finger; F1 frame time, F11 full\n"
-    "  screen). With --screenshot, renders N frames (default 120) hidden and saves the last.\n";
+    "  screen). With --screenshot, renders N frames (default 120) hidden and saves the last.\n"
+    "  --graphics overrides the settings file's tier; --gles draws through OpenGL ES 3.0.\n";
 
 namespace
 {
@@ -114,6 +115,15 @@ int Play(const CommandLine& line, std::ostream& err)
     if (const auto settings = line.Option("settings"))
         sources.settingsFile = *settings;
     const Settings settings = LoadSettings(sources);
+    options.graphics = settings.graphics;
+    if (const auto tier = line.Option("graphics"))
+    {
+        const auto parsed = ParseGraphicsTier(*tier);
+        if (!parsed)
+            throw UsageError("--graphics takes low, medium or high, not '" + *tier + "'");
+        options.graphics = *parsed;
+    }
+    options.gles = line.Flag("gles");
     return RunDesktop(options,
                       MakeHooks(*catalog, settings, !options.screenshot.empty(), start, script));
 }
@@ -124,9 +134,12 @@ int PlayCommand(const std::vector<std::string>& args, std::ostream&, std::ostrea
 {
     try
     {
-        return Play(CommandLine::Parse(args, {"scenes", "data-dir", "settings", "width", "height",
-                                              "screenshot", "frames", "script", "start", "volume"}),
-                    err);
+        return Play(
+            CommandLine::Parse(args,
+                               {"scenes", "data-dir", "settings", "width", "height", "screenshot",
+                                "frames", "script", "start", "volume", "graphics"},
+                               {"gles"}),
+            err);
     }
     catch (const UsageError& error)
     {

@@ -99,6 +99,7 @@ uniform vec3 uEye;
 uniform vec3 uAmbient;
 uniform float uExposure;
 uniform vec2 uScreen;
+uniform float uDetail; // 0 on the low tier: no normal maps, highlights or vignette
 uniform int uLightCount;
 uniform vec4 uLightPosition[8];
 uniform vec3 uLightColor[8];
@@ -119,7 +120,7 @@ void main()
     if (uMaps.x > 0.5)
         albedo *= texture(uBaseMap, vUv);
     vec3 n = normalize(vNormal);
-    if (uMaps.y > 0.5)
+    if (uMaps.y > 0.5 && uDetail > 0.5)
     {
         vec3 m = texture(uNormalMap, vUv).xyz * 2.0 - 1.0;
         n = normalize(mat3(normalize(vTangent), normalize(vBitangent), n) * m);
@@ -149,11 +150,11 @@ void main()
         diffuse += radiance * lambert;
         vec3 h = normalize(l + v);
         specular += radiance * lambert * pow(max(dot(n, h), 0.0), shininess) *
-                    (shininess + 8.0) / 25.0 * (1.0 - roughness) * 0.25;
+                    (shininess + 8.0) / 25.0 * (1.0 - roughness) * 0.25 * uDetail;
     }
     vec3 lit = albedo.rgb * diffuse + specular + uEmissive;
     vec2 q = gl_FragCoord.xy / uScreen - 0.5;
-    float vignette = 1.0 - 0.55 * dot(q, q) * 1.6;
+    float vignette = 1.0 - 0.88 * dot(q, q) * uDetail;
     fragColor = vec4(ToneMap(lit) * vignette, albedo.a);
 }
 )";
@@ -203,9 +204,12 @@ void main()
 }
 )";
 
-uint32_t Compile(GLenum stage, const char* body, std::string& error)
+uint32_t Compile(GLenum stage, const char* body, bool gles, std::string& error)
 {
-    const std::string source = std::string("#version 330 core\n") + body;
+    // The same shaders run on both: GLSL ES 3.00 needs its version line and a float precision.
+    const std::string source =
+        std::string(gles ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n") +
+        body;
     const char* text = source.c_str();
     const uint32_t shader = glCreateShader(stage);
     glShaderSource(shader, 1, &text, nullptr);
@@ -221,11 +225,11 @@ uint32_t Compile(GLenum stage, const char* body, std::string& error)
     return shader;
 }
 
-uint32_t Link(const char* vertex, const char* fragment, std::string& error)
+uint32_t Link(const char* vertex, const char* fragment, bool gles, std::string& error)
 {
     const uint32_t program = glCreateProgram();
-    const uint32_t vs = Compile(GL_VERTEX_SHADER, vertex, error);
-    const uint32_t fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
+    const uint32_t vs = Compile(GL_VERTEX_SHADER, vertex, gles, error);
+    const uint32_t fs = Compile(GL_FRAGMENT_SHADER, fragment, gles, error);
     glAttachShader(program, vs);
     glAttachShader(program, fs);
     glLinkProgram(program);
@@ -292,12 +296,14 @@ Renderer::~Renderer()
 bool Renderer::Init(const RenderSettings& settings, std::string& error)
 {
     settings_ = settings;
-    world_.id = Link(kWorldVertex, kWorldFragment, error);
-    flat_.id = Link(kFlatVertex, kFlatFragment, error);
+    world_.id = Link(kWorldVertex, kWorldFragment, settings.gles, error);
+    flat_.id = Link(kFlatVertex, kFlatFragment, settings.gles, error);
     if (!error.empty())
     {
         return false;
     }
+    Log::Info(std::string("Renderer: ") +
+              reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     // Without its library the house still draws, in plain colours.
     if (std::string problem; !library_.Load(settings_.assets / "materials", problem))
         Log::Error(problem);
@@ -485,14 +491,15 @@ void Renderer::DrawWorld(SceneManager& scenes, glm::ivec2 drawable)
                     renderers.push_back(mesh);
             }
         });
-    // The eight lights nearest the eye light the frame.
+    // The lights nearest the eye light the frame: eight, four on the low tier.
     std::stable_sort(lights.begin(), lights.end(),
                      [&](const LightEntry& a, const LightEntry& b)
                      {
                          return glm::length(glm::vec3(a.position) - eye) * a.position.w <
                                 glm::length(glm::vec3(b.position) - eye) * b.position.w;
                      });
-    lights.resize(std::min<size_t>(lights.size(), 8));
+    const bool low = settings_.tier == GraphicsTier::Low;
+    lights.resize(std::min<size_t>(lights.size(), low ? 4 : 8));
 
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
@@ -502,6 +509,7 @@ void Renderer::DrawWorld(SceneManager& scenes, glm::ivec2 drawable)
     glUniform3fv(world_.Uniform("uEye"), 1, glm::value_ptr(eye));
     glUniform3fv(world_.Uniform("uAmbient"), 1, glm::value_ptr(kAmbient));
     glUniform1f(world_.Uniform("uExposure"), kExposure);
+    glUniform1f(world_.Uniform("uDetail"), low ? 0.0f : 1.0f);
     glUniform2f(world_.Uniform("uScreen"), static_cast<float>(drawable.x),
                 static_cast<float>(drawable.y));
     glUniform1i(world_.Uniform("uBaseMap"), 0);
@@ -582,7 +590,8 @@ void Renderer::DrawParticles(SceneManager& scenes, const glm::mat4& viewProjecti
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    glEnable(GL_PROGRAM_POINT_SIZE);
+    if (!settings_.gles)
+        glEnable(GL_PROGRAM_POINT_SIZE); // always on in OpenGL ES
     glUseProgram(flat_.id);
     glUniform1i(flat_.Uniform("uMode"), 4);
     glBindVertexArray(pointVao_);
@@ -623,7 +632,8 @@ void Renderer::DrawParticles(SceneManager& scenes, const glm::mat4& viewProjecti
                          points.data(), GL_STREAM_DRAW);
             glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(points.size() / 4));
         });
-    glDisable(GL_PROGRAM_POINT_SIZE);
+    if (!settings_.gles)
+        glDisable(GL_PROGRAM_POINT_SIZE);
     glDisable(GL_BLEND);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/desktop/GlMesh.h"
 #include "platform/desktop/GlModel.h"
 #include "platform/desktop/MaterialLibrary.h"
+#include "platform/store/Settings.h"
 
 #include <filesystem>
 #include <glm/glm.hpp>
@@ -46,6 +47,10 @@ struct Overlay
 struct RenderSettings
 {
     std::filesystem::path assets; ///< the folder of models and the material library
+    /// low: no normal maps, specular or post effects and four lights; medium: everything but
+    /// bloom; high: the frame in HDR with bloom on bulbs and flames.
+    GraphicsTier tier = GraphicsTier::High;
+    bool gles = false; ///< the context is OpenGL ES 3.0: its shader dialect, no desktop calls
 };
 
 /// What the last frame's world cost.

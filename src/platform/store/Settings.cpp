@@ -239,10 +239,20 @@ std::optional<std::string> ApplyDocument(const Json& document, Settings& setting
         return std::string("at the top: expected an object");
     for (const auto& [name, values] : document.items())
     {
+        if (name == "graphics")
+        {
+            const auto tier =
+                values.is_string() ? ParseGraphicsTier(values.get<std::string>()) : std::nullopt;
+            if (!tier)
+                return std::string("at \"graphics\": expected \"low\", \"medium\" or \"high\"");
+            settings.graphics = *tier;
+            continue;
+        }
         const auto section = std::find_if(Sections().begin(), Sections().end(),
                                           [&name](const Section& s) { return s.name == name; });
         if (section == Sections().end())
-            return "at \"" + name + "\": unknown section (expected ads, analytics or social)";
+            return "at \"" + name +
+                   "\": unknown section (expected ads, analytics, social or graphics)";
         if (auto problem = ApplySection(*section, values, settings))
             return problem;
     }
@@ -331,6 +341,17 @@ std::filesystem::path SettingsFilePath(const SettingsSources& sources)
         return *sources.settingsFile;
     const auto base = BaseFolder(sources, "XDG_CONFIG_HOME", ".config");
     return base.empty() ? base : base / "escape-house" / "settings.json";
+}
+
+std::optional<GraphicsTier> ParseGraphicsTier(const std::string& text)
+{
+    if (text == "low")
+        return GraphicsTier::Low;
+    if (text == "medium")
+        return GraphicsTier::Medium;
+    if (text == "high")
+        return GraphicsTier::High;
+    return std::nullopt;
 }
 
 Settings LoadSettings(const SettingsSources& sources)

@@ -65,6 +65,17 @@ struct SocialBehaviour
     int initFrames = 1;
 };
 
+/// How much of the renderer's work a device can afford (see the desktop renderer).
+enum class GraphicsTier
+{
+    Low,
+    Medium,
+    High
+};
+
+/// "low", "medium" or "high" as a tier, or nothing.
+std::optional<GraphicsTier> ParseGraphicsTier(const std::string& text);
+
 struct Settings
 {
     /// Where the store and the analytics event file live; empty: nowhere (in memory only).
@@ -75,6 +86,7 @@ struct Settings
     AdsBehaviour adsBehaviour;
     /// The game's social start-up answers after about a second, like a network round trip.
     SocialBehaviour socialBehaviour{true, 60};
+    GraphicsTier graphics = GraphicsTier::High;
 
     /// The persistent store's file in the data folder (empty without a data folder).
     std::filesystem::path StoreFile() const;
@@ -99,8 +111,8 @@ struct SettingsSources
 ///    else `~/.config/escape-house/settings.json`. It is a JSON object with the sections
 ///    "ads" (appId, interstitialUnitId, rewardedUnitId, testDeviceId, fillRate, forceNoFill,
 ///    initLatency, loadLatency, showFails, adDuration, rewardEarned, closeAutomatically, seed),
-///    "analytics" (gameKey, secretKey) and "social" (appId, clientToken, initSucceeds, initFrames);
-///    every key is optional;
+///    "analytics" (gameKey, secretKey) and "social" (appId, clientToken, initSucceeds, initFrames),
+///    and "graphics": "low", "medium" or "high"; every key is optional;
 /// 3. the environment, for the account values:
 ///    ESCAPE_HOUSE_ADMOB_APP_ID, ESCAPE_HOUSE_ADMOB_INTERSTITIAL_ID,
 ///    ESCAPE_HOUSE_ADMOB_REWARDED_ID, ESCAPE_HOUSE_ADMOB_TEST_DEVICE_ID,
