@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/desktop/Gl.h"
+#include "platform/desktop/Shader.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/SceneManager.h"
@@ -100,6 +101,7 @@ uniform vec3 uAmbient;
 uniform float uExposure;
 uniform vec2 uScreen;
 uniform float uDetail; // 0 on the low tier: no normal maps, highlights or vignette
+uniform float uHdr;    // 1 when drawing into the HDR target: linear light out, mapped later
 uniform int uLightCount;
 uniform vec4 uLightPosition[8];
 uniform vec3 uLightColor[8];
@@ -153,6 +155,11 @@ void main()
                     (shininess + 8.0) / 25.0 * (1.0 - roughness) * 0.25 * uDetail;
     }
     vec3 lit = albedo.rgb * diffuse + specular + uEmissive;
+    if (uHdr > 0.5)
+    {
+        fragColor = vec4(lit, albedo.a);
+        return;
+    }
     vec2 q = gl_FragCoord.xy / uScreen - 0.5;
     float vignette = 1.0 - 0.88 * dot(q, q) * uDetail;
     fragColor = vec4(ToneMap(lit) * vignette, albedo.a);
@@ -204,48 +211,6 @@ void main()
 }
 )";
 
-uint32_t Compile(GLenum stage, const char* body, bool gles, std::string& error)
-{
-    // The same shaders run on both: GLSL ES 3.00 needs its version line and a float precision.
-    const std::string source =
-        std::string(gles ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n") +
-        body;
-    const char* text = source.c_str();
-    const uint32_t shader = glCreateShader(stage);
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok)
-    {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
-        error = std::string("shader: ") + log;
-    }
-    return shader;
-}
-
-uint32_t Link(const char* vertex, const char* fragment, bool gles, std::string& error)
-{
-    const uint32_t program = glCreateProgram();
-    const uint32_t vs = Compile(GL_VERTEX_SHADER, vertex, gles, error);
-    const uint32_t fs = Compile(GL_FRAGMENT_SHADER, fragment, gles, error);
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok && error.empty())
-    {
-        char log[1024] = {};
-        glGetProgramInfoLog(program, sizeof(log), nullptr, log);
-        error = std::string("program: ") + log;
-    }
-    return program;
-}
-
 /// Item pictures are drawn, not loaded: a coloured disc per item with its name on it.
 constexpr std::string_view kItemPictures = "items/";
 
@@ -259,11 +224,11 @@ glm::vec4 Scaled(glm::vec4 rect, glm::vec3 scale)
 
 /// The scenes' light intensities were chosen for a clamped linear falloff; the inverse-square
 /// falloff and the tone curve need them this much stronger.
-constexpr float kLightStrength = 2.6f;
+constexpr float kLightStrength = 2.0f;
 constexpr float kEmissiveStrength = 4.0f;
-constexpr float kExposure = 1.0f;
+constexpr float kExposure = 0.85f;
 /// Moonlight through the windows and light bounced about the house: dim and cool, as at night.
-constexpr glm::vec3 kAmbient{0.06f, 0.058f, 0.07f};
+constexpr glm::vec3 kAmbient{0.028f, 0.03f, 0.042f};
 
 glm::vec4 Shade(glm::vec4 color, float factor)
 {
@@ -296,14 +261,14 @@ Renderer::~Renderer()
 bool Renderer::Init(const RenderSettings& settings, std::string& error)
 {
     settings_ = settings;
-    world_.id = Link(kWorldVertex, kWorldFragment, settings.gles, error);
-    flat_.id = Link(kFlatVertex, kFlatFragment, settings.gles, error);
-    if (!error.empty())
+    world_.id = LinkProgram(kWorldVertex, kWorldFragment, settings.gles, error);
+    flat_.id = LinkProgram(kFlatVertex, kFlatFragment, settings.gles, error);
+    if (!error.empty() ||
+        (settings.tier == GraphicsTier::High && !post_.Init(settings.gles, error)))
     {
         return false;
     }
-    Log::Info(std::string("Renderer: ") +
-              reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    Log::Info(std::string("Renderer: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     // Without its library the house still draws, in plain colours.
     if (std::string problem; !library_.Load(settings_.assets / "materials", problem))
         Log::Error(problem);
@@ -378,10 +343,15 @@ const GlMesh& Renderer::MeshFor(const MeshRenderer& renderer)
 void Renderer::DrawFrame(SceneManager& scenes, glm::ivec2 drawable, const Overlay& overlay)
 {
     screen_ = drawable;
+    const bool hdr = settings_.tier == GraphicsTier::High;
+    if (hdr)
+        post_.Begin(drawable);
     glViewport(0, 0, drawable.x, drawable.y);
-    glClearColor(0.05f, 0.05f, 0.07f, 1.0f);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     DrawWorld(scenes, drawable);
+    if (hdr)
+        post_.Finish(kExposure);
     DrawInterface(scenes, drawable);
     DrawOverlay(overlay, drawable);
 }
@@ -510,6 +480,7 @@ void Renderer::DrawWorld(SceneManager& scenes, glm::ivec2 drawable)
     glUniform3fv(world_.Uniform("uAmbient"), 1, glm::value_ptr(kAmbient));
     glUniform1f(world_.Uniform("uExposure"), kExposure);
     glUniform1f(world_.Uniform("uDetail"), low ? 0.0f : 1.0f);
+    glUniform1f(world_.Uniform("uHdr"), settings_.tier == GraphicsTier::High ? 1.0f : 0.0f);
     glUniform2f(world_.Uniform("uScreen"), static_cast<float>(drawable.x),
                 static_cast<float>(drawable.y));
     glUniform1i(world_.Uniform("uBaseMap"), 0);

@@ -4,6 +4,7 @@
 #include "platform/desktop/GlMesh.h"
 #include "platform/desktop/GlModel.h"
 #include "platform/desktop/MaterialLibrary.h"
+#include "platform/desktop/PostProcess.h"
 #include "platform/store/Settings.h"
 
 #include <filesystem>
@@ -106,6 +107,7 @@ private:
     std::map<const void*, std::pair<size_t, GlMesh>> customMeshes_;
     RenderSettings settings_;
     RenderStats stats_;
+    PostProcess post_;
     MaterialLibrary library_;
     std::map<std::string, std::unique_ptr<GlModel>> models_;
     std::set<std::string> missingMeshes_;
