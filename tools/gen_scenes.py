@@ -1036,6 +1036,7 @@ def play(target, part, which, then=1.0):
 # Furniture
 
 LIVING = "props/living.glb#"
+ROOMS = "props/rooms.glb#"
 
 
 def sofa(parent, name, pos, yaw, color):
@@ -1479,13 +1480,15 @@ def level2():
     backdrop(outside, "CellarDark", (5.6, 1.1, 1.5), (1.0, 2.2, 1.1), rgb(0.02, 0.02, 0.02))
 
     counter = rgb(0.93, 0.93, 0.9)
-    box(kitchen, "CounterA", (-3.3625, 0.45, -3.625), (3.125, 0.9, 0.6), counter)
+    box(kitchen, "CounterA", (-3.3625, 0.45, -3.625), (3.125, 0.9, 0.6), counter,
+        model=ROOMS + "KitchenUnit")
     box(kitchen, "CounterB", (-0.75, 0.45, -3.625), (0.5, 0.9, 0.6), counter)
     box(kitchen, "WallCupboards", (-2.7, 1.85, -3.75), (4.4, 0.7, 0.35), rgb(0.7, 0.75, 0.8),
-        collide=False)
-    box(kitchen, "Fridge", (0.3, 0.9, -3.6), (0.7, 1.8, 0.65), rgb(0.95, 0.95, 0.97))
+        collide=False, model=ROOMS + "WallCupboards")
+    box(kitchen, "Fridge", (0.3, 0.9, -3.6), (0.7, 1.8, 0.65), rgb(0.95, 0.95, 0.97),
+        model=ROOMS + "Fridge")
     stove = group(kitchen, "Stove", (-4.2, 0.92, -3.625))
-    box(stove, "Hob", (0, 0, 0), (0.6, 0.04, 0.55), DARK, collide=False)
+    box(stove, "Hob", (0, 0, 0), (0.6, 0.04, 0.55), DARK, collide=False, model=ROOMS + "Hob")
     steam = effect(stove, "Steam", (0, 0.3, 0), rgb(0.9, 0.9, 0.95), count=20)
     glow = effect(stove, "Glow", (0, 0.05, 0), rgb(1.0, 0.3, 0.1), active=True, loop=True,
                   count=8)
@@ -1523,7 +1526,8 @@ def level2():
     kn = Interactable(kitchen, "KnifeBlock", "Knife", (-3.2, 0, -3.925), 0.0,
                       "A block of kitchen knives, and a box cutter beside it.",
                       "Take the carving knife", "Take the box cutter", stand=(0.0, 1.25))
-    block = part(kn.node, "Block", (0, 1.02, 0.3), (0.16, 0.24, 0.14), WOOD_DARK)
+    block = part(kn.node, "Block", (0, 1.02, 0.3), (0.16, 0.24, 0.14), WOOD_DARK,
+                 model=ROOMS + "KnifeBlock")
     knife = item(kn.node, "CarvingKnife", (-0.03, 1.17, 0.3), (0.03, 0.1, 0.02), DARK,
                  items["Knife"])
     box(kn.node, "BoxCutter", (0.2, 0.915, 0.3), (0.12, 0.03, 0.04), rgb(0.9, 0.8, 0.1),
@@ -1538,9 +1542,9 @@ def level2():
                       "Pull the top drawer", "Unscrew the grille", stand=(0.0, 1.2))
     box(dr.node, "Carcass", (0, 0.45, 0.3), (0.8, 0.9, 0.6), counter)
     top_drawer = part(dr.node, "TopDrawer", (0, 0.74, 0.31), (0.74, 0.22, 0.58),
-                      rgb(0.8, 0.82, 0.85))
+                      rgb(0.8, 0.82, 0.85), model=ROOMS + "DrawerFront")
     box(dr.node, "BottomDrawer", (0, 0.25, 0.31), (0.74, 0.4, 0.58), rgb(0.8, 0.82, 0.85),
-        collide=False)
+        collide=False, model=ROOMS + "DrawerFront")
     box(dr.node, "Grille", (0, 0.25, 0.03), (0.6, 0.4, 0.02), METAL, collide=False)
     box(dr.node, "Vent", (0, 0.25, 0.01), (0.6, 0.4, 0.01), DARK, collide=False)
     open_animator(dr.node, {
@@ -1595,11 +1599,11 @@ def level2():
                       "A heavy trolley blocks a vent. Its wheels are locked.",
                       "Unlock the wheels", "Shove it aside", stand=(0.0, 1.0))
     cart = tr.node.add(Node("Cart"))
-    box(cart, "Frame", (0, 0.45, 0), (0.8, 0.8, 0.5), METAL)
+    box(cart, "Frame", (0, 0.45, 0), (0.8, 0.8, 0.5), METAL, model=ROOMS + "Trolley")
     tray = part(cart, "Tray", (0, 0.87, 0), (0.8, 0.04, 0.5), rgb(0.7, 0.72, 0.75))
     for i, (x, z) in enumerate(((-0.35, -0.2), (0.35, -0.2), (-0.35, 0.2), (0.35, 0.2))):
         box(cart, "Wheel%d" % i, (x, 0.05, z), (0.1, 0.04, 0.1), DARK, "Cylinder",
-            collide=False, euler=(0.0, 0.0, 90.0))
+            collide=False, euler=(0.0, 0.0, 90.0), model=ROOMS + "Caster")
     drawer = box(cart, "Drawer", (0, 0.6, 0.2), (0.6, 0.15, 0.12), rgb(0.6, 0.62, 0.65),
                  collide=False)
     animator(drawer, [clip("Fall", 0.4, [slide("", (0, 0.6, 0.2), (0.1, 0.08, 0.55), 0.0, 0.4)])],
@@ -1730,8 +1734,10 @@ def level3():
     box(cu.node, "Rod", (0, 2.35, 0.14), (0.04, 1.9, 0.04), BRASS, "Cylinder", collide=False,
         euler=(0.0, 0.0, 90.0))
     curtain = rgb(0.5, 0.12, 0.15)
-    left = part(cu.node, "CurtainL", (-0.38, 1.3, 0.12), (0.76, 2.0, 0.06), curtain)
-    part(cu.node, "CurtainR", (0.38, 1.3, 0.12), (0.76, 2.0, 0.06), curtain)
+    left = part(cu.node, "CurtainL", (-0.38, 1.3, 0.12), (0.76, 2.0, 0.06), curtain,
+                model=ROOMS + "Curtain")
+    part(cu.node, "CurtainR", (0.38, 1.3, 0.12), (0.76, 2.0, 0.06), curtain,
+         model=ROOMS + "Curtain")
     moon = cu.node.add(Node("Moonlight", (0, 1.6, 0.3), active=False))
     moon.comp("Light", type="Spot", color=[0.6, 0.7, 1.0], intensity=1.0, range=6.0)
     frost = box(cu.node, "FrostKey", (0.2, 1.5, -0.02), (0.06, 0.2, 0.005), rgb(0.85, 0.9, 1.0),
@@ -1802,7 +1808,7 @@ def level3():
     door_leaf(ca.node, -0.45, rgb(0.4, 0.3, 0.25))
     table(ca.node, "CandleTable", (0.95, 0, 0.35), (0.5, 0.7, 0.5), color=WOOD)
     candle = part(ca.node, "Candle", (0.95, 0.86, 0.35), (0.18, 0.32, 0.18),
-                  rgb(0.95, 0.92, 0.85), "Cylinder")
+                  rgb(0.95, 0.92, 0.85), "Cylinder", model=ROOMS + "Candle")
     flame = ca.node.add(Node("Flame", (0.95, 1.07, 0.35)))
     mesh(flame, (0.04, 0.08, 0.04), FLAME, "Sphere", emissive=True)
     flame.comp("Light", type="Point", color=[1.0, 0.7, 0.4], intensity=0.9, range=3.0)
@@ -1912,11 +1918,15 @@ def level4():
     bd = Interactable(bedroom, "Bed", "Bed", (-4.925, 0, -2.6), 90.0,
                       "An unmade bed. Something ticks beneath it.",
                       "Look under the bed", "Pull back the blanket", stand=(0.0, 2.7))
-    box(bd.node, "Frame", (0, 0.225, 1.0), (1.4, 0.45, 2.0), WOOD_DARK)
-    box(bd.node, "Headboard", (0, 0.55, 0.04), (1.4, 1.1, 0.08), WOOD_DARK)
-    box(bd.node, "Mattress", (0, 0.55, 1.0), (1.3, 0.2, 1.9), WHITE, collide=False)
-    box(bd.node, "Pillow", (0, 0.7, 0.3), (0.9, 0.12, 0.35), WHITE, collide=False)
-    blanket = part(bd.node, "Blanket", (0, 0.69, 1.3), (1.36, 0.08, 1.3), FABRIC_BLUE)
+    box(bd.node, "Frame", (0, 0.225, 1.0), (1.4, 0.45, 2.0), WOOD_DARK, model=ROOMS + "BedFrame")
+    box(bd.node, "Headboard", (0, 0.55, 0.04), (1.4, 1.1, 0.08), WOOD_DARK,
+        model=ROOMS + "Headboard")
+    box(bd.node, "Mattress", (0, 0.55, 1.0), (1.3, 0.2, 1.9), WHITE, collide=False,
+        model=ROOMS + "Mattress")
+    box(bd.node, "Pillow", (0, 0.7, 0.3), (0.9, 0.12, 0.35), WHITE, collide=False,
+        model=ROOMS + "Pillow")
+    blanket = part(bd.node, "Blanket", (0, 0.69, 1.3), (1.36, 0.08, 1.3), FABRIC_BLUE,
+                   model=ROOMS + "Quilt")
     open_animator(bd.node, {1: clip("BlanketBack", 0.6, [
         slide("Blanket", (0, 0.69, 1.3), (0, 0.7, 1.75), 0.0, 0.6),
         track("Blanket", "scale", [(0.0, (1, 1, 1)), (0.6, (1, 1.4, 0.4))])])})
@@ -1929,7 +1939,7 @@ def level4():
     box(la.node, "Base", (0, 0.575, 0.22), (0.14, 0.05, 0.14), BRASS, "Cylinder", collide=False)
     box(la.node, "Stem", (0, 0.68, 0.22), (0.03, 0.2, 0.03), BRASS, "Cylinder", collide=False)
     shade = part(la.node, "Shade", (0, 0.85, 0.22), (0.3, 0.25, 0.3), rgb(0.95, 0.85, 0.6),
-                 "Cylinder")
+                 "Cylinder", model=ROOMS + "LampShade")
     box(la.node, "LampBulb", (0, 0.8, 0.22), (0.06, 0.09, 0.06), rgb(1, 1, 0.8), "Sphere",
         collide=False, active=False, emissive=True)
     light = la.node.add(Node("LampLight", (0, 0.8, 0.22), active=False))
@@ -1955,10 +1965,11 @@ def level4():
                       "A music box with a little winding key.",
                       "Wind it up", "Open the lid", stand=(0.0, 1.15))
     mb.node.active = False
-    mb_box = part(mb.node, "Box", (0, 0.07, 0), (0.26, 0.14, 0.19), rgb(0.55, 0.25, 0.35))
+    mb_box = part(mb.node, "Box", (0, 0.07, 0), (0.26, 0.14, 0.19), rgb(0.55, 0.25, 0.35),
+                  model=ROOMS + "MusicBox")
     lid_hinge = mb.node.add(Node("LidHinge", (0, 0.14, -0.095)))
     box(lid_hinge, "Lid", (0, 0.015, 0.095), (0.27, 0.03, 0.2), rgb(0.6, 0.3, 0.4),
-        collide=False)
+        collide=False, model=ROOMS + "MusicBoxLid")
     bulb = item(mb.node, "Bulb", (0.06, 0.1, 0.0), (0.05, 0.07, 0.05), rgb(1, 1, 0.85),
                 items["Bulb"], "Sphere")
     ballerina = box(mb.node, "Ballerina", (-0.06, 0.17, 0.0), (0.03, 0.07, 0.03),
@@ -1983,7 +1994,7 @@ def level4():
     blades.comp("GenericObjects", ObjectType="fan", Speed=0.0)
     for i in range(4):
         box(blades, "Blade%d" % i, (0, 0, 0), (1.0, 0.02, 0.12), WOOD_LIGHT, collide=False,
-            yaw=45.0 * i)
+            yaw=45.0 * i, model=ROOMS + "FanBlades")
     animator(blades, [clip("Rattle", 0.8, [track("", "position", [
         (0.0, (0, 2.2, 0)), (0.1, (0.02, 2.18, 0)), (0.2, (-0.02, 2.2, 0.01)),
         (0.3, (0.02, 2.19, -0.01)), (0.4, (0, 2.2, 0))])])], [("Rattle", "Rattle")])

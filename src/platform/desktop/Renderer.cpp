@@ -144,9 +144,10 @@ void main()
         vec3 toLight = p.w == 0.0 ? -p.xyz : p.xyz - vWorld;
         float distance = length(toLight);
         vec3 l = toLight / max(distance, 0.0001);
-        // Inverse-square falloff windowed to reach zero at the light's range.
+        // Inverse-square falloff windowed to reach zero at the light's range; a lamp is not a
+        // point, so the light softens within a metre of it instead of burning what it touches.
         float window = clamp(1.0 - pow(distance / uLightRange[i], 4.0), 0.0, 1.0);
-        float attenuation = p.w == 0.0 ? 1.0 : window * window / (distance * distance + 1.0);
+        float attenuation = p.w == 0.0 ? 1.0 : window * window / (distance * distance + 1.6);
         float lambert = max(dot(n, l), 0.0);
         vec3 radiance = uLightColor[i] * attenuation;
         diffuse += radiance * lambert;
@@ -773,6 +774,11 @@ void Renderer::DrawOverlay(const Overlay& overlay, glm::ivec2 drawable)
               {0.6f, 1, 0.6f, 1}, 0);
     }
     glDisable(GL_BLEND);
+}
+
+void Renderer::WaitForGpu() const
+{
+    glFinish();
 }
 
 bool Renderer::SavePng(const std::string& path, glm::ivec2 drawable, std::string& error) const

@@ -76,6 +76,8 @@ public:
     /// The close control of the advertisement screen, in screen pixels (origin bottom left).
     static glm::vec4 AdvertisementCloseRect(glm::ivec2 drawable);
     const RenderStats& Stats() const { return stats_; }
+    /// Blocks until the GPU has drawn everything asked of it (benchmarks time whole frames).
+    void WaitForGpu() const;
     /// Reads the back buffer into a PNG file. Returns false with `error` on failure.
     bool SavePng(const std::string& path, glm::ivec2 drawable, std::string& error) const;
 

@@ -1,0 +1,176 @@
+// What a player sees of the house, under a display (xvfb-run in the test suite): each level's
+// first view on the OpenGL 3.3 context and on the OpenGL ES 3.0 one, which must agree, and each
+// object the player can study, seen from where the player stands for it. Every picture must
+// show a lit room, not one flat colour and not a surface burnt out to white. The pictures stay
+// in the build folder's shots/art (docs/screenshots holds a copy, see the README).
+#include "GameTypes.h"
+#include "platform/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/desktop/Png.h"
+#include "platform/scene/SceneCatalog.h"
+#include "platform/scene/SceneManager.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+const std::filesystem::path kShots = std::filesystem::path(EH_SHOTS_DIR) / "art";
+
+struct Shot
+{
+    std::string name;
+    std::string arguments; ///< given to the game after the screenshot options
+};
+
+/// Runs the game for one picture; returns it (empty when the game failed).
+eh::desktop::Picture Take(const Shot& shot)
+{
+    const std::filesystem::path file = kShots / (shot.name + ".png");
+    const std::string command = std::string("'") + EH_GAME_BINARY + "' --screenshot '" +
+                                file.string() + "' --data-dir '" + (kShots / "data").string() +
+                                "' " + shot.arguments + " > /dev/null 2>&1";
+    eh::desktop::Picture picture;
+    std::string error;
+    if (std::system(command.c_str()) != 0 || !eh::desktop::ReadPng(file.string(), picture, error))
+        return {};
+    return picture;
+}
+
+/// Takes the pictures four at a time (one game process each).
+std::vector<eh::desktop::Picture> TakeAll(const std::vector<Shot>& shots)
+{
+    std::filesystem::create_directories(kShots);
+    std::vector<eh::desktop::Picture> pictures(shots.size());
+    for (size_t first = 0; first < shots.size(); first += 4)
+    {
+        std::vector<std::future<eh::desktop::Picture>> running;
+        for (size_t i = first; i < std::min(first + 4, shots.size()); ++i)
+            running.push_back(std::async(std::launch::async, Take, shots[i]));
+        for (size_t i = 0; i < running.size(); ++i)
+            pictures[first + i] = running[i].get();
+    }
+    return pictures;
+}
+
+float Luminance(const eh::desktop::Picture& p, size_t pixel)
+{
+    const unsigned char* c = &p.rgba[pixel * 4];
+    return 0.2126f * c[0] + 0.7152f * c[1] + 0.0722f * c[2];
+}
+
+/// Checks that a picture shows a lit scene: many colours, some light, nothing burnt out.
+void ExpectAPlayerCanSeeTheRoom(const eh::desktop::Picture& picture, const std::string& name)
+{
+    SCOPED_TRACE(name);
+    ASSERT_EQ(picture.width * picture.height * 4, static_cast<int>(picture.rgba.size()));
+    ASSERT_GT(picture.width, 0) << "the game did not save the picture";
+    const size_t pixels = picture.rgba.size() / 4;
+    std::set<uint32_t> colours;
+    size_t white = 0;
+    double sum = 0.0;
+    // The choice panel's pale buttons fill the lower half when the player studies an object:
+    // burnt-out surfaces are counted above it.
+    const size_t upper = pixels / 2;
+    for (size_t i = 0; i < pixels; ++i)
+    {
+        const float y = Luminance(picture, i);
+        sum += y;
+        white += i < upper && y > 200.0f;
+        if (i % 7 == 0)
+            colours.insert(static_cast<uint32_t>(picture.rgba[i * 4]) << 16 |
+                           picture.rgba[i * 4 + 1] << 8 | picture.rgba[i * 4 + 2]);
+    }
+    EXPECT_GT(colours.size(), 2000u) << "textured, lit surfaces have many shades";
+    EXPECT_GT(sum / pixels, 12.0) << "too dark to see anything";
+    // A lamp's glow is small; a wall lit to white is not.
+    EXPECT_LT(static_cast<double>(white) / upper, 0.06) << "burnt out to white";
+}
+
+/// The mean difference of two pictures per channel, in levels of 255.
+double MeanDifference(const eh::desktop::Picture& a, const eh::desktop::Picture& b)
+{
+    double sum = 0.0;
+    for (size_t i = 0; i < a.rgba.size(); ++i)
+        sum += std::abs(static_cast<int>(a.rgba[i]) - static_cast<int>(b.rgba[i]));
+    return sum / static_cast<double>(a.rgba.size());
+}
+
+/// The objects of a level a player studies from a stand: each with a "Stand" child, and shown
+/// when the level starts (what is hidden until found is studied once found).
+std::vector<std::string> StudiedObjects(int level)
+{
+    RegisterAllTypes();
+    eh::Engine engine;
+    std::vector<eh::SceneProblem> problems;
+    const auto catalog = eh::SceneCatalog::Read(EH_SCENES_DIR, problems);
+    EXPECT_TRUE(catalog.has_value());
+    catalog->Attach(engine);
+    EXPECT_TRUE(engine.Scenes().LoadSceneNow(level));
+    std::vector<std::string> paths;
+    engine.Scenes().ForEachObject(
+        [&](eh::SceneObject& object)
+        {
+            if (object.name == "Stand" && object.Parent() && object.ActiveInHierarchy())
+                paths.push_back(object.Parent()->Path());
+        });
+    return paths;
+}
+
+std::string ScriptLookingAt(const std::string& name, const std::string& target)
+{
+    const std::filesystem::path file = kShots / (name + ".json");
+    std::ofstream(file) << R"({"steps": [
+  {"frame": 40, "do": "placePlayer", "path": ")"
+                        << target << R"(/Stand"},
+  {"frame": 41, "do": "aimCamera", "path": ")"
+                        << target << R"("}
+]})";
+    return file.string();
+}
+
+TEST(FrontendArtTest, EveryLevelOpensOnTheRoomAndBothContextsAgree)
+{
+    std::vector<Shot> shots;
+    for (int level = 1; level <= 4; ++level)
+    {
+        const std::string start = "--start " + std::to_string(level) + " --frames 90";
+        shots.push_back({"level" + std::to_string(level), start});
+        shots.push_back({"level" + std::to_string(level) + "-gles", start + " --gles"});
+    }
+    const auto pictures = TakeAll(shots);
+    for (size_t i = 0; i < shots.size(); i += 2)
+    {
+        ExpectAPlayerCanSeeTheRoom(pictures[i], shots[i].name);
+        ASSERT_EQ(pictures[i].rgba.size(), pictures[i + 1].rgba.size()) << shots[i + 1].name;
+        // The same shaders on both: only rounding in the driver may differ.
+        EXPECT_LT(MeanDifference(pictures[i], pictures[i + 1]), 1.5) << shots[i + 1].name;
+    }
+}
+
+TEST(FrontendArtTest, EachStudiedObjectIsSeenFromItsStand)
+{
+    std::vector<Shot> shots;
+    for (int level = 1; level <= 4; ++level)
+        for (const std::string& path : StudiedObjects(level))
+        {
+            std::string name =
+                "level" + std::to_string(level) + "-" + path.substr(path.find_last_of('/') + 1);
+            shots.push_back({name, "--start " + std::to_string(level) + " --frames 90 --script '" +
+                                       ScriptLookingAt(name, path) + "'"});
+        }
+    ASSERT_GT(shots.size(), 12u) << "each level has its objects to study";
+    const auto pictures = TakeAll(shots);
+    for (size_t i = 0; i < shots.size(); ++i)
+        ExpectAPlayerCanSeeTheRoom(pictures[i], shots[i].name);
+}
+
+} // namespace
