@@ -104,9 +104,29 @@ double MeanDifference(const eh::desktop::Picture& a, const eh::desktop::Picture&
     return sum / static_cast<double>(a.rgba.size());
 }
 
+/// The first part of `object` on a physics layer (the interaction layer: what the player points
+/// at), else the object itself.
+const eh::SceneObject& PointedPart(const eh::SceneObject& object)
+{
+    for (const auto& child : object.Children())
+    {
+        if (child->layer != 0)
+            return *child;
+        if (const eh::SceneObject& found = PointedPart(*child); &found != child.get())
+            return found;
+    }
+    return object;
+}
+
+struct Studied
+{
+    std::string object; ///< its path; the player stands at its "Stand" child
+    std::string part;   ///< what the player looks at
+};
+
 /// The objects of a level a player studies from a stand: each with a "Stand" child, and shown
 /// when the level starts (what is hidden until found is studied once found).
-std::vector<std::string> StudiedObjects(int level)
+std::vector<Studied> StudiedObjects(int level)
 {
     RegisterAllTypes();
     eh::Engine engine;
@@ -115,24 +135,24 @@ std::vector<std::string> StudiedObjects(int level)
     EXPECT_TRUE(catalog.has_value());
     catalog->Attach(engine);
     EXPECT_TRUE(engine.Scenes().LoadSceneNow(level));
-    std::vector<std::string> paths;
+    std::vector<Studied> studied;
     engine.Scenes().ForEachObject(
         [&](eh::SceneObject& object)
         {
             if (object.name == "Stand" && object.Parent() && object.ActiveInHierarchy())
-                paths.push_back(object.Parent()->Path());
+                studied.push_back({object.Parent()->Path(), PointedPart(*object.Parent()).Path()});
         });
-    return paths;
+    return studied;
 }
 
-std::string ScriptLookingAt(const std::string& name, const std::string& target)
+std::string ScriptLookingAt(const std::string& name, const Studied& target)
 {
     const std::filesystem::path file = kShots / (name + ".json");
     std::ofstream(file) << R"({"steps": [
-  {"frame": 40, "do": "placePlayer", "path": ")"
-                        << target << R"(/Stand"},
-  {"frame": 41, "do": "aimCamera", "path": ")"
-                        << target << R"("}
+  {"frame": 20, "do": "placePlayer", "path": ")"
+                        << target.object << R"(/Stand"},
+  {"frame": 21, "do": "aimCamera", "path": ")"
+                        << target.part << R"("}
 ]})";
     return file.string();
 }
@@ -142,7 +162,7 @@ TEST(FrontendArtTest, EveryLevelOpensOnTheRoomAndBothContextsAgree)
     std::vector<Shot> shots;
     for (int level = 1; level <= 4; ++level)
     {
-        const std::string start = "--start " + std::to_string(level) + " --frames 90";
+        const std::string start = "--start " + std::to_string(level) + " --frames 45";
         shots.push_back({"level" + std::to_string(level), start});
         shots.push_back({"level" + std::to_string(level) + "-gles", start + " --gles"});
     }
@@ -160,12 +180,14 @@ TEST(FrontendArtTest, EachStudiedObjectIsSeenFromItsStand)
 {
     std::vector<Shot> shots;
     for (int level = 1; level <= 4; ++level)
-        for (const std::string& path : StudiedObjects(level))
+        for (const Studied& studied : StudiedObjects(level))
         {
+            const std::string& path = studied.object;
             std::string name =
                 "level" + std::to_string(level) + "-" + path.substr(path.find_last_of('/') + 1);
-            shots.push_back({name, "--start " + std::to_string(level) + " --frames 90 --script '" +
-                                       ScriptLookingAt(name, path) + "'"});
+            shots.push_back({name, "--start " + std::to_string(level) +
+                                       " --frames 45 --width 960 --height 540 --script '" +
+                                       ScriptLookingAt(name, studied) + "'"});
         }
     ASSERT_GT(shots.size(), 12u) << "each level has its objects to study";
     const auto pictures = TakeAll(shots);

@@ -130,7 +130,7 @@ void main()
     if (!gl_FrontFacing)
         n = -n;
     float roughness = uRoughness;
-    if (uMaps.z > 0.5)
+    if (uMaps.z > 0.5 && uDetail > 0.5)
         roughness *= texture(uRoughnessMap, vUv).g;
     roughness = clamp(roughness, 0.08, 1.0);
     float shininess = 2.0 / (roughness * roughness * roughness * roughness) - 2.0;
@@ -505,10 +505,18 @@ void Renderer::DrawWorld(SceneManager& scenes, glm::ivec2 drawable)
         Surface surface;
         glm::mat4 model;
         glm::vec3 size{1.0f};
+        float distance = 0.0f; ///< squared, from the eye to the renderer's box
     };
     std::vector<Draw> draws;
     for (const MeshRenderer* renderer : renderers)
     {
+        glm::vec3 centre;
+        glm::vec3 half;
+        renderer->Bounds(centre, half);
+        if (!camera->SeesBox(centre, half))
+            continue;
+        const glm::vec3 apart = centre - eye;
+        const float distance = glm::dot(apart, apart);
         const glm::mat4 placed = renderer->Object().GetTransform().LocalToWorld() *
                                  glm::translate(glm::mat4(1.0f), renderer->offset);
         const GlModel* model = nullptr;
@@ -525,16 +533,23 @@ void Renderer::DrawWorld(SceneManager& scenes, glm::ivec2 drawable)
                 surface.emissive *= kEmissiveStrength;
                 surface.color.a *= renderer->color.a;
                 surface.blend = surface.blend || renderer->color.a < 0.999f;
-                draws.push_back({&piece.mesh, surface, fitted, glm::vec3(1.0f)});
+                draws.push_back({&piece.mesh, surface, fitted, glm::vec3(1.0f), distance});
             }
             continue;
         }
         draws.push_back({&MeshFor(*renderer), SurfaceFor(*renderer),
-                         placed * glm::scale(glm::mat4(1.0f), renderer->size), renderer->size});
+                         placed * glm::scale(glm::mat4(1.0f), renderer->size), renderer->size,
+                         distance});
     }
-    // Opaque first, then see-through surfaces without depth writes.
-    std::stable_partition(draws.begin(), draws.end(),
-                          [](const Draw& draw) { return !draw.surface.blend; });
+    // Opaque surfaces near to far, so the depth test spares the shading of what they hide; then
+    // see-through ones far to near without depth writes, so they blend over what is behind.
+    std::stable_sort(draws.begin(), draws.end(),
+                     [](const Draw& a, const Draw& b)
+                     {
+                         if (a.surface.blend != b.surface.blend)
+                             return !a.surface.blend;
+                         return a.surface.blend ? a.distance > b.distance : a.distance < b.distance;
+                     });
     stats_ = {};
     for (const Draw& draw : draws)
     {
