@@ -89,7 +89,8 @@ void ExpectAPlayerCanSeeTheRoom(const eh::desktop::Picture& picture, const std::
             colours.insert(static_cast<uint32_t>(picture.rgba[i * 4]) << 16 |
                            picture.rgba[i * 4 + 1] << 8 | picture.rgba[i * 4 + 2]);
     }
-    EXPECT_GT(colours.size(), 2000u) << "textured, lit surfaces have many shades";
+    // Textured, lit surfaces have many shades: about one sampled pixel in 60 has its own.
+    EXPECT_GT(colours.size(), pixels / 7 / 65) << "textured, lit surfaces have many shades";
     EXPECT_GT(sum / pixels, 12.0) << "too dark to see anything";
     // A lamp's glow is small; a wall lit to white is not.
     EXPECT_LT(static_cast<double>(white) / upper, 0.06) << "burnt out to white";
