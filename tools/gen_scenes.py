@@ -766,7 +766,9 @@ def cupboard_camera_template():
 def glass_template():
     shards = Node("GlassShards")
     shards.template = True
-    shards.comp("ParticleEffect", color=rgb(0.85, 0.95, 1.0), duration=1.0, count=30, speed=1.2)
+    # The shards scatter, fall and lie where they land on the floor.
+    shards.comp("ParticleEffect", color=rgb(0.85, 0.95, 1.0), duration=1.5, count=30, speed=1.4,
+                gravity=9.8, spread=1.2, size=0.035, endSize=0.03, glow=False)
     return shards
 
 
@@ -1158,12 +1160,23 @@ def level1():
     box(fp.node, "Mantel", (0, 1.14, 0.26), (1.8, 0.08, 0.55), WOOD_DARK)
     box(fp.node, "Hearth", (0, 0.02, 0.62), (1.8, 0.04, 0.35), stone, collide=False)
     grate_hinge = fp.node.add(Node("GrateHinge", (-0.4, 0.1, 0.47)))
-    part(grate_hinge, "Grate", (0.4, 0.28, 0.0), (0.8, 0.56, 0.03), rgb(0.15, 0.15, 0.15))
-    flames = fp.node.add(Node("Flames", (0, 0.15, 0.22)))
-    flames.comp("ParticleEffect", color=FLAME, duration=1.0, count=30, speed=0.4, loop=True)
+    # Smoked glass, so the fire shows through it.
+    part(grate_hinge, "Grate", (0.4, 0.28, 0.0), (0.8, 0.56, 0.03), rgb(0.12, 0.1, 0.09, 0.45))
+    flames = fp.node.add(Node("Flames", (0, 0.12, 0.22)))
+    # Licking flames rise from the logs and never sink below them.
+    flames.comp("ParticleEffect", color=rgb(1.0, 0.85, 0.7, 0.9), duration=1.0, count=22,
+                speed=0.3, loop=True, gravity=-0.5, spread=0.12, radius=0.22, lifetime=0.8,
+                size=0.3, endSize=0.14, flipbook="effects/flame.png", flipbookColumns=4)
+    sparks = flames.add(Node("Sparks", (0, 0.1, 0)))
+    sparks.comp("ParticleEffect", color=rgb(1.0, 0.6, 0.2), duration=1.0, count=10, speed=0.6,
+                loop=True, gravity=-0.3, spread=0.25, radius=0.15, lifetime=1.4, size=0.025,
+                endSize=0.01)
     flames.comp("Light", type="Point", color=[1.0, 0.55, 0.2], intensity=1.5, range=4.0)
     flames.comp("AudioSource", clip="fire", loop=True, playOnAwake=True, volume=0.5)
-    box(flames, "Fire", (0, 0.1, 0), (0.5, 0.25, 0.2), FLAME, collide=False, emissive=True)
+    for i, (x, z, yaw) in enumerate(((0.0, -0.04, 8.0), (0.02, 0.05, -12.0))):
+        box(flames, "Log%d" % i, (x, -0.03, z), (0.09, 0.55, 0.09), rgb(0.22, 0.12, 0.07),
+            "Cylinder", collide=False, euler=(0.0, yaw, 90.0))
+    box(flames, "Embers", (0, -0.02, 0), (0.5, 0.04, 0.18), FLAME, collide=False, emissive=True)
     flare = effect(fp.node, "Flare", (0, 0.45, 0.3), rgb(1.0, 0.3, 0.1), count=60,
                    duration=2.0, light=[1.0, 0.3, 0.1])
     box(fp.node, "AshNote", (0.1, 0.06, 0.3), (0.12, 0.01, 0.09), PAPER,

@@ -78,12 +78,10 @@ const char* kFlatVertex = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 uniform mat4 uProjection;
-uniform float uPointSize;
 out vec2 vUv;
 void main()
 {
     vUv = aUv;
-    gl_PointSize = uPointSize;
     gl_Position = uProjection * vec4(aPosition, 0.0, 1.0);
 }
 )";
@@ -102,12 +100,6 @@ void main()
         fragColor = vec4(uColor.rgb, uColor.a * texture(uAtlas, vUv).r);
         return;
     }
-    if (uMode == 4)
-    {
-        float p = length(gl_PointCoord - vec2(0.5)) * 2.0;
-        fragColor = vec4(uColor.rgb, uColor.a * (1.0 - smoothstep(0.6, 1.0, p)));
-        return;
-    }
     if (uMode == 2 || uMode == 3)
     {
         float d = length(vUv - vec2(0.5)) * 2.0;
@@ -118,45 +110,6 @@ void main()
     fragColor = uColor;
 }
 )";
-
-uint32_t Compile(GLenum stage, const char* body, std::string& error)
-{
-    const std::string source = std::string("#version 330 core\n") + body;
-    const char* text = source.c_str();
-    const uint32_t shader = glCreateShader(stage);
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok)
-    {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
-        error = std::string("shader: ") + log;
-    }
-    return shader;
-}
-
-uint32_t Link(const char* vertex, const char* fragment, std::string& error)
-{
-    const uint32_t program = glCreateProgram();
-    const uint32_t vs = Compile(GL_VERTEX_SHADER, vertex, error);
-    const uint32_t fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok && error.empty())
-    {
-        char log[1024] = {};
-        glGetProgramInfoLog(program, sizeof(log), nullptr, log);
-        error = std::string("program: ") + log;
-    }
-    return program;
-}
 
 /// Item pictures are drawn, not loaded: a coloured disc per item with its name on it.
 constexpr std::string_view kItemPictures = "items/";
@@ -176,11 +129,6 @@ glm::vec4 Shade(glm::vec4 color, float factor)
 
 } // namespace
 
-int Renderer::Program::Uniform(const char* name) const
-{
-    return glGetUniformLocation(id, name);
-}
-
 Renderer::Renderer() = default;
 
 Renderer::~Renderer()
@@ -192,16 +140,14 @@ Renderer::~Renderer()
         glDeleteTextures(1, &fontTexture_);
         glDeleteVertexArrays(1, &quadVao_);
         glDeleteBuffers(1, &quadVbo_);
-        glDeleteVertexArrays(1, &pointVao_);
-        glDeleteBuffers(1, &pointVbo_);
     }
 }
 
 bool Renderer::Init(std::string& error)
 {
-    world_.id = Link(kWorldVertex, kWorldFragment, error);
-    flat_.id = Link(kFlatVertex, kFlatFragment, error);
-    if (!error.empty())
+    world_ = LinkProgram(kWorldVertex, kWorldFragment, error);
+    flat_ = LinkProgram(kFlatVertex, kFlatFragment, error);
+    if (!error.empty() || !particles_.Init(error))
     {
         return false;
     }
@@ -226,18 +172,15 @@ bool Renderer::Init(std::string& error)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 
-    for (auto [vao, vbo] : {std::pair{&quadVao_, &quadVbo_}, std::pair{&pointVao_, &pointVbo_}})
-    {
-        glGenVertexArrays(1, vao);
-        glGenBuffers(1, vbo);
-        glBindVertexArray(*vao);
-        glBindBuffer(GL_ARRAY_BUFFER, *vbo);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
-                              reinterpret_cast<const void*>(2 * sizeof(float)));
-    }
+    glGenVertexArrays(1, &quadVao_);
+    glGenBuffers(1, &quadVbo_);
+    glBindVertexArray(quadVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
+                          reinterpret_cast<const void*>(2 * sizeof(float)));
     glBindVertexArray(0);
     return true;
 }
@@ -360,60 +303,10 @@ void Renderer::DrawWorld(SceneManager& scenes, glm::ivec2 drawable)
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    DrawParticles(scenes, viewProjection);
+    particles_.Draw(scenes, *camera);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
     static_cast<void>(drawable);
-}
-
-void Renderer::DrawParticles(SceneManager& scenes, const glm::mat4& viewProjection)
-{
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    glEnable(GL_PROGRAM_POINT_SIZE);
-    glUseProgram(flat_.id);
-    glUniform1i(flat_.Uniform("uMode"), 4);
-    glBindVertexArray(pointVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, pointVbo_);
-    scenes.ForEachObject(
-        [&](SceneObject& object)
-        {
-            auto* effect = object.GetComponent<ParticleEffect>();
-            if (!effect || !effect->IsPlaying() || !object.ActiveInHierarchy())
-                return;
-            const float t = effect->Elapsed();
-            const glm::vec3 origin = object.GetTransform().Position();
-            std::vector<float> points;
-            for (int i = 0; i < effect->count; ++i)
-            {
-                // A fixed spread per particle index, so the burst looks the same every run.
-                const float a = static_cast<float>(i) * 2.39996f;
-                const float up = 0.4f + 0.6f * std::fmod(static_cast<float>(i) * 0.618f, 1.0f);
-                const glm::vec3 direction(std::cos(a) * 0.6f, up, std::sin(a) * 0.6f);
-                const glm::vec3 position =
-                    origin + direction * effect->speed * t + glm::vec3(0, -2.0f * t * t, 0);
-                const glm::vec4 clip = viewProjection * glm::vec4(position, 1.0f);
-                if (clip.w <= 0.05f)
-                    continue;
-                points.insert(points.end(), {clip.x / clip.w, clip.y / clip.w, 0.5f, 0.5f});
-            }
-            if (points.empty())
-                return;
-            const float fade =
-                effect->loop ? 1.0f
-                             : std::clamp(1.0f - t / std::max(effect->duration, 0.01f), 0.0f, 1.0f);
-            glUniformMatrix4fv(flat_.Uniform("uProjection"), 1, GL_FALSE,
-                               glm::value_ptr(glm::mat4(1.0f)));
-            glUniform1f(flat_.Uniform("uPointSize"), 10.0f);
-            const glm::vec4 color(glm::vec3(effect->color), effect->color.a * fade);
-            glUniform4fv(flat_.Uniform("uColor"), 1, glm::value_ptr(color));
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(points.size() * sizeof(float)),
-                         points.data(), GL_STREAM_DRAW);
-            glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(points.size() / 4));
-        });
-    glDisable(GL_PROGRAM_POINT_SIZE);
-    glDisable(GL_BLEND);
 }
 
 void Renderer::Rect(glm::vec4 rect, glm::vec4 color, int mode)

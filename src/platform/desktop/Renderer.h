@@ -2,6 +2,8 @@
 
 #include "platform/desktop/Font.h"
 #include "platform/desktop/GlMesh.h"
+#include "platform/desktop/ParticleRenderer.h"
+#include "platform/desktop/Shader.h"
 
 #include <glm/glm.hpp>
 #include <map>
@@ -54,14 +56,8 @@ public:
     bool SavePng(const std::string& path, glm::ivec2 drawable, std::string& error) const;
 
 private:
-    struct Program
-    {
-        uint32_t id = 0;
-        int Uniform(const char* name) const;
-    };
     Camera* ChooseCamera(SceneManager& scenes) const;
     void DrawWorld(SceneManager& scenes, glm::ivec2 drawable);
-    void DrawParticles(SceneManager& scenes, const glm::mat4& viewProjection);
     void DrawInterface(SceneManager& scenes, glm::ivec2 drawable);
     void DrawOverlay(const Overlay& overlay, glm::ivec2 drawable);
     const GlMesh& MeshFor(const MeshRenderer& renderer);
@@ -73,12 +69,11 @@ private:
     Program flat_;
     std::map<int, GlMesh> primitives_;
     std::map<const void*, std::pair<size_t, GlMesh>> customMeshes_;
+    ParticleRenderer particles_;
     Font font_;
     uint32_t fontTexture_ = 0;
     uint32_t quadVao_ = 0;
     uint32_t quadVbo_ = 0;
-    uint32_t pointVao_ = 0;
-    uint32_t pointVbo_ = 0;
     glm::ivec2 screen_{1280, 720};
 };
 
