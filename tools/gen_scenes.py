@@ -604,6 +604,9 @@ class Canvas:
         image(self.open_panel, rgb(0, 0, 0, 0.6), raycast=False)
         label(self.open_panel, "Text", "Open", 40)
 
+        # The capture's dark flash, under the lose panel that follows it.
+        self.flash = ui(c, "CaptureFlash", (0, 0), (1, 1), size=(0, 0), active=False)
+        image(self.flash, rgb(0.03, 0.0, 0.0, 0.0), raycast=False)
         self.win = self._result_panel("LevelWinPannel", "Win", "You escaped!",
                                       rgb(0.04, 0.16, 0.08, 0.92), [
                                           ("NextButton", "Next level", [listener(c, "NextScene")]),
@@ -669,6 +672,8 @@ def player(level, pos, yaw, canvas, hand_items=()):
     rig = p.add(Node("CameraRig", (0.0, EYE_HEIGHT, 0.0)))
     cam = rig.add(Node("MainCamera", tag="MainCamera"))
     cam.comp("Camera", fieldOfView=65.0, nearClip=0.05, farClip=60.0)
+    cam.comp("CaptureView", TurnTime=0.6, FaceHeight=1.95, Zoom=14.0, ShakeAngle=1.6,
+             Flash=canvas.flash, FlashAlpha=0.8, FlashAt=0.5)
     hand = cam.add(Node("Hand", (0.24, -0.24, -0.5)))
     hands = {}
     for name, size, color, shape in hand_items:

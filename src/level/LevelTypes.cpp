@@ -1,3 +1,4 @@
+#include "level/CaptureView.h"
 #include "level/CuboardCamScript.h"
 #include "level/GenericEnableDisable.h"
 #include "level/LevelManager.h"
@@ -23,5 +24,6 @@ void RegisterLevelTypes(eh::Registry& registry)
     registry.Add<ObjectTrigger>("ObjectTrigger");
     registry.Add<CuboardCamScript>("CuboardCamScript");
     registry.Add<ViewController>("ViewController");
+    registry.Add<CaptureView>("CaptureView");
     registry.Add<buttonShine>("buttonShine");
 }
