@@ -234,21 +234,34 @@ FLAME = rgb(1.0, 0.55, 0.15)
 CEILING = rgb(0.95, 0.94, 0.9)
 
 
-def mesh(node, size, color, shape="Box", offset=None, emissive=False):
+def mesh(node, size, color, shape="Box", offset=None, emissive=False, material=None):
     fields = {"shape": shape, "size": list(size), "color": color}
     if offset:
         fields["offset"] = list(offset)
     if emissive:
         fields["emissive"] = True
+    if material:
+        fields["material"] = material
     node.comp("MeshRenderer", **fields)
     return node
 
 
+def prop(node, model, low, high):
+    """Draws `node` as the modelled prop `model` ("file.glb#Node" under assets/), bounded for
+    visibility by the box from `low` to `high` in its local space."""
+    size = [h - lo for lo, h in zip(low, high)]
+    centre = [(lo + h) / 2 for lo, h in zip(low, high)]
+    node.comp("MeshRenderer", size=size, offset=centre, color=WHITE, mesh=model)
+    return node
+
+
 def box(parent, name, pos, size, color, shape="Box", collide=True, layer=None, tag=None,
-        yaw=0.0, euler=None, emissive=False, active=True):
-    """A piece with its look and, unless `collide` is false, a solid box collider of its size."""
+        yaw=0.0, euler=None, emissive=False, active=True, look=True, material=None):
+    """A piece with its look and, unless `collide` is false, a solid box collider of its size.
+    Without `look` it is only a collider: a modelled prop on its parent draws it."""
     node = parent.add(Node(name, pos, yaw=yaw, euler=euler, tag=tag, layer=layer, active=active))
-    mesh(node, size, color, shape, emissive=emissive)
+    if look:
+        mesh(node, size, color, shape, emissive=emissive, material=material)
     if collide:
         node.comp("BoxCollider", size=list(size))
     return node
@@ -936,10 +949,11 @@ def play(target, part, which, then=1.0):
 
 def sofa(parent, name, pos, yaw, color):
     g = group(parent, name, pos, yaw)
-    box(g, "Seat", (0, 0.22, 0.05), (2.0, 0.44, 0.8), color)
-    box(g, "Back", (0, 0.62, -0.35), (2.0, 0.6, 0.2), color)
-    box(g, "ArmL", (-0.92, 0.55, 0.05), (0.16, 0.3, 0.8), color, collide=False)
-    box(g, "ArmR", (0.92, 0.55, 0.05), (0.16, 0.3, 0.8), color, collide=False)
+    prop(g, "props/living.glb#Sofa", (-1.0, 0.0, -0.45), (1.0, 0.92, 0.45))
+    box(g, "Seat", (0, 0.22, 0.05), (2.0, 0.44, 0.8), color, look=False)
+    box(g, "Back", (0, 0.62, -0.35), (2.0, 0.6, 0.2), color, look=False)
+    box(g, "ArmL", (-0.92, 0.55, 0.05), (0.16, 0.3, 0.8), color, collide=False, look=False)
+    box(g, "ArmR", (0.92, 0.55, 0.05), (0.16, 0.3, 0.8), color, collide=False, look=False)
     return g
 
 

@@ -96,4 +96,9 @@ std::filesystem::path DefaultScenesFolder()
     return EH_SCENES_DIR;
 }
 
+std::filesystem::path DefaultAssetsFolder()
+{
+    return EH_ASSETS_DIR;
+}
+
 } // namespace eh::app

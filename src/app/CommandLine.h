@@ -40,5 +40,7 @@ SettingsSources SettingsSourcesOf(const CommandLine& line);
 
 /// The game's own scenes folder (the source tree's scenes/, fixed at build time).
 std::filesystem::path DefaultScenesFolder();
+/// The source tree's assets folder: models, textures and the material library.
+std::filesystem::path DefaultAssetsFolder();
 
 } // namespace eh::app

@@ -59,7 +59,9 @@ int RunDesktop(const DesktopOptions& options, const DesktopHooks& hooks)
         return 1;
     }
     eh::desktop::Renderer renderer;
-    if (!renderer.Init(error))
+    eh::desktop::RenderSettings renderSettings;
+    renderSettings.assets = options.assetFolder;
+    if (!renderer.Init(renderSettings, error))
     {
         std::fprintf(stderr, "escape-house: renderer: %s\n", error.c_str());
         return 1;

@@ -17,6 +17,7 @@ struct DesktopOptions
     int frames = 120;
     std::string soundFolder; ///< where WAV clips named by the scenes live
     float volume = 1.0f;     ///< master volume, 0 to 1
+    std::string assetFolder; ///< modelled props and the material library
 };
 
 /// Hooks the front end calls: `start` loads the game into the engine; `beforeFrame` runs before

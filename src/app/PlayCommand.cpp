@@ -96,6 +96,7 @@ int Play(const CommandLine& line, std::ostream& err)
         return 1;
     }
     options.soundFolder = scenes.string();
+    options.assetFolder = DefaultAssetsFolder().string();
     std::shared_ptr<ScriptRunner> script;
     if (const auto file = line.Option("script"))
     {

@@ -13,7 +13,7 @@ namespace eh
 void MeshRenderer::Describe(TypeBuilder<Self>& t)
 {
     t.FIELD(shape).FIELD(color).FIELD(size).FIELD(offset).FIELD(vertices).FIELD(indices);
-    t.FIELD(emissive);
+    t.FIELD(emissive).FIELD(mesh).FIELD(material);
     t.Check(
         [](const MeshRenderer& renderer, CheckReport& report)
         {

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/desktop/GlMesh.h"
+#include "platform/desktop/Surface.h"
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace eh::desktop
+{
+
+/// A glTF file's meshes, materials and textures on the GPU.
+class GlModel
+{
+public:
+    struct Piece
+    {
+        GlMesh mesh;
+        int surface = -1;
+    };
+
+    /// Reads and uploads the file. Returns false with `error` naming the file on failure.
+    [[nodiscard]] bool Load(const std::filesystem::path& path, std::string& error);
+    /// The pieces of the node called `name`, one per material, or nullptr.
+    const std::vector<Piece>* Find(const std::string& name) const;
+    /// The surface of a piece; -1 gives a plain grey one.
+    const Surface& SurfaceOf(const Piece& piece) const;
+
+private:
+    const Texture* Upload(const Model& model, int image, bool srgb, std::string& error);
+
+    std::map<std::pair<int, bool>, Texture> textures_;
+    std::vector<Surface> surfaces_;
+    std::map<std::string, std::vector<Piece>> meshes_;
+    Surface plain_;
+};
+
+} // namespace eh::desktop
