@@ -306,11 +306,21 @@ def clip(name, length, tracks=(), events=(), loop=False):
     return c
 
 
+def state(name, clip_name=None, next_state=None):
+    """An animator state; `next_state` follows once its clip has played to the end."""
+    s = {"name": name}
+    if clip_name:
+        s["clip"] = clip_name
+    if next_state:
+        s["next"] = next_state
+    return s
+
+
 def animator(node, clips, states, transitions=(), params=(), default=None, enabled=False):
     """`states` are (name, clip) pairs, `transitions` (from, to, parameter[, value])."""
     fields = {
         "clips": list(clips),
-        "states": [{"name": s, "clip": c} if c else {"name": s} for s, c in states],
+        "states": [state(*s) for s in states],
         "transitions": [{"from": t[0], "to": t[1], "parameter": t[2],
                          **({"value": False} if len(t) > 3 and not t[3] else {})}
                         for t in transitions],
@@ -744,29 +754,19 @@ def enemy_template():
     e.comp("EnemyScript", MovSpeed=2.0, _stoppingDistance=1.3)
     e.comp("NavAgent", radius=0.35, height=1.9, angularSpeed=360.0)
     e.comp("AudioSource", clip="growl", loop=True, playOnAwake=True, volume=0.7)
-    skin = rgb(0.28, 0.3, 0.27)
-    box(e, "Body", (0, 1.0, 0), (0.55, 1.4, 0.4), rgb(0.16, 0.15, 0.17), "Capsule", collide=False)
-    box(e, "Head", (0, 1.78, -0.02), (0.34, 0.36, 0.34), skin, "Sphere", collide=False)
-    box(e, "EyeL", (-0.07, 1.82, -0.17), (0.06, 0.04, 0.03), rgb(1, 0.1, 0.05), "Sphere",
-        collide=False, emissive=True)
-    box(e, "EyeR", (0.07, 1.82, -0.17), (0.06, 0.04, 0.03), rgb(1, 0.1, 0.05), "Sphere",
-        collide=False, emissive=True)
-    for side, x in (("ArmL", -0.34), ("ArmR", 0.34)):
-        arm = e.add(Node(side, (x, 1.5, 0.0)))
-        mesh(arm, (0.12, 0.8, 0.12), skin, "Capsule", offset=(0, -0.4, 0))
-    idle = clip("Idle", 2.0, [track("Body", "position", [(0, (0, 1.0, 0)), (1, (0, 0.98, 0)),
-                                                          (2, (0, 1.0, 0))])], loop=True)
-    walk = clip("Walk", 0.8, [
-        swing("ArmL", 35.0, 0.0, 0.4), swing("ArmR", -35.0, 0.0, 0.4),
-        track("Body", "position", [(0, (0, 1.0, 0)), (0.2, (0, 1.04, 0)), (0.4, (0, 1.0, 0)),
-                                   (0.6, (0, 1.04, 0)), (0.8, (0, 1.0, 0))])], loop=True)
-    attack = clip("Attack", 1.0, [
-        track("ArmL", "rotation", [(0, (0, 0, 0)), (0.45, (95, 0, 0)), (0.6, (60, 0, 0))]),
-        track("ArmR", "rotation", [(0, (0, 0, 0)), (0.45, (95, 0, 0)), (0.6, (60, 0, 0))])],
-        [event(0.55, "PlayerHit")])
-    animator(e, [idle, walk, attack], [("Idle", "Idle"), ("Walk", "Walk"), ("Attack", "Attack")],
-             [("Any", "Attack", "isAttacking"), ("Idle", "Walk", "isWalking")],
-             ["isWalking", "isAttacking"], default="Idle", enabled=True)
+    # The modelled creature (art/creature): its four glTF clips play through the animator's
+    # states under the same names and lengths. It screams as it appears, then waits.
+    e.comp("SkinnedMesh", model="creature/creature.glb", crossFade=0.2)
+    scream = clip("Scream", 1.5)
+    idle = clip("Idle", 2.0, loop=True)
+    walk = clip("Walk", 0.8, loop=True)
+    attack = clip("Attack", 1.0, events=[event(0.55, "PlayerHit")])
+    animator(e, [idle, walk, attack, scream],
+             [("Scream", "Scream", "Idle"), ("Idle", "Idle"), ("Walk", "Walk"),
+              ("Attack", "Attack")],
+             [("Any", "Attack", "isAttacking"), ("Idle", "Walk", "isWalking"),
+              ("Scream", "Walk", "isWalking")],
+             ["isWalking", "isAttacking"], default="Scream", enabled=True)
     return e
 
 

@@ -174,8 +174,8 @@ def build_body():
     b.blob("head", (0, 0.19, 2.02), (0.10, 0.125, 0.14), SKIN, 20, 14)
     b.blob("head", (0, 0.27, 1.99), (0.075, 0.06, 0.07), SKIN, 12, 8)  # brow and cheekbones
     for s in (-1, 1):
-        b.blob("head", (s * 0.042, 0.292, 2.015), (0.030, 0.022, 0.024), DARK, 10, 6)
-        b.blob("head", (s * 0.042, 0.305, 2.015), (0.016, 0.012, 0.016), EYE, 10, 6)
+        b.blob("head", (s * 0.044, 0.288, 2.018), (0.036, 0.026, 0.03), DARK, 10, 6)
+        b.blob("head", (s * 0.044, 0.303, 2.016), (0.012, 0.01, 0.012), EYE, 10, 6)
     b.blob("head", (0, 0.24, 1.935), (0.06, 0.055, 0.03), MOUTH, 10, 6)  # the throat behind
     for i in range(7):  # upper teeth along the gum
         a = math.radians(-55 + i * 110 / 6)
@@ -240,7 +240,7 @@ def make_mesh(body, rig):
     body.bm.free()
     obj = bpy.data.objects.new("CreatureBody", mesh)
     bpy.context.collection.objects.link(obj)
-    for mat in (material("Skin", (0.42, 0.43, 0.38), 0.55),
+    for mat in (material("Skin", (0.13, 0.14, 0.12), 0.35),
                 material("Socket", (0.01, 0.008, 0.008), 0.9),
                 material("Eye", (0.9, 0.85, 0.5), 0.1, (1.0, 0.86, 0.35), 6.0),
                 material("Teeth", (0.78, 0.72, 0.58), 0.4),
@@ -370,9 +370,9 @@ def attack(rig):
     action = new_action(rig, "Attack")
     poses = [
         (0.0, 14, -22, 10, arms(0, 0, 6)),
-        (0.3, -4, -4, 38, arms(150, 150, 25, 40)),
-        (0.5, 30, -30, 42, arms(60, 60, 8, 10)),
-        (0.6, 34, -32, 40, arms(40, 40, 6, 8)),
+        (0.3, -4, -4, 55, arms(150, 150, 25, 40)),
+        (0.5, 30, -30, 58, arms(60, 60, 8, 10)),
+        (0.6, 34, -32, 50, arms(40, 40, 6, 8)),
         (1.0, 20, -26, 30, arms(20, 20, 6, 20)),
     ]
     for time, chest, head, jaw, arm in poses:

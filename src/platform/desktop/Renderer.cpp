@@ -32,6 +32,10 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aTangent;
 layout(location = 3) in vec2 aUv;
 layout(location = 4) in vec2 aUv2;
+layout(location = 5) in vec4 aJoints;
+layout(location = 6) in vec4 aWeights;
+uniform int uSkinned;
+uniform mat4 uJoints[32];
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
@@ -43,10 +47,14 @@ out vec3 vBitangent;
 out vec2 vUv;
 void main()
 {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    mat4 skin = mat4(1.0);
+    if (uSkinned == 1)
+        skin = aWeights.x * uJoints[int(aJoints.x)] + aWeights.y * uJoints[int(aJoints.y)] +
+               aWeights.z * uJoints[int(aJoints.z)] + aWeights.w * uJoints[int(aJoints.w)];
+    vec4 world = uModel * skin * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = normalize(uNormalMatrix * aNormal);
-    vec3 tangent = normalize(mat3(uModel) * aTangent.xyz);
+    vNormal = normalize(uNormalMatrix * mat3(skin) * aNormal);
+    vec3 tangent = normalize(mat3(uModel) * mat3(skin) * aTangent.xyz);
     float handedness = aTangent.w;
     vUv = aUv;
     if (uTile > 0.0)
@@ -211,6 +219,24 @@ constexpr float kExposure = 1.0f;
 /// Moonlight through the windows and light bounced about the house: dim and cool, as at night.
 constexpr glm::vec3 kAmbient{0.045f, 0.05f, 0.07f};
 
+/// The model read from `file` under `assets` on first use, or nullptr when it cannot be read.
+template <class M>
+const M* Cached(std::map<std::string, std::unique_ptr<M>>& models,
+                const std::filesystem::path& assets, const std::string& file)
+{
+    auto [entry, added] = models.try_emplace(file);
+    if (added)
+    {
+        auto model = std::make_unique<M>();
+        std::string error;
+        if (model->Load(assets / file, error))
+            entry->second = std::move(model);
+        else
+            Log::Error(error); // once per file; what names it falls back or is left out
+    }
+    return entry->second.get();
+}
+
 glm::vec4 Shade(glm::vec4 color, float factor)
 {
     return {glm::vec3(color) * factor, color.a};
@@ -323,17 +349,12 @@ void Renderer::DrawFrame(SceneManager& scenes, glm::ivec2 drawable, const Overla
 
 const GlModel* Renderer::ModelFor(const std::string& file)
 {
-    auto [entry, added] = models_.try_emplace(file);
-    if (added)
-    {
-        auto model = std::make_unique<GlModel>();
-        std::string error;
-        if (model->Load(settings_.assets / file, error))
-            entry->second = std::move(model);
-        else
-            Log::Error(error); // once per file; its renderers fall back to their primitive
-    }
-    return entry->second.get();
+    return Cached(models_, settings_.assets, file);
+}
+
+const GlSkinnedModel* Renderer::SkinnedModelFor(const SkinnedMesh& mesh)
+{
+    return Cached(skinnedModels_, settings_.assets, mesh.model);
 }
 
 const std::vector<GlModel::Piece>* Renderer::PiecesFor(const MeshRenderer& renderer,
@@ -404,6 +425,7 @@ void Renderer::DrawWorld(SceneManager& scenes, glm::ivec2 drawable)
     };
     std::vector<LightEntry> lights;
     std::vector<const MeshRenderer*> renderers;
+    std::vector<const SkinnedMesh*> skinned;
     scenes.ForEachObject(
         [&](SceneObject& object)
         {
@@ -424,6 +446,8 @@ void Renderer::DrawWorld(SceneManager& scenes, glm::ivec2 drawable)
                 }
                 if (auto* mesh = dynamic_cast<const MeshRenderer*>(component.get()))
                     renderers.push_back(mesh);
+                if (auto* mesh = dynamic_cast<const SkinnedMesh*>(component.get()))
+                    skinned.push_back(mesh);
             }
         });
     // The eight lights nearest the eye light the frame.
@@ -465,8 +489,24 @@ void Renderer::DrawWorld(SceneManager& scenes, glm::ivec2 drawable)
         const GlMesh* mesh;
         Surface surface;
         glm::mat4 model;
+        const GlSkinnedModel::Piece* piece = nullptr;
+        const GlSkinnedModel* skinned = nullptr;
+        const std::vector<glm::mat4>* joints = nullptr;
     };
     std::vector<Draw> draws;
+    std::vector<std::vector<glm::mat4>> poses;
+    poses.reserve(skinned.size());
+    for (const SkinnedMesh* mesh : skinned)
+    {
+        const GlSkinnedModel* model = SkinnedModelFor(*mesh);
+        if (!model)
+            continue;
+        poses.push_back(model->SkinFor(mesh->Pose()));
+        for (const GlSkinnedModel::Piece& piece : model->Pieces())
+            draws.push_back({nullptr, model->SurfaceOf(piece),
+                             mesh->Object().GetTransform().LocalToWorld(), &piece, model,
+                             &poses.back()});
+    }
     for (const MeshRenderer* renderer : renderers)
     {
         const glm::mat4 placed = renderer->Object().GetTransform().LocalToWorld();
@@ -500,8 +540,17 @@ void Renderer::DrawWorld(SceneManager& scenes, glm::ivec2 drawable)
         }
         Place(draw.model);
         UseSurface(draw.surface);
-        draw.mesh->Draw();
+        glUniform1i(world_.Uniform("uSkinned"), draw.skinned ? 1 : 0);
         ++stats_.drawCalls;
+        if (draw.skinned)
+        {
+            glUniformMatrix4fv(world_.Uniform("uJoints"), static_cast<GLsizei>(draw.joints->size()),
+                               GL_FALSE, glm::value_ptr(draw.joints->front()));
+            draw.skinned->Draw(*draw.piece);
+            stats_.triangles += draw.piece->count / 3;
+            continue;
+        }
+        draw.mesh->Draw();
         stats_.triangles += draw.mesh->Triangles();
     }
     glDepthMask(GL_TRUE);

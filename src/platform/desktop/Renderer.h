@@ -3,6 +3,7 @@
 #include "platform/desktop/Font.h"
 #include "platform/desktop/GlMesh.h"
 #include "platform/desktop/GlModel.h"
+#include "platform/desktop/GlSkinnedModel.h"
 #include "platform/desktop/MaterialLibrary.h"
 #include "platform/desktop/ParticleRenderer.h"
 #include "platform/desktop/Shader.h"
@@ -83,6 +84,8 @@ private:
     const GlMesh& MeshFor(const MeshRenderer& renderer);
     /// The file's model, loaded on first use; nullptr (logged once) when it cannot be read.
     const GlModel* ModelFor(const std::string& file);
+    /// The skinned model a skinned mesh names, read on first use; nullptr when it cannot be read.
+    const GlSkinnedModel* SkinnedModelFor(const SkinnedMesh& mesh);
     const std::vector<GlModel::Piece>* PiecesFor(const MeshRenderer& renderer,
                                                  const GlModel*& model);
     Surface SurfaceFor(const MeshRenderer& renderer) const;
@@ -101,6 +104,7 @@ private:
     RenderStats stats_;
     MaterialLibrary library_;
     std::map<std::string, std::unique_ptr<GlModel>> models_;
+    std::map<std::string, std::unique_ptr<GlSkinnedModel>> skinnedModels_;
     std::set<std::string> missingMeshes_;
     Font font_;
     uint32_t fontTexture_ = 0;
