@@ -587,6 +587,8 @@ class Canvas:
         self.dot = ui(c, "AimDot", size=(20, 20))
         self.dot.scale = (0.3, 0.3, 0.3)
         image(self.dot, WHITE, "ui/dot", raycast=False)
+        # Close-up cameras show their object alone: the controls and the dot step aside.
+        c.comp("CloseUpHud", Hud=[gp, self.dot])
         if tutorial:
             tp = self.tutorial = ui(c, "TutorialPanel", (0, 0), (1, 1), size=(0, 0))
             self.joystick_tut = ui(tp, "JoystickTut", (0.22, 0.35), size=(520, 200))
@@ -705,10 +707,10 @@ def player(level, pos, yaw, canvas, hand_items=()):
     return p, cam, hands
 
 
-def close_camera(parent, name, frm, to):
+def close_camera(parent, name, frm, to, fov=50.0):
     """An inactive close-up camera at `frm` looking at `to`, both in `parent`'s space."""
     node = parent.add(Node(name, frm, euler=look_euler(frm, to), active=False))
-    node.comp("Camera", fieldOfView=50.0, depth=1)
+    node.comp("Camera", fieldOfView=fov, depth=1)
     return node
 
 
@@ -877,9 +879,9 @@ class LevelScene:
         self.spawn = None
         self.paths = []
 
-    def camera_at(self, name, frm, to):
+    def camera_at(self, name, frm, to, fov=50.0):
         """A close-up camera; both points in the house's space (floor at 0)."""
-        return close_camera(self.cameras, name, frm, to)
+        return close_camera(self.cameras, name, frm, to, fov)
 
     def spawn_points(self, points):
         self.spawn = spawner(self.y0, points)

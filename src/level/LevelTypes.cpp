@@ -1,4 +1,5 @@
 #include "level/CaptureView.h"
+#include "level/CloseUpHud.h"
 #include "level/CuboardCamScript.h"
 #include "level/GenericEnableDisable.h"
 #include "level/LevelManager.h"
@@ -25,5 +26,6 @@ void RegisterLevelTypes(eh::Registry& registry)
     registry.Add<CuboardCamScript>("CuboardCamScript");
     registry.Add<ViewController>("ViewController");
     registry.Add<CaptureView>("CaptureView");
+    registry.Add<CloseUpHud>("CloseUpHud");
     registry.Add<buttonShine>("buttonShine");
 }
