@@ -279,9 +279,12 @@ def group(parent, name, pos=(0.0, 0.0, 0.0), yaw=0.0, **kw):
 # ---------------------------------------------------------------------------------------------
 # Animation
 
-def track(path, prop, keys):
-    return {"path": path, "property": prop, "times": [float(t) for t, _ in keys],
-            "values": [list(v) for _, v in keys]}
+def track(path, prop, keys, ease=None):
+    t = {"path": path, "property": prop, "times": [float(t) for t, _ in keys],
+         "values": [list(v) for _, v in keys]}
+    if ease:
+        t["ease"] = ease
+    return t
 
 
 def event(time, function, arg=None):
@@ -351,15 +354,17 @@ def open_animator(node, opens, extra_states=(), extra_transitions=(), extra_para
     return animator(node, clips, states, transitions, params, default="Closed", enabled=enabled)
 
 
-def swing(path, yaw_to, start=0.0, length=1.0, axis=1, base=(0.0, 0.0, 0.0)):
-    """A rotation track turning `path` from `base` by `yaw_to` degrees about one axis."""
+def swing(path, yaw_to, start=0.0, length=1.0, axis=1, base=(0.0, 0.0, 0.0), ease=None):
+    """A rotation track turning `path` from `base` by `yaw_to` degrees about one axis: doors, lids
+    and hinges swing off quickly and slow into their stop, as if pushed."""
     end = list(base)
     end[axis] += yaw_to
-    return track(path, "rotation", [(start, base), (start + length, end)])
+    return track(path, "rotation", [(start, base), (start + length, end)], ease=ease)
 
 
 def slide(path, frm, to, start=0.0, length=0.8):
-    return track(path, "position", [(start, frm), (start + length, to)])
+    """A drawer or panel pulled out: quick at first, slowing to its stop."""
+    return track(path, "position", [(start, frm), (start + length, to)], ease="out")
 
 
 def show(path, at=0.0, on=True):
@@ -588,7 +593,7 @@ class Canvas:
         self.dot.scale = (0.3, 0.3, 0.3)
         image(self.dot, WHITE, "ui/dot", raycast=False)
         # Close-up cameras show their object alone: the controls and the dot step aside.
-        c.comp("CloseUpHud", Hud=[gp, self.dot])
+        hud = c.comp("CloseUpHud", Hud=[gp, self.dot])
         if tutorial:
             tp = self.tutorial = ui(c, "TutorialPanel", (0, 0), (1, 1), size=(0, 0))
             self.joystick_tut = ui(tp, "JoystickTut", (0.22, 0.35), size=(520, 200))
@@ -597,6 +602,7 @@ class Canvas:
             self.camera_tut = ui(tp, "CameraTut", (0.78, 0.35), size=(520, 200), active=False)
             image(self.camera_tut, rgb(1, 1, 1, 0.2), "ui/hint_look", raycast=False)
             label(self.camera_tut, "Text", "Drag here to look around", 44)
+            hud["Hud"].append(tp)
         self.book = ui(c, "NewBook", size=(760, 520), active=False)
         image(self.book, PAPER, "ui/page", raycast=False)
         label(self.book, "Text", book_text, 40, DARK)
@@ -711,6 +717,8 @@ def close_camera(parent, name, frm, to, fov=50.0):
     """An inactive close-up camera at `frm` looking at `to`, both in `parent`'s space."""
     node = parent.add(Node(name, frm, euler=look_euler(frm, to), active=False))
     node.comp("Camera", fieldOfView=fov, depth=1)
+    # A soft fill light that comes with the close-up, so its object reads in a dark corner.
+    node.comp("Light", type="Point", color=[1.0, 0.95, 0.88], intensity=1.2, range=3.0)
     return node
 
 
@@ -780,6 +788,7 @@ def cupboard_camera_template():
     cam.template = True
     cam.comp("Camera", fieldOfView=50.0, depth=2)
     cam.comp("CuboardCamScript", MovSpeed=1.5)
+    cam.comp("Light", type="Point", color=[1.0, 0.95, 0.88], intensity=1.2, range=3.0)
     return cam
 
 
@@ -840,7 +849,8 @@ def level_props(house, lm, spots):
     box(tv, "Set", (0, 0.72, 0), (0.6, 0.44, 0.4), rgb(0.2, 0.2, 0.22))
     screen = box(tv, "Screen", (0, 0.72, 0.205), (0.48, 0.34, 0.01), rgb(0.1, 0.14, 0.12),
                  collide=False)
-    tv_cam_pos = tv.world((0.0, 1.0, 1.2))
+    # In the house's space, as the close-up cameras take their points.
+    tv_cam_pos = house.local_of(tv.world((0.0, 1.0, 1.2)))
     vent1 = props.add(Node("VentPoint1", spots["vent1"]))
     vent2 = props.add(Node("VentPoint2", spots["vent2"]))
     look = props.add(Node("PlayerLookPoint", spots["look"]))
@@ -1147,7 +1157,8 @@ def level1():
                     duration=2.0)
     note = box(aq.node, "CodeNote", (0.2, 1.28, 0.3), (0.12, 0.01, 0.08), PAPER, collide=False,
                active=False)
-    open_animator(aq.node, {1: clip("LidUp", 1.0, [swing("LidHinge", -75.0, 0.0, 1.0, axis=0)])})
+    open_animator(aq.node, {1: clip("LidUp", 1.0, [
+        swing("LidHinge", -75.0, 0.0, 1.0, axis=0, ease="inOut")])})
     aq.set(ObjectsToEnable=[flakes, note])
 
     # The armchair in the north-west corner; its cushion hides a fire extinguisher.
@@ -1205,7 +1216,7 @@ def level1():
     box(fp.node, "ThrownMagazine", (0, 1.3, 1.4), (0.22, 0.01, 0.28), PAPER,
                  collide=False, active=False)
     open_animator(fp.node, {1: clip("GrateOpen", 1.0, [
-        swing("GrateHinge", -100.0, 0.0, 0.8), show("AshNote", 0.8)],
+        swing("GrateHinge", -100.0, 0.0, 0.8, ease="inOut"), show("AshNote", 0.8)],
         [event(0.0, "playFireExtingusher")])},
         extra_states=[("BookThrowAnimation", clip("BookThrow", 0.8, [
             show("ThrownMagazine", 0.0), slide("ThrownMagazine", (0, 1.3, 1.4), (0, 0.3, 0.25),
@@ -1244,7 +1255,8 @@ def level1():
         hinge = cup.node.add(Node("Door%sHinge" % side, (x, 0.95, 0.56)))
         part(hinge, "Door" + side, (0.25 * sign, 0.475, 0.0), (0.5, 0.95, 0.03), GLASS)
     open_animator(cup.node, {1: clip("DoorsOpen", 1.0, [
-        swing("DoorLHinge", -110.0, 0.0, 1.0), swing("DoorRHinge", 110.0, 0.0, 1.0)])})
+        swing("DoorLHinge", -110.0, 0.0, 1.0, ease="inOut"),
+        swing("DoorRHinge", 110.0, 0.0, 1.0, ease="inOut")])})
     cup.set(SafeCodeTxt=L.canvas.hint_text)
 
     # The safe on the cupboard's lower shelf (its own object: it must not count as a part of
@@ -1264,7 +1276,8 @@ def level1():
     key = item(sf.node, "Key", (0, 0.1, -0.02), (0.03, 0.015, 0.1), BRASS, items["Key"])
     glow = sf.node.add(Node("Glow", (0, 0.25, 0.0), active=False))
     glow.comp("Light", type="Point", color=[1.0, 0.9, 0.6], intensity=0.8, range=1.5)
-    open_animator(sf.node, {1: clip("DoorOpen", 0.8, [swing("DoorHinge", -100.0, 0.0, 0.8)],
+    open_animator(sf.node, {1: clip("DoorOpen", 0.8, [
+        swing("DoorHinge", -100.0, 0.0, 0.8, ease="inOut")],
                                     [event(0.0, "playLockerSound"),
                                      event(0.5, "playkeyFoundSound")])})
     sf.node.comp("SafeScript", SafeDigits=digits)
@@ -1295,7 +1308,7 @@ def level1():
                            L.camera_at("CupboardCam", (3.3, 1.4, 2.4), (4.7, 1.0, 2.4)),
                            L.camera_at("FrontDoorCam", (3.0, 1.7, -2.4), (3.0, 1.0, -4.0))],
               DoorCam=L.camera_at("DoorCam", (2.4, 1.8, -2.6), (3.0, 1.0, -4.0)),
-              TvCam=L.camera_at("TvCam", tv_cam, screen.world()))
+              TvCam=L.camera_at("TvCam", tv_cam, h.local_of(screen.world())))
     L.inv["UseableItems"] = [hands["HandMagazine"], hands["HandKey"], hands["HandKey"]]
     L.em["EffectList"] = [flare, flames]
     L.spawn_points([(4.4, -3.4), (4.3, 3.5), (-4.4, 3.5), (0.4, -3.4)])
@@ -1416,7 +1429,7 @@ def level2():
     screwdriver = item(tin, "Screwdriver", (0, 0.0, 0.0), (0.2, 0.03, 0.03),
                        rgb(0.9, 0.7, 0.1), items["Screwdriver"])
     open_animator(sh.node, {
-        1: clip("LidOpen", 0.6, [swing("TinBox/LidHinge", -80.0, 0.0, 0.6, axis=0)]),
+        1: clip("LidOpen", 0.6, [swing("TinBox/LidHinge", -80.0, 0.0, 0.6, axis=0, ease="inOut")]),
         # Yanked down, the tin crashes to the floor, and the crash brings the enemy.
         2: clip("TinFalls", 1.0, [
             track("TinBox", "position", [(0.0, (0.1, 1.515, 0.15)), (0.45, (0.2, 0.1, 0.55))]),
@@ -1470,8 +1483,8 @@ def level2():
         hinge = board.add(Node("Door%sHinge" % side, (x, 0.45, 0.43)))
         box(hinge, "Door" + side, (0.25 * sign, 0.0, 0.0), (0.5, 0.8, 0.03), WOOD,
             collide=False)
-    animator(board, [clip("Open", 1.0, [swing("DoorLHinge", -100.0, 0.0, 1.0),
-                                        swing("DoorRHinge", 100.0, 0.0, 1.0)],
+    animator(board, [clip("Open", 1.0, [swing("DoorLHinge", -100.0, 0.0, 1.0, ease="inOut"),
+                                        swing("DoorRHinge", 100.0, 0.0, 1.0, ease="inOut")],
                           [event(0.0, "PlayCuboardSound")])], [("Open", "Open")])
     papers_pos = board.world((0.0, 0.415, 0.2))
     pa = Interactable(pantry, "Papers", "Papers", papers_pos, 90.0,
@@ -1538,11 +1551,11 @@ def level2():
     cupboard_end = L.cameras.add(Node("CupboardCamEnd", (2.2, 1.4, -2.8)))
     lm.update(Bulb=spare, CuboardGameObj=board, CuboardCamEndPoint=cupboard_end,
               DistanceThreshold=3.0,
-              OtherCamers=[L.camera_at("DrawerCam", (-1.4, 1.4, -2.5), (-1.4, 0.4, -3.6)),
+              OtherCamers=[L.camera_at("DrawerCam", (-0.95, 1.05, -2.55), (-1.4, 0.4, -3.7), 55.0),
                            L.camera_at("VentCam", (-1.4, 0.4, -3.0), (-1.4, 0.25, -3.95)),
                            L.camera_at("CellarCam", (4.0, 1.6, 1.5), (5.0, 1.0, 1.5))],
               DoorCam=L.camera_at("DoorCam", (3.8, 1.7, 1.5), (5.0, 1.0, 1.5)),
-              TvCam=L.camera_at("TvCam", tv_cam, screen.world()))
+              TvCam=L.camera_at("TvCam", tv_cam, h.local_of(screen.world())))
     L.inv["UseableItems"] = [hands["HandKnife"], hands["HandScrewdriver"],
                              hands["HandWheelKey"]]
     L.em["EffectList"] = [steam, glow]
@@ -1737,7 +1750,7 @@ def level3():
                            L.camera_at("CabinetCam", (3.0, 1.3, -2.9), (3.0, 1.0, -3.7)),
                            L.camera_at("BackDoorCam", (2.6, 1.5, 1.6), (3.0, 1.0, 3.0))],
               DoorCam=L.camera_at("DoorCam", (2.5, 1.7, 1.8), (3.0, 1.0, 3.0)),
-              TvCam=L.camera_at("TvCam", tv_cam, screen.world()))
+              TvCam=L.camera_at("TvCam", tv_cam, h.local_of(screen.world())))
     L.inv["UseableItems"] = [hands["HandMusicBox"], hands["HandMould"], hands["HandFoil"]]
     L.em["EffectList"] = [smoke, embers]
     L.spawn_points([(-4.4, 2.4), (0.4, -3.4), (4.5, -3.4), (1.6, 1.6)])
@@ -1939,8 +1952,8 @@ def level4():
     cam_trigger.comp("BoxCollider", isTrigger=True, center=[0.0, 1.0, 0.0],
                      size=[1.2, 2.0, 1.0])
     open_animator(wr, {1: clip("DoorsOpen", 3.0, [
-        show("CameraTrigger", 0.0, False), swing("DoorLHinge", -105.0, 0.3, 1.0),
-        swing("DoorRHinge", 105.0, 0.3, 1.0)],
+        show("CameraTrigger", 0.0, False), swing("DoorLHinge", -105.0, 0.3, 1.0, ease="inOut"),
+        swing("DoorRHinge", 105.0, 0.3, 1.0, ease="inOut")],
         [event(0.3, "playLockerSound"), event(2.8, "MoveCamBack")])})
 
     # The way out: the hallway door opens for the player holding the key.
@@ -1961,7 +1974,7 @@ def level4():
                            L.camera_at("FanCam", (0.2, 1.8, 0.6), (-1.0, 2.2, -1.2)),
                            L.camera_at("ExitDoorCam", (3.8, 1.6, 1.8), (5.0, 1.1, 1.8))],
               DoorCam=L.camera_at("DoorCam", (3.6, 1.8, 2.5), (5.0, 1.0, 1.8)),
-              TvCam=L.camera_at("TvCam", tv_cam, screen.world()))
+              TvCam=L.camera_at("TvCam", tv_cam, h.local_of(screen.world())))
     L.inv["UseableItems"] = [hands["HandBulb"], hands["HandKey"], hands["HandBulb"]]
     L.em["EffectList"] = [L.glass, night_glow]
     L.spawn_points([(4.3, -3.3), (-4.4, 2.4), (0.8, 0.0), (4.4, -0.5)])

@@ -68,7 +68,7 @@ bool EaseFraction(const std::string& ease, float t, float& eased)
         eased = t < 0.5f ? 4.0f * t * t * t : 1.0f - 4.0f * (1.0f - t) * (1.0f - t) * (1.0f - t);
     else if (ease == "back")
     {
-        // Past the key by about a tenth of the move at 80 %, back on it at the end.
+        // Past the key by about a twentieth of the move near the end, back on it at the end.
         constexpr float c = 1.70158f;
         const float u = t - 1.0f;
         eased = 1.0f + (c + 1.0f) * u * u * u + c * u * u;
