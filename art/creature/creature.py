@@ -24,8 +24,8 @@ CHASE_SPEED = 2.0  # the enemy's MovSpeed in the scenes, metres per second
 WALK_CYCLE = 0.8  # seconds for two steps
 HIP_HEIGHT = 1.02
 THIGH = 0.50
-SHIN = 0.50
 ANKLE = 0.07  # ankle height above the floor
+SHIN = HIP_HEIGHT - THIGH - ANKLE  # knee to ankle, as the bones are placed
 
 # Bones: name, head, tail, parent. Left is -X (the creature faces +Y).
 BONES = [
@@ -297,8 +297,9 @@ def finish(rig, action, frames, cyclic):
             point.interpolation = "BEZIER" if not cyclic else "LINEAR"
     track = rig.animation_data.nla_tracks.new()
     track.name = action.name
-    strip = track.strips.new(action.name, 1, action)
-    strip.action_frame_end = 1 + frames
+    # From frame 0, so the clip's first key is at time 0 in the file.
+    strip = track.strips.new(action.name, 0, action)
+    strip.action_frame_end = frames
     rig.animation_data.action = None
 
 
@@ -331,7 +332,7 @@ def idle(rig):
             values["thigh." + side] = (4, 0, 0)
             values["shin." + side] = (-8, 0, 0)
             values["foot." + side] = (4, 0, 0)
-        key(rig, 1 + f, values)
+        key(rig, f, values)
     finish(rig, action, frames, True)
 
 
@@ -360,7 +361,7 @@ def walk(rig):
             values["foot." + side] = (-math.degrees(thigh + shin), 0, 0)
         swing = 30 * math.sin(2 * math.pi * phase)
         values.update(arms(swing, -swing, 6.0, 28.0))
-        key(rig, 1 + f, values)
+        key(rig, f, values)
     finish(rig, action, frames, True)
 
 
@@ -383,7 +384,7 @@ def attack(rig):
             values["thigh." + side] = (18, 0, 0)
             values["shin." + side] = (-32, 0, 0)
             values["foot." + side] = (14, 0, 0)
-        key(rig, 1 + round(time * FPS), values)
+        key(rig, round(time * FPS), values)
     finish(rig, action, round(1.0 * FPS), False)
 
 
@@ -403,7 +404,7 @@ def scream(rig):
             values["thigh." + side] = (6, 0, 0)
             values["shin." + side] = (-12, 0, 0)
             values["foot." + side] = (6, 0, 0)
-        key(rig, 1 + f, values)
+        key(rig, f, values)
     finish(rig, action, frames, False)
 
 
