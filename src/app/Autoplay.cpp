@@ -773,6 +773,12 @@ void AutoplayBot::AfterWalk()
              ", outside the zone");
         return;
     }
+    if (!Usable(MoveStick()))
+    {
+        // A close-up has the screen and the controls stepped aside: standing still is waiting.
+        state_.lastFeet = feet;
+        return;
+    }
     if (state_.frames % kStuckWindowFrames == 0)
     {
         if (glm::length(feet - state_.lastFeet) < kStuckDistance)
