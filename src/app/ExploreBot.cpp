@@ -7,6 +7,7 @@
 #include "interaction/MoveableObject.h"
 #include "inventory/InventoryManager.h"
 #include "inventory/itemHolder.h"
+#include "level/ObjectTrigger.h"
 #include "level/UIController.h"
 #include "player/InputController.h"
 
@@ -17,8 +18,6 @@
 #include "platform/ui/Widgets.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 namespace eh::app
 {
@@ -177,6 +176,21 @@ template <class T> void Shuffle(std::vector<T>& items, Random& random)
 }
 } // namespace
 
+std::vector<Ref<SceneObject>> TriggerZones()
+{
+    std::vector<Ref<SceneObject>> found;
+    Engine::Get().Scenes().ForEachObject(
+        [&](SceneObject& object)
+        {
+            const auto* trigger = object.GetComponent<ObjectTrigger>();
+            if (trigger && object.ActiveInHierarchy() && ZoneBounds(object).Valid())
+            {
+                found.emplace_back(object);
+            }
+        });
+    return found;
+}
+
 std::vector<Ref<SceneObject>> Interactables()
 {
     std::vector<Ref<SceneObject>> found;
@@ -289,7 +303,12 @@ void ExploreBot::StartSweep(uint64_t frame)
     sweepStart_ = frame;
     sweepFirstStep_ = recorded_.steps.size();
     sweepTargets_.clear();
-    for (Ref<SceneObject>& target : Interactables())
+    std::vector<Ref<SceneObject>> targets = Interactables();
+    for (Ref<SceneObject>& zone : TriggerZones())
+    {
+        targets.push_back(zone);
+    }
+    for (Ref<SceneObject>& target : targets)
     {
         if (Reachable(*target))
         {
@@ -297,16 +316,6 @@ void ExploreBot::StartSweep(uint64_t frame)
         }
     }
     Shuffle(sweepTargets_, random_);
-    if (std::getenv("EH_EXPLORE_DEBUG"))
-    {
-        std::fprintf(stderr, "sweep at %llu:", (unsigned long long)frame);
-        for (auto& t : sweepTargets_)
-            std::fprintf(stderr, " %s", t->Path().c_str());
-        for (auto& t : Interactables())
-            if (!Reachable(*t))
-                std::fprintf(stderr, " [unreachable %s]", t->Path().c_str());
-        std::fprintf(stderr, "\n");
-    }
     sweepSlots_ = FilledSlots();
     sweepRetries_.clear();
     task_.stage = Stage::Done;
@@ -386,7 +395,8 @@ ExploreBot::Task ExploreBot::PickTask()
         return task;
     }
     std::vector<Ref<SceneObject>> targets;
-    for (Ref<SceneObject>& target : Interactables())
+    const std::vector<Ref<SceneObject>> zones = TriggerZones();
+    for (const Ref<SceneObject>& target : roll < 0.37f && !zones.empty() ? zones : Interactables())
     {
         if (Reachable(*target))
         {
@@ -486,7 +496,9 @@ void ExploreBot::Walk(Task& task)
         task.planned = false;
         task.frames = 0;
         const bool arrived = goal && task.route.empty() && limit == 0;
-        if (arrived && task.answer && Chance(0.15f))
+        // A zone that only triggers is there to be walked through, and back.
+        const bool trigger = goal && !ControllerOf(*goal);
+        if (arrived && task.answer && Chance(trigger ? 0.5f : 0.15f))
         {
             // Step out of the zone and back in, as a player who turned away would.
             const std::vector<Ref<SceneObject>> others = Interactables();
@@ -497,7 +509,9 @@ void ExploreBot::Walk(Task& task)
                           .Get();
             if (away != goal)
             {
-                task.route.push_back({Ref<SceneObject>(*away), FramesBetween(0.5f, 1.5f)});
+                task.route.push_back({Ref<SceneObject>(*away), trigger
+                                                                   ? FramesBetween(0.2f, 0.7f)
+                                                                   : FramesBetween(0.5f, 1.5f)});
                 task.route.push_back({Ref<SceneObject>(*goal), 0});
             }
         }
@@ -524,9 +538,6 @@ void ExploreBot::Walk(Task& task)
     if (task.stalls >= kStallLimit || task.total >= kWalkLimitFrames)
     {
         task.failed = true;
-        if (std::getenv("EH_EXPLORE_DEBUG"))
-            std::fprintf(stderr, "gave up walking to %s at %llu feet %.2f %.2f %.2f\n",
-                         goal->Path().c_str(), (unsigned long long)frame_, feet.x, feet.y, feet.z);
         SetSticks(glm::vec2(0.0f), glm::vec2(0.0f));
         task.stage = Stage::Done;
         return;
@@ -591,6 +602,10 @@ void ExploreBot::AwaitChoice(Task& task)
         return;
     }
     SceneObject* panel = ChoicePanel();
+    if (panel && task.target && (FindAnswerButton(*panel, true) || FindAnswerButton(*panel, false)))
+    {
+        offered_.insert(task.target->Path());
+    }
     if (task.answer && panel && task.target)
     {
         const std::string object = task.target->Path();

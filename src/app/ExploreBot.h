@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -62,6 +63,8 @@ public:
     size_t SweepFirstStep() const { return sweepFirstStep_; }
     /// The answers that took, in order: object path, right.
     const std::vector<std::pair<std::string, bool>>& Answers() const { return answers_; }
+    /// The objects whose choice showed while the bot pointed at them.
+    const std::set<std::string>& Offered() const { return offered_; }
 
 private:
     enum class Mode
@@ -179,6 +182,7 @@ private:
     glm::vec2 lookApplied_{0.0f};
     Script recorded_;
     std::vector<std::pair<std::string, bool>> answers_;
+    std::set<std::string> offered_;
 };
 
 } // namespace eh::app

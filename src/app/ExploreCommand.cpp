@@ -28,7 +28,7 @@ namespace
 constexpr long long kDefaultRuns = 200;
 constexpr double kDefaultStuckSeconds = 20.0;
 constexpr long long kDefaultShrinks = 3;
-constexpr int kShrinkReplays = 80;
+constexpr int kShrinkReplays = 150;
 /// A replayed input is given this long after its last step to show itself stuck again.
 constexpr double kReplaySlackSeconds = 150.0;
 
@@ -48,6 +48,7 @@ struct LevelTally
 {
     std::map<RunEnding, int> endings;
     AnswerCounts answers;
+    std::map<std::string, int> offered; ///< runs in which the object's choice showed
     std::set<std::pair<int, int>> states;
     std::vector<std::string> objects;
     uint64_t frames = 0;
@@ -118,6 +119,8 @@ void Tally(LevelTally& tally, const ExploreRunResult& result)
         auto& counts = tally.answers[object];
         ++(right ? counts.first : counts.second);
     }
+    for (const std::string& object : result.offered)
+        ++tally.offered[object];
     tally.states.insert(result.states.begin(), result.states.end());
     if (tally.objects.empty())
     {
@@ -138,22 +141,32 @@ void ReportLevel(int level, long long runs, const LevelTally& tally, double wall
         << " stuck=" << count(RunEnding::Stuck) << " unfinished=" << count(RunEnding::Unfinished)
         << " game_seconds=" << Seconds(tally.frames) << " wall_seconds=" << wallSeconds << "\n";
     std::vector<std::string> untaken;
+    std::vector<std::string> unoffered;
     for (const std::string& object : tally.objects)
     {
         const auto found = tally.answers.find(object);
         const std::pair<int, int> counts =
             found == tally.answers.end() ? std::pair<int, int>{} : found->second;
-        out << "  answer " << object << " right=" << counts.first << " wrong=" << counts.second
-            << "\n";
-        if (counts.first == 0)
+        const auto shown = tally.offered.find(object);
+        const int offered = shown == tally.offered.end() ? 0 : shown->second;
+        out << "  answer " << object << " offered=" << offered << " right=" << counts.first
+            << " wrong=" << counts.second << "\n";
+        if (offered == 0)
+            unoffered.push_back(object);
+        if (offered > 0 && counts.first == 0)
             untaken.push_back(object + ":right");
-        if (counts.second == 0)
+        if (offered > 0 && counts.second == 0)
             untaken.push_back(object + ":wrong");
     }
-    out << "  untaken";
-    for (const std::string& answer : untaken)
-        out << " " << answer;
-    out << (untaken.empty() ? " none\n" : "\n");
+    const auto list = [&](const char* name, const std::vector<std::string>& items)
+    {
+        out << "  " << name;
+        for (const std::string& item : items)
+            out << " " << item;
+        out << (items.empty() ? " none\n" : "\n");
+    };
+    list("untaken", untaken);
+    list("never-offered", unoffered);
     out << "  states";
     for (const auto& [scenario, step] : tally.states)
         out << " " << scenario << "/" << step;

@@ -3,8 +3,10 @@
 #include "app/HeadlessRunner.h"
 #include "app/RunOutput.h"
 
+#include "level/LevelManager.h"
 #include "platform/Engine.h"
 #include "platform/scene/SceneManager.h"
+#include <cstdlib>
 
 #include <cmath>
 #include <cstdio>
@@ -37,6 +39,12 @@ std::string Why(const QuietWatch& watch, bool heldView)
     {
         why += "; the player is captured";
     }
+    char where[96];
+    std::snprintf(where, sizeof(where), "; the player %s at (%.2f, %.2f, %.2f)",
+                  level.controls ? "can walk, stands" : "cannot walk, stands",
+                  static_cast<double>(level.feet.x), static_cast<double>(level.feet.y),
+                  static_cast<double>(level.feet.z));
+    why += where;
     char enemy[96];
     std::snprintf(enemy, sizeof(enemy), "; the nearest of %d enemies stands %.2f m away",
                   level.enemies, static_cast<double>(level.enemyDistance));
@@ -128,6 +136,7 @@ ExploreRunResult PlayExploreRun(const SceneCatalog& catalog, const Settings& set
     // part.
     result.sweepFirstStep = sweptStuck ? bot.SweepFirstStep() : result.script.steps.size();
     result.answers = bot.Answers();
+    result.offered = bot.Offered();
     return result;
 }
 

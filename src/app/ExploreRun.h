@@ -45,6 +45,7 @@ struct ExploreRunResult
     Script script;             ///< every input step given, by frame: replays the run
     size_t sweepFirstStep = 0; ///< the steps from here on are the sweep that showed it stuck
     std::vector<std::pair<std::string, bool>> answers; ///< answers that took: object, right
+    std::set<std::string> offered;        ///< objects whose choice showed while pointed at
     std::set<std::pair<int, int>> states; ///< scenario registry states reached: type, step
     std::vector<std::string> objects;     ///< the level's interactable objects, by path
 };

@@ -1,16 +1,20 @@
 #include "app/ExploreWatch.h"
 
 #include "app/Autoplay.h"
+#include "app/AutoplayScene.h"
 #include "enemy/EnemyScript.h"
 #include "inventory/InventoryManager.h"
 #include "inventory/itemHolder.h"
 #include "level/LevelManager.h"
 #include "level/ScenarioManager.h"
 #include "level/UIController.h"
+#include "player/FirstPersonController.h"
+#include "player/InputController.h"
 
 #include "platform/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/ui/Widgets.h"
 
 #include <algorithm>
 
@@ -89,6 +93,14 @@ LevelSnapshot LevelReader::Read(uint64_t frame)
     snapshot.timers = engine.timers.Count();
     snapshot.choiceOpen = ChoiceOpen(*ui);
     snapshot.closeUp = CloseUpShows();
+    if (const SceneObject* player = Player())
+    {
+        const auto* controller = player->GetComponent<FirstPersonController>();
+        const InputController* input = player->GetComponent<InputController>();
+        snapshot.controls = controller && controller->IsActiveAndEnabled() && input &&
+                            Usable(input->joyStick.Get());
+        snapshot.feet = Feet(*player);
+    }
     const ScenarioManager* scenarios = ScenarioManager::_instance.Get();
     snapshot.progress = ProgressOf(*level, scenarios);
     snapshot.scenario = scenarios ? scenarios->ScenarioType : 0;

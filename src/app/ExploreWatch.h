@@ -20,6 +20,8 @@ struct LevelSnapshot
     bool paused = false;        ///< time stands still (the pause panel)
     size_t timers = 0;          ///< timed sequences and delayed calls under way
     bool enemyActive = false;   ///< an enemy moved in the last half second, or is attacking
+    bool controls = false;      ///< the player's controller is on and the movement stick shows
+    glm::vec3 feet{0.0f};       ///< where the player stands
     int enemies = 0;            ///< active enemies
     float enemyDistance = 0.0f; ///< from the player to the nearest, metres (0 without one)
     bool choiceOpen = false;    ///< the choice panel shows an answer open to a tap

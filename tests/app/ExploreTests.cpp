@@ -349,16 +349,20 @@ TEST_F(ExploreCommandTest, ReportsALevelWhoseRightAnswerNeedsAnItemNothingHandsO
         << out_.str() << err_.str();
     const std::string report = out_.str();
     EXPECT_THAT(report, HasSubstr("LEVEL 1 runs=2 wins=0 losses=0 restarts=0 stuck=2"));
-    EXPECT_THAT(report, HasSubstr("answer Door right=0 wrong=0"));
+    EXPECT_THAT(
+        report,
+        HasSubstr("answer Door offered=0 right=0 wrong=0\n  untaken none\n  never-offered Door\n"));
     EXPECT_THAT(report, HasSubstr("EXPLORE seed=1 runs=2 result=stuck"));
 
     std::smatch found;
-    ASSERT_TRUE(std::regex_search(report, found,
-                                  std::regex("STUCK level=1 seed=1 run=0 steps=(\\d+) frames=(\\d+)"
-                                             " shrunk=\\w+ why=\"nothing moves the level on; "
-                                             "scenario 1 step 0; no enemy\"\n  replay: "
-                                             "escape-house run --scenes \\S+ --start 1 --frames "
-                                             "\\d+ --script (\\S+)\n")))
+    ASSERT_TRUE(
+        std::regex_search(report, found,
+                          std::regex("STUCK level=1 seed=1 run=0 steps=(\\d+) frames=(\\d+)"
+                                     " shrunk=\\w+ why=\"nothing moves the level on; "
+                                     "scenario 1 step 0; the player can walk, stands at [^\"]+; "
+                                     "no enemy\"\n  replay: "
+                                     "escape-house run --scenes \\S+ --start 1 --frames "
+                                     "\\d+ --script (\\S+)\n")))
         << report;
     Script script;
     std::vector<SceneProblem> problems;
