@@ -3,6 +3,7 @@
 #include "app/Autoplay.h"
 #include "app/AutoplayScene.h"
 #include "app/ScriptRunner.h"
+#include "enemy/GenericObjects.h"
 #include "interaction/MoveObjectController.h"
 #include "interaction/MoveableObject.h"
 #include "inventory/InventoryManager.h"
@@ -12,6 +13,7 @@
 #include "player/InputController.h"
 
 #include "platform/Engine.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Button.h"
@@ -167,6 +169,17 @@ SceneObject* ChoicePanel()
     return panel && panel->ActiveInHierarchy() ? panel : nullptr;
 }
 
+bool HasOwnTrigger(const SceneObject& object)
+{
+    return std::ranges::any_of(object.Components(),
+                               [](const auto& component)
+                               {
+                                   const auto* collider =
+                                       dynamic_cast<const Collider*>(component.get());
+                                   return collider && collider->isTrigger && collider->IsEnabled();
+                               });
+}
+
 template <class T> void Shuffle(std::vector<T>& items, Random& random)
 {
     for (size_t i = items.size(); i > 1; --i)
@@ -182,8 +195,9 @@ std::vector<Ref<SceneObject>> TriggerZones()
     Engine::Get().Scenes().ForEachObject(
         [&](SceneObject& object)
         {
-            const auto* trigger = object.GetComponent<ObjectTrigger>();
-            if (trigger && object.ActiveInHierarchy() && ZoneBounds(object).Valid())
+            const bool reacts =
+                object.GetComponent<ObjectTrigger>() || object.GetComponent<GenericObjects>();
+            if (reacts && object.ActiveInHierarchy() && HasOwnTrigger(object))
             {
                 found.emplace_back(object);
             }

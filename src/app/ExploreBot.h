@@ -29,6 +29,9 @@ using AnswerCounts = std::map<std::string, std::pair<int, int>>;
 
 /// The running level's interactable objects that are active and have a zone, in scene order.
 std::vector<Ref<SceneObject>> Interactables();
+/// The running level's active zones that do something when the player walks in, other than the
+/// interactables' own: the close-up camera triggers and the doors and furniture that open.
+std::vector<Ref<SceneObject>> TriggerZones();
 
 /// A seeded random player for one run of a level. It plays only through input: the two sticks
 /// and finger taps, each given as a run-script step that it performs and records, so that the

@@ -19,15 +19,16 @@ const char* const kExploreUsage =
     "escape-house explore (--level N | --all) [--runs R] [--seed S] [--seconds T] [--out DIR]\n"
     "                     [--shrink K] [--scenes DIR] [--data-dir DIR] [--settings FILE]\n"
     "  Plays each level R times (default 200) with a seeded random player through the sticks\n"
-    "  and taps; a run that stays stuck for T seconds (default 20) of game time is shrunk (the\n"
-    "  first K per level, default 3) and written to DIR (default explore-stuck) as a run script.\n"
-    "  Prints the endings and the coverage per level; 1 when a run got stuck.\n";
+    "  and taps. A run that stays stuck for T seconds (default 20) of game time is written to\n"
+    "  DIR (default explore-stuck) as a run script, shrunk for the first K stuck runs of each\n"
+    "  kind per level (default 2). Prints the endings and the coverage per level; exit status 1\n"
+    "  when a run got stuck.\n";
 
 namespace
 {
 constexpr long long kDefaultRuns = 200;
 constexpr double kDefaultStuckSeconds = 20.0;
-constexpr long long kDefaultShrinks = 3;
+constexpr long long kDefaultShrinks = 2;
 constexpr int kShrinkReplays = 150;
 /// A replayed input is given this long after its last step to show itself stuck again.
 constexpr double kReplaySlackSeconds = 150.0;
@@ -52,7 +53,7 @@ struct LevelTally
     std::set<std::pair<int, int>> states;
     std::vector<std::string> objects;
     uint64_t frames = 0;
-    int shrunk = 0;
+    std::map<std::string, int> shrunk; ///< stuck runs shrunk, by kind
 };
 
 /// A different, repeatable seed for each run of each level.
@@ -122,9 +123,10 @@ void Tally(LevelTally& tally, const ExploreRunResult& result)
     for (const std::string& object : result.offered)
         ++tally.offered[object];
     tally.states.insert(result.states.begin(), result.states.end());
-    if (tally.objects.empty())
+    for (const std::string& object : result.objects)
     {
-        tally.objects = result.objects;
+        if (std::ranges::find(tally.objects, object) == tally.objects.end())
+            tally.objects.push_back(object);
     }
 }
 
@@ -190,7 +192,7 @@ bool ExploreLevel(const SceneCatalog& catalog, const Settings& settings,
         Tally(tally, result);
         if (result.ending != RunEnding::Stuck)
             continue;
-        const bool shrink = tally.shrunk++ < options.shrinks;
+        const bool shrink = tally.shrunk[result.kind]++ < options.shrinks;
         const ExploreRunResult shrunk = shrink ? Shrink(catalog, settings, config, result) : result;
         WriteStuck(options, config, run, shrunk,
                    shrunk.script.steps.size() < result.script.steps.size(), out);

@@ -8,6 +8,7 @@
 #include "platform/scene/SceneManager.h"
 #include <cstdlib>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ostream>
@@ -24,9 +25,23 @@ protected:
     int overflow(int c) override { return c; }
 };
 
+/// How often the level's interactable objects are listed, frames.
+constexpr uint64_t kObjectsEveryFrames = 30;
+
 uint64_t FramesOf(double seconds)
 {
     return static_cast<uint64_t>(std::llround(seconds / kFrameSeconds));
+}
+
+/// "close-up", "captured-enemy", "captured-no-enemy" or "quiet".
+std::string KindOf(const LevelSnapshot& level, bool heldView)
+{
+    const bool captured = level.progress.size() > 3 && level.progress[3] != 0;
+    if (heldView)
+        return "close-up";
+    if (captured)
+        return level.enemies > 0 ? "captured-enemy" : "captured-no-enemy";
+    return "quiet";
 }
 
 std::string Why(const QuietWatch& watch, bool heldView)
@@ -104,11 +119,15 @@ ExploreRunResult PlayExploreRun(const SceneCatalog& catalog, const Settings& set
         watch.Observe(snapshot, frame);
         bot.AfterFrame(frame, watch);
         result.frames = frame;
-        if (snapshot.inLevel && result.objects.empty())
+        if (snapshot.inLevel && frame % kObjectsEveryFrames == 0)
         {
+            // Objects come into the level as it goes on (a music box found under the bed).
             for (const Ref<SceneObject>& object : Interactables())
             {
-                result.objects.push_back(object->Path());
+                if (std::ranges::find(result.objects, object->Path()) == result.objects.end())
+                {
+                    result.objects.push_back(object->Path());
+                }
             }
         }
         if (snapshot.inLevel)
@@ -126,6 +145,7 @@ ExploreRunResult PlayExploreRun(const SceneCatalog& catalog, const Settings& set
             if (result.ending == RunEnding::Stuck)
             {
                 result.why = Why(watch, heldView);
+                result.kind = KindOf(watch.Last(), heldView);
                 sweptStuck = !heldView;
             }
             break;

@@ -42,6 +42,7 @@ struct ExploreRunResult
     RunEnding ending = RunEnding::Unfinished;
     uint64_t frames = 0;
     std::string why;           ///< for a stuck run: what the level looked like
+    std::string kind;          ///< for a stuck run: the kind of stuck, to tell them apart
     Script script;             ///< every input step given, by frame: replays the run
     size_t sweepFirstStep = 0; ///< the steps from here on are the sweep that showed it stuck
     std::vector<std::pair<std::string, bool>> answers; ///< answers that took: object, right
