@@ -1024,10 +1024,11 @@ def menu_scene():
     menu.comp("MenuManager", Panels=[main, select], Levelbtns=buttons,
               LockedImage="ui/level_locked", UnlockedImage="ui/level_unlocked")
 
-    ads = Node("AdsManager")
-    ads.comp("AdsManager")
+    # Analytics starts first: the advertising service reports "AdMob:Init" as it starts.
     analytics = Node("GAManager")
     analytics.comp("GAManager")
+    ads = Node("AdsManager")
+    ads.comp("AdsManager")
     social = Node("FacebookManager")
     social.comp("FacebookManager")
 
@@ -1050,7 +1051,7 @@ def menu_scene():
                                  tag="MainCamera"))
     cam.comp("Camera", fieldOfView=60.0)
     return {"layers": LAYERS, "sounds": sound_table(),
-            "objects": [node_json(n) for n in (canvas, menu, ads, analytics, social,
+            "objects": [node_json(n) for n in (canvas, menu, analytics, ads, social,
                                                backdrop_room)]}
 
 

@@ -49,7 +49,11 @@ void EnemyScript::Update()
     }
     const glm::vec3 target = Target->GetTransform().Position();
     _navMeshAgent->SetDestination(target);
-    if (glm::distance(GetTransform().Position(), target) > _stoppingDistance)
+    // The agent stops on the path left to the mesh point nearest the player, which can lie a
+    // little further than the stopping distance from the player's feet (beside furniture, or the
+    // mesh's height above the floor): an enemy that has stopped strikes from where it stands.
+    if (glm::distance(GetTransform().Position(), target) > _stoppingDistance &&
+        !_navMeshAgent->Arrived())
     {
         return;
     }

@@ -3,9 +3,12 @@
 #include "enemy/SpawnPointScript.h"
 
 #include "platform/Engine.h"
+#include "platform/render/Camera.h"
 #include "platform/scene/SceneManager.h"
 
 #include <glm/gtc/quaternion.hpp>
+
+#include <algorithm>
 
 eh::Ref<EnemySpawner> EnemySpawner::_instance;
 
@@ -28,15 +31,46 @@ void EnemySpawner::Start()
 
 void EnemySpawner::SpawnEnemy()
 {
-    const eh::SceneObject& self = Object();
-    for (int i = 0; i < self.ChildCount(); ++i)
+    eh::SceneObject* point = FirstUnseenPoint();
+    // A capture must bring an enemy, or the level never ends: with every point in view it comes
+    // from the one farthest from the player's eyes.
+    if (!point)
     {
-        eh::SceneObject& point = self.Child(i);
-        if (!eh::Ref<SpawnPointScript>(point.GetComponent<SpawnPointScript>())->isVisible)
+        point = FarthestPointFromView();
+    }
+    if (!point)
+    {
+        return;
+    }
+    eh::Engine::Get().Scenes().Copy(*_enemyPrefab, point->GetTransform().Position(),
+                                    glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+}
+
+eh::SceneObject* EnemySpawner::FirstUnseenPoint() const
+{
+    for (const auto& point : Object().Children())
+    {
+        if (!eh::Ref<SpawnPointScript>(point->GetComponent<SpawnPointScript>())->isVisible)
         {
-            eh::Engine::Get().Scenes().Copy(*_enemyPrefab, point.GetTransform().Position(),
-                                            glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-            return;
+            return point.get();
         }
     }
+    return nullptr;
+}
+
+eh::SceneObject* EnemySpawner::FarthestPointFromView() const
+{
+    const auto& points = Object().Children();
+    if (points.empty())
+    {
+        return nullptr;
+    }
+    const glm::vec3 eyes =
+        eh::Ref<eh::Camera>(eh::Engine::Get().Scenes().MainCamera())->GetTransform().Position();
+    const auto farther = [&eyes](const auto& a, const auto& b)
+    {
+        return glm::distance(a->GetTransform().Position(), eyes) <
+               glm::distance(b->GetTransform().Position(), eyes);
+    };
+    return std::max_element(points.begin(), points.end(), farther)->get();
 }

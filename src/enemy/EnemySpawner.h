@@ -17,7 +17,8 @@ public:
     void Wake() override;
     void Start() override;
 
-    /// Creates one enemy at the first spawn point the camera does not see; none when all are seen.
+    /// Creates one enemy at the first spawn point the camera does not see; when it sees them all,
+    /// at the one farthest from the camera. None without spawn points.
     void SpawnEnemy();
 
     using Self = EnemySpawner;
@@ -26,4 +27,8 @@ public:
         t.FIELD(_enemyPrefab).Required().FIELD(enemySpawnPoints);
         t.OP(SpawnEnemy);
     }
+
+private:
+    eh::SceneObject* FirstUnseenPoint() const;
+    eh::SceneObject* FarthestPointFromView() const;
 };

@@ -23,6 +23,9 @@ constexpr float kDotHighlightScale = 0.4f;
 const glm::vec4 kDotRestColor{1.0f, 1.0f, 1.0f, 1.0f};
 const glm::vec4 kDotHighlightColor{0.0f, 1.0f, 0.0f, 1.0f};
 constexpr int kMaxParentComparisons = 6;
+/// The choice panel's children that carry the two answers (child 0 is the question).
+constexpr int kFirstAnswerChild = 1;
+constexpr int kSecondAnswerChild = 2;
 } // namespace
 
 void MoveObjectController::Describe(eh::TypeBuilder<Self>& t)
@@ -297,8 +300,8 @@ void MoveObjectController::OfferChoice(bool rightFirst)
 
 void MoveObjectController::ApplyLayout(bool rightFirst)
 {
-    BindButton(1, rightFirst);
-    BindButton(2, !rightFirst);
+    BindButton(kFirstAnswerChild, rightFirst);
+    BindButton(kSecondAnswerChild, !rightFirst);
 }
 
 void MoveObjectController::BindButton(int childIndex, bool right)
@@ -333,15 +336,21 @@ void MoveObjectController::BindButton(int childIndex, bool right)
 
 void MoveObjectController::CloseChoiceButtons()
 {
-    // Closing must not fail an outcome that runs without a panel (the door with the key).
+    // Closing must not fail an outcome that runs without a panel (the door with the key). Only
+    // the two answers close: a layout opens no other button again, so any other button the scene
+    // puts on the panel must stay usable.
     eh::SceneObject* options = panel.Get();
     if (!options)
     {
         return;
     }
-    for (const auto& child : options->Children())
+    for (int child : {kFirstAnswerChild, kSecondAnswerChild})
     {
-        if (eh::Button* button = child->GetComponent<eh::Button>())
+        if (child >= options->ChildCount())
+        {
+            continue;
+        }
+        if (eh::Button* button = options->Child(child).GetComponent<eh::Button>())
         {
             button->interactable = false;
         }

@@ -156,6 +156,12 @@ void LevelManager::makeCardChild()
 
 void LevelManager::CuboardCamFun()
 {
+    // Only one close-up at a time: a second copy would take the slot, and the first one, never
+    // sent back, would stay on the player's view for the rest of the level.
+    if (InstCuboardCamObj)
+    {
+        return;
+    }
     eh::SceneObject& copy = Scenes().Copy(*CuboardCam, glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
     InstCuboardCamObj = copy;
     copy.SetParent(&*FpsPlayer, true);

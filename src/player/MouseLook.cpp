@@ -89,8 +89,10 @@ glm::quat MouseLook::ClampRotationAroundXAxis(glm::quat q) const
     q.y /= q.w;
     q.z /= q.w;
     q.w = 1.0f;
-    float angleX = 114.59156f * std::atan(q.x);
-    angleX = eh::math::Clamp(angleX, MinimumX, MaximumX);
+    // The limits count positive angles downward (MaximumX bounds looking down); in our frame a
+    // positive angle about the right axis tilts up, so the angle is clamped with its sign turned.
+    const float angleDown = -114.59156f * std::atan(q.x);
+    const float angleX = -eh::math::Clamp(angleDown, MinimumX, MaximumX);
     q.x = std::tan(0.008726646f * angleX);
     return glm::normalize(q);
 }

@@ -13,6 +13,8 @@ struct MouseLook
     float XSensitivity = 2.0f;
     float YSensitivity = 2.0f;
     bool clampVerticalRotation = true;
+    /// Pitch limits in degrees, positive downward: -MinimumX is the most the view looks up,
+    /// MaximumX the most it looks down.
     float MinimumX = -90.0f;
     float MaximumX = 90.0f;
     bool smooth = false;

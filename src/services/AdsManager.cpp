@@ -249,9 +249,9 @@ void AdsManager::InterstitialFailed()
 
 void AdsManager::InterstitialLoadFailed()
 {
+    // Only reported: nothing pauses the game for an advertisement, so a time scale of 0 here is
+    // the player's own pause, which must hold.
     Analytics().NewDesignEvent("iAd:NoInventory");
-    // Resume a game paused for the advertisement; time belongs to the main thread.
-    eh::AdsLibrary::Get().RunOnMainThread([] { eh::GameTime().timeScale = 1.0f; });
 }
 
 void AdsManager::InterstitialClosed()

@@ -38,6 +38,9 @@ public:
     void PlayChairSound();
     void PlaySound(int i);
 
+    /// The choice outcomes play entries 1, 2 and 5 of `Sounds`.
+    static constexpr int kSoundsNeeded = 6;
+
     using Self = AudioManager;
     static void Describe(eh::TypeBuilder<Self>& t)
     {
@@ -51,7 +54,8 @@ public:
             .FIELD(AlarmSound)
             .FIELD(FireExtingusher)
             .FIELD(ChairSound)
-            .FIELD(Sounds);
+            .FIELD(Sounds)
+            .MinCount(kSoundsNeeded);
         t.OP(playCuboardOpenSound)
             .OP(playLockerSound)
             .OP(playKeyFoundSound)

@@ -17,5 +17,8 @@ public:
     void Wake() override;
 
     using Self = EffectManager;
-    static void Describe(eh::TypeBuilder<Self>& t) { t.FIELD(EffectList); }
+    /// The magazine throw switches entries 0 and 1; a falling bulb copies entry 0.
+    static constexpr int kEffectsNeeded = 2;
+
+    static void Describe(eh::TypeBuilder<Self>& t) { t.FIELD(EffectList).MinCount(kEffectsNeeded); }
 };

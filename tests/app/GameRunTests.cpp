@@ -6,6 +6,9 @@
 
 #include "GameTypes.h"
 #include "platform/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/libs/AnalyticsLibrary.h"
+#include "platform/libs/Libraries.h"
 #include "platform/scene/SceneCatalog.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Joystick.h"
@@ -46,6 +49,17 @@ protected:
         std::ostringstream out, err;
         EXPECT_EQ(app::RunCommand(args, out, err), 0) << err.str();
         return out.str();
+    }
+
+    /// Sets `engine` up with the game's scenes, settings and store as `run` does; loads nothing.
+    void PrepareShippedGame(Engine& engine)
+    {
+        std::vector<SceneProblem> problems;
+        const auto catalog = SceneCatalog::Read(app::DefaultScenesFolder(), problems);
+        ASSERT_TRUE(catalog.has_value());
+        SettingsSources sources;
+        sources.dataDir = folder_ / "data";
+        app::PrepareGame(engine, *catalog, LoadSettings(sources), nullptr);
     }
 
     /// The game time of the first output line containing `text`, or -1.
@@ -104,15 +118,55 @@ TEST_F(GameRunTest, ACaptureReleasesTheEnemyAndLosesTheLevel)
     EXPECT_LT(lost, 15.0);
 }
 
+TEST_F(GameRunTest, AnalyticsHasStartedWhenTheAdvertisingServiceReportsItsStart)
+{
+    ResetLibraries();
+    Engine engine;
+    PrepareShippedGame(engine);
+    int adsStarts = 0;
+    bool analyticsStarted = false;
+    const int sink = Log::AddSink(
+        [&](LogKind, std::string_view text)
+        {
+            if (text == "ZQ >> Init Ads Manager")
+            {
+                ++adsStarts;
+                analyticsStarted = AnalyticsLibrary::Get().IsInitialized();
+            }
+        });
+    ASSERT_TRUE(engine.Scenes().LoadSceneNow(0));
+    engine.Frame(1.0f / 60.0f);
+    Log::RemoveSink(sink);
+
+    ASSERT_EQ(adsStarts, 1);
+    EXPECT_TRUE(analyticsStarted) << "\"AdMob:Init\" would reach a library not yet started";
+}
+
+TEST_F(GameRunTest, TheReadmesSampleOutputIsWhatItsCommandPrints)
+{
+    std::ifstream file(app::DefaultScenesFolder().parent_path() / "README.md");
+    std::stringstream text;
+    text << file.rdbuf();
+    std::smatch sample;
+    const std::string readme = text.str();
+    ASSERT_TRUE(std::regex_search(readme, sample,
+                                  std::regex("`\\./play run ([^`]*)` prints:\n\n```\n([^`]*)```")))
+        << "the README's sample of `run`";
+
+    std::vector<std::string> args;
+    std::istringstream words(sample[1].str());
+    for (std::string word; words >> word;)
+        args.push_back(word);
+    args.insert(args.end(), {"--data-dir", (folder_ / "data").string()});
+    std::ostringstream out, err;
+    ASSERT_EQ(app::RunCommand(args, out, err), 0) << err.str();
+    EXPECT_EQ(out.str(), sample[2].str());
+}
+
 TEST_F(GameRunTest, TheMovementStickWalksThePlayerAtWalkingSpeed)
 {
     Engine engine;
-    std::vector<SceneProblem> problems;
-    const auto catalog = SceneCatalog::Read(app::DefaultScenesFolder(), problems);
-    ASSERT_TRUE(catalog.has_value());
-    SettingsSources sources;
-    sources.dataDir = folder_ / "data";
-    app::PrepareGame(engine, *catalog, LoadSettings(sources), nullptr);
+    PrepareShippedGame(engine);
     ASSERT_TRUE(engine.Scenes().LoadSceneNow(0));
     for (uint64_t frame = 0; frame < app::kServiceFrames; ++frame)
         engine.Frame(1.0f / 60.0f);

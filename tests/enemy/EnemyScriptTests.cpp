@@ -10,6 +10,7 @@
 #include "platform/scene/Registry.h"
 
 #include <glm/glm.hpp>
+#include <string>
 
 using namespace eh;
 using namespace eh::test;
@@ -24,10 +25,15 @@ protected:
     EnemyScriptTest()
     {
         RegisterAllTypes(); // "startMoving" is a delayed call by name
-        SceneObject& floor = Spawn("Floor");
-        floor.GetTransform().SetPosition({0.0f, -0.5f, 0.0f});
-        floor.AddComponent<BoxCollider>().size = {30.0f, 1.0f, 30.0f};
+        AddBox("Floor", {0.0f, -0.5f, 0.0f}, {30.0f, 1.0f, 30.0f});
         GetEngine().Nav().Build(World());
+    }
+
+    void AddBox(const std::string& name, glm::vec3 centre, glm::vec3 size)
+    {
+        SceneObject& box = Spawn(name);
+        box.GetTransform().SetPosition(centre);
+        box.AddComponent<BoxCollider>().size = size;
     }
 
     EnemyScript& SpawnEnemy(float distance, float speed, float stoppingDistance)
@@ -99,6 +105,24 @@ INSTANTIATE_TEST_SUITE_P(Distances, EnemyAttackRange,
                          ::testing::Values(RangeCase{"AtTheStoppingDistance", 2.0f, true},
                                            RangeCase{"JustOutside", 2.01f, false}),
                          [](const auto& info) { return info.param.name; });
+
+TEST_F(EnemyScriptTest, StrikesAPlayerStandingAgainstFurniture)
+{
+    // A cabinet 0.1 m behind the player, who faces the enemy: the mesh keeps the agent radius away
+    // from it, so the path ends short of the player's feet and the agent stops further than its
+    // stopping distance from them.
+    AddBox("Cabinet", {0.0f, 0.5f, 1.1f}, {2.0f, 1.0f, 2.0f});
+    GetEngine().Nav().Build(World());
+    SpawnEnemy(8.0f, 3.0f, 1.3f);
+
+    StepSeconds(6.0f);
+
+    ASSERT_TRUE(agent->Arrived());
+    EXPECT_GT(glm::distance(enemy->GetTransform().Position(), player.GetTransform().Position()),
+              1.3f);
+    EXPECT_TRUE(animator->GetBool("isAttacking"));
+    EXPECT_FALSE(ownSound->IsEnabled());
+}
 
 TEST_F(EnemyScriptTest, AttackAnimationEventEndsTheLevel)
 {

@@ -55,10 +55,21 @@ TEST_F(EnemySpawnerTest, SpawnsAtTheFirstPointTheCameraDoesNotSee)
     EXPECT_EQ(enemies[0]->Parent(), nullptr);
 }
 
-TEST_F(EnemySpawnerTest, EverySpawnPointSeenSpawnsNothing)
+TEST_F(EnemySpawnerTest, EverySpawnPointSeenSpawnsAtTheFarthest)
 {
-    AddPoint("A", {0, 0, -5});
-    AddPoint("Side", {3, 0, 0});
+    AddPoint("Ahead", {0, 0, -5});
+    AddPoint("FarSide", {9, 0, 0});
+    AddPoint("Near", {0, 0, -2});
+    Step();
+    spawner.SpawnEnemy();
+    const auto enemies = Enemies();
+    ASSERT_EQ(enemies.size(), 1u);
+    EXPECT_EQ(enemies[0]->GetTransform().Position(), glm::vec3(9, 0, 0));
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(EnemySpawnerTest, NoSpawnPointsSpawnsNothing)
+{
     Step();
     spawner.SpawnEnemy();
     EXPECT_TRUE(Enemies().empty());

@@ -566,6 +566,21 @@ TEST_F(ChoiceTest, APressTakesEffectOnceUntilAChoiceIsOfferedAgain)
     EXPECT_TRUE(level->isPlayerCaptured);
 }
 
+TEST_F(ChoiceTest, AnAnswerLeavesTheOtherButtonsOfThePanelUsable)
+{
+    // A hint button after the two answers: touches reach only an interactable button.
+    eh::Button& hint = panel->AddChild("Hint").AddComponent<eh::Button>();
+    auto& chair = AddInteractable(Kind::Chair, {0, 0, -1}, "Chair");
+    Step();
+    chair.GenericFunc();
+    panel->SetActive(true);
+
+    chair.RightOption();
+    EXPECT_FALSE(PanelButton(1).interactable);
+    EXPECT_FALSE(PanelButton(2).interactable);
+    EXPECT_TRUE(hint.interactable);
+}
+
 TEST_F(ChoiceTest, ADirectRightOptionAlsoClosesThePanelButtons)
 {
     auto& door = AddInteractable(Kind::Door);

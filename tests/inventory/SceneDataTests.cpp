@@ -2,9 +2,9 @@
 
 #include "GameTypes.h"
 #include "inventory/ItemEntity.h"
-#include "platform/scene/SceneChecker.h"
 #include "platform/scene/SceneFile.h"
 #include "support/EngineFixture.h"
+#include "support/SceneCheck.h"
 
 #include <gmock/gmock.h>
 
@@ -43,20 +43,13 @@ TEST_F(InventorySceneTest, ItemsOfOneKindReferToOneAssetAmongTheTemplates)
 
 TEST_F(InventorySceneTest, CheckerReportsSlotsThatCannotHoldAnItemAndItemsWithoutAnAsset)
 {
-    const SceneData data = ReadSceneText(R"({"objects": [
+    const std::vector<std::string> lines = CheckSceneText(R"({"objects": [
         {"name": "Plain"},
         {"name": "Slot", "components": [{"component": "itemHolder"}]},
         {"name": "Bar", "components": [{"component": "InventoryManager",
                                         "InventoryHoldingItems": ["Slot", "Plain", null]}]},
         {"name": "Book", "components": [{"component": "ItemEntity"}]}]})",
-                                         "bar.json");
-    ASSERT_TRUE(data.Ok()) << data.problems.front().Text();
-    std::vector<SceneProblem> problems;
-    CheckSceneData(data, problems);
-
-    std::vector<std::string> lines;
-    for (const SceneProblem& problem : problems)
-        lines.push_back(problem.Text());
+                                                          "bar.json");
     EXPECT_THAT(
         lines,
         UnorderedElementsAre(

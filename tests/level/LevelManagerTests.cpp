@@ -13,6 +13,7 @@
 #include "player/InputController.h"
 
 #include <glm/glm.hpp>
+#include <initializer_list>
 
 namespace
 {
@@ -43,15 +44,18 @@ protected:
     bool ControlsDisabled() const { return !fps->IsEnabled() && !input->IsEnabled(); }
 
     /// A spawner with one spawn point at `where` and an enemy template tagged "Enemy".
-    void AddSpawner(glm::vec3 where)
+    void AddSpawner(std::initializer_list<glm::vec3> points)
     {
         eh::SceneObject& enemy = GetEngine().Scenes().Templates().CreateObject("Enemy");
         enemy.tag = "Enemy";
         eh::SceneObject& spawner = Spawn("Spawner");
         spawner.AddComponent<EnemySpawner>()._enemyPrefab = enemy;
-        eh::SceneObject& point = spawner.AddChild("Point");
-        point.GetTransform().SetPosition(where);
-        point.AddComponent<SpawnPointScript>();
+        for (glm::vec3 where : points)
+        {
+            eh::SceneObject& point = spawner.AddChild("Point");
+            point.GetTransform().SetPosition(where);
+            point.AddComponent<SpawnPointScript>();
+        }
         Step(1);
     }
 
@@ -117,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Items, SelectedItem,
 
 TEST_F(LevelManagerTest, CapturedWithNoEnemyOnlyRetriesTheSearch)
 {
-    AddSpawner({0.0f, 0.0f, -5.0f}); // in front of the camera: seen, so no enemy
+    AddSpawner({}); // no spawn points, so no enemy
     level->TimeToLook = 2.0f;
     level->WrongOptionSelected();
     EXPECT_TRUE(level->isPlayerCaptured);
@@ -141,7 +145,7 @@ TEST_F(LevelManagerTest, CapturedWithNoEnemyOnlyRetriesTheSearch)
 TEST_F(LevelManagerTest, CapturedPlayerTurnsToTheEnemyAtCameraHeightOnceTimeToLookRunsOut)
 {
     const glm::vec3 behind{10.0f, 0.5f, 5.0f};
-    AddSpawner(behind);
+    AddSpawner({behind});
     const glm::vec3 forwardBefore = PlayerTransform().Forward();
     level->TimeToLook = 2.0f;
     level->WrongOptionSelected();

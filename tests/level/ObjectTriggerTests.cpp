@@ -45,7 +45,7 @@ TEST_F(ObjectTriggerTest, StartsNothingWhileTheLevelPlaysSequenceOne)
     EXPECT_EQ(CameraCopies(), 0);
 }
 
-TEST_F(ObjectTriggerTest, EveryPlayerEntryInSequenceTwoMakesANewCameraCopy)
+TEST_F(ObjectTriggerTest, PlayerEntryInSequenceTwoMakesOneCameraCopyAtATime)
 {
     level->SequnceToPlay = 2;
     eh::Collider& body = ColliderTagged("Player");
@@ -54,8 +54,17 @@ TEST_F(ObjectTriggerTest, EveryPlayerEntryInSequenceTwoMakesANewCameraCopy)
 
     trigger->OnTriggerEnter(body);
     trigger->OnTriggerEnter(body);
+    EXPECT_EQ(CameraCopies(), 1);
 
-    EXPECT_EQ(CameraCopies(), 2);
+    // Sent back, the copy is gone a second later; the next entry makes a new one.
+    level->MoveCuboardCamBack();
+    StepSeconds(0.5f);
+    trigger->OnTriggerEnter(body);
+    EXPECT_EQ(CameraCopies(), 1);
+    StepSeconds(0.6f);
+    EXPECT_EQ(CameraCopies(), 0);
+    trigger->OnTriggerEnter(body);
+    EXPECT_EQ(CameraCopies(), 1);
 }
 
 } // namespace

@@ -51,6 +51,8 @@ struct PitchCase
     float stickY;
     int seconds;
     float expectedPitch;
+    float minimumX = -90.0f; ///< limits in the look's own sense: positive angles look down
+    float maximumX = 90.0f;
 };
 
 class MouseLookPitch : public MouseLookTest, public ::testing::WithParamInterface<PitchCase>
@@ -60,16 +62,20 @@ class MouseLookPitch : public MouseLookTest, public ::testing::WithParamInterfac
 TEST_P(MouseLookPitch, StickUpLooksUpAndStopsAtTheLimit)
 {
     const PitchCase& c = GetParam();
+    look.MinimumX = c.minimumX;
+    look.MaximumX = c.maximumX;
     Look({0.0f, c.stickY}, c.seconds);
     EXPECT_NEAR(PitchOf(camera.GetTransform().LocalRotation()), c.expectedPitch, 0.05f);
     EXPECT_NEAR(PitchOf(character.GetTransform().LocalRotation()), 0.0f, 1e-4f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pitch, MouseLookPitch,
-                         ::testing::Values(PitchCase{"OneSecondUp", 1.0f, 1, 50.0f},
-                                           PitchCase{"HeldUp", 1.0f, 3, 90.0f},
-                                           PitchCase{"HeldDown", -1.0f, 3, -90.0f}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Pitch, MouseLookPitch,
+    ::testing::Values(PitchCase{"OneSecondUp", 1.0f, 1, 50.0f}, PitchCase{"HeldUp", 1.0f, 3, 90.0f},
+                      PitchCase{"HeldDown", -1.0f, 3, -90.0f},
+                      PitchCase{"UnevenUpStopsAtMinusMinimum", 1.0f, 3, 20.0f, -20.0f, 60.0f},
+                      PitchCase{"UnevenDownStopsAtMaximum", -1.0f, 3, -60.0f, -20.0f, 60.0f}),
+    [](const auto& info) { return info.param.name; });
 
 TEST_F(MouseLookTest, PitchHeldAtTheLimitDoesNotWindUp)
 {

@@ -184,20 +184,48 @@ TEST_F(ServicesTest, ShowFailuresAreReportedAndEndTheEpisode)
     EXPECT_FALSE(Ads().isAdFailed);
 }
 
-TEST_F(ServicesTest, FullScreenLoadFailureResumesTimeOnTheMainThread)
+TEST_F(ServicesTest, FullScreenLoadFailureLeavesThePlayersPauseAlone)
 {
     adsBehaviour.forceNoFill = true;
     StartGame();
     Seconds(2.0f);
-    GameTime().timeScale = 0.0f;
+    GameTime().timeScale = 0.0f; // the pause button
 
     Ads().RequestInterstitial();
     AdsLibrary::Get().AdvanceClock(1.1);
     EXPECT_TRUE(Contains("iAd:NoInventory"));
-    EXPECT_EQ(GameTime().timeScale, 0.0f) << "the library's thread leaves the time scale alone";
-    Step();
-    EXPECT_EQ(GameTime().timeScale, 1.0f);
+    Frame(3);
+    EXPECT_EQ(GameTime().timeScale, 0.0f);
     EXPECT_FALSE(Contains("Rewarde User via update"));
+}
+
+TEST_F(ServicesTest, SecondShowInTheSameFrameFindsNothingLoadedInsteadOfFailing)
+{
+    struct Case
+    {
+        const char* kind;
+        void (AdsManager::*show)();
+        const char* prefix;
+    };
+    const Case cases[] = {{"full-screen", &AdsManager::showInstertitial, "iAd:"},
+                          {"rewarded", &AdsManager::showRewardVideoAds, "rAd:"}};
+    StartReady();
+    Ads().RequestInterstitial();
+    Seconds(1.1f);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.kind);
+        const std::string prefix = c.prefix;
+        ClearJournal();
+        (Ads().*c.show)();
+        (Ads().*c.show)();
+        Frame();
+        EXPECT_EQ(Count(prefix + "Open"), 1);
+        EXPECT_EQ(Count(prefix + "Request"), 1) << "the second show asks for the next one";
+        EXPECT_EQ(Count(prefix + "Failed"), 0);
+        Seconds(6.0f); // the first one runs to its end
+        EXPECT_EQ(Count(prefix + "Displayed"), 1);
+    }
 }
 
 TEST_F(ServicesTest, SeveralEndsBetweenTwoFramesCollapseIntoOneHandOff)

@@ -5,7 +5,9 @@
 #include "platform/scene/Registry.h"
 #include "services/EffectManager.h"
 #include "support/EngineFixture.h"
+#include "support/SceneCheck.h"
 
+#include <gmock/gmock.h>
 #include <string>
 #include <vector>
 
@@ -100,6 +102,40 @@ TEST_F(RegistryTest, MissingSoundsEndTheCallerAndPlayNothing)
 
     EXPECT_TRUE(Played().empty());
     EXPECT_EQ(Errors().size(), 2u);
+}
+
+/// `count` references to the object `name`, as a scene list.
+std::string ListOf(const std::string& name, int count)
+{
+    std::string list;
+    for (int i = 0; i < count; ++i)
+        list += (i ? ", \"" : "\"") + name + "\"";
+    return "[" + list + "]";
+}
+
+/// The checker's findings for a level with `sounds` numbered sounds and `effects` effects.
+std::vector<std::string> RegistryProblems(int sounds, int effects)
+{
+    return CheckSceneText(
+        R"({"objects": [
+            {"name": "Sound", "components": [{"component": "AudioSource"}]},
+            {"name": "Effect"},
+            {"name": "Audio", "components": [{"component": "AudioManager", "Sounds": )" +
+            ListOf("Sound", sounds) + R"(}]},
+            {"name": "Effects", "components": [{"component": "EffectManager", "EffectList": )" +
+            ListOf("Effect", effects) + "}]}]}",
+        "level.json");
+}
+
+TEST_F(RegistryTest, CheckerWantsTheEntriesTheGamePlaysByIndex)
+{
+    EXPECT_THAT(
+        RegistryProblems(2, 0),
+        ::testing::UnorderedElementsAre(
+            "level.json: Audio: AudioManager.Sounds: has 2 entries, needs at least 6 entries",
+            "level.json: Effects: EffectManager.EffectList: has 0 entries, needs at least "
+            "2 entries"));
+    EXPECT_THAT(RegistryProblems(6, 2), ::testing::IsEmpty());
 }
 
 } // namespace

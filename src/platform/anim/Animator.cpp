@@ -125,6 +125,10 @@ void Animator::Describe(TypeBuilder<Self>& t)
                     if (!std::is_sorted(track.times.begin(), track.times.end()))
                         report.Problem("clips", "clip '" + clip.name + "' track '" + track.path +
                                                     "' has times out of order");
+                    // Such a track animates nothing, silently until the clip plays.
+                    if (!track.path.empty() && !animator.Object().Find(track.path))
+                        report.Problem("clips", "clip '" + clip.name + "' track '" + track.path +
+                                                    "' names no object below the animator");
                 }
             }
         });

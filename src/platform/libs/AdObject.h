@@ -47,7 +47,8 @@ struct AdReward
 /// thread and return at once; their outcome arrives as events.
 ///
 /// Life of a slot: empty → loading (Load) → loaded (`loaded` event) → showing (Show; `opening`)
-/// → empty again (`closed`). A failed load leaves it as it was; a failed show empties it.
+/// → empty again (`closed`). A failed load leaves it as it was; Show empties it at once, so a
+/// second Show before the first is on screen finds nothing loaded.
 class AdObject : public std::enable_shared_from_this<AdObject>
 {
 public:
@@ -58,7 +59,7 @@ public:
     /// Asks the network for an advertisement; `loaded` or `failedToLoad` follows after the load
     /// latency. Loading while one is loaded fetches again; the loaded one stays until shown.
     void Load(const AdRequest& request);
-    /// True once `loaded` has been raised, until the advertisement is shown.
+    /// True once `loaded` has been raised, until Show is called.
     bool IsLoaded() const { return loaded_.load(); }
     /// Puts the loaded advertisement on screen: `opening`, then `closed` when it ends (rewarded:
     /// `userEarnedReward` first when watched to its end and the reward is earned). Without a loaded

@@ -188,28 +188,30 @@ void AdsLibrary::CompleteLoad(const std::shared_ptr<AdObject>& ad)
 
 void AdsLibrary::Show(std::shared_ptr<AdObject> ad)
 {
+    // Shown or failed, the advertisement is used up from the call on: a second show before the
+    // worker takes the first must find nothing loaded.
+    bool wasLoaded = false;
+    {
+        std::lock_guard lock(mutex_);
+        wasLoaded = ad->loaded_.exchange(false);
+    }
     worker_.Start();
-    worker_.Schedule(0.0, [this, ad = std::move(ad)] { BeginShow(ad); });
+    worker_.Schedule(0.0, [this, ad = std::move(ad), wasLoaded] { BeginShow(ad, wasLoaded); });
 }
 
-void AdsLibrary::BeginShow(const std::shared_ptr<AdObject>& ad)
+void AdsLibrary::BeginShow(const std::shared_ptr<AdObject>& ad, bool wasLoaded)
 {
     if (ad->IsDestroyed())
         return;
     std::optional<AdError> error;
     {
         std::lock_guard lock(mutex_);
-        if (!ad->loaded_)
+        if (!wasLoaded)
             error = AdError{AdErrorCode::NotLoaded, "no advertisement is loaded"};
         else if (onScreen_)
             error = AdError{AdErrorCode::AnotherAdShowing, "another advertisement is on screen"};
-        else
-        {
-            // Shown or failed, this advertisement is used up.
-            ad->loaded_ = false;
-            if (behaviour_.showFails)
-                error = AdError{AdErrorCode::ShowFailed, "the advertisement could not be shown"};
-        }
+        else if (behaviour_.showFails)
+            error = AdError{AdErrorCode::ShowFailed, "the advertisement could not be shown"};
         if (!error)
             PutOnScreenLocked(ad);
     }

@@ -130,7 +130,7 @@ private:
     void NoteCreated();
 
     void CompleteLoad(const std::shared_ptr<AdObject>& ad);
-    void BeginShow(const std::shared_ptr<AdObject>& ad);
+    void BeginShow(const std::shared_ptr<AdObject>& ad, bool wasLoaded);
     void CountdownOver(std::uint64_t episode, std::uint64_t countdown);
     void FinishShow(std::uint64_t episode);
     void PutOnScreenLocked(const std::shared_ptr<AdObject>& ad);

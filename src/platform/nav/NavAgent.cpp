@@ -4,6 +4,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/nav/NavWorld.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace eh
@@ -49,6 +50,18 @@ float NavAgent::RemainingDistance() const
     return distance;
 }
 
+bool NavAgent::Arrived() const
+{
+    // next_ is 0 until a plan succeeds and counts up from 1 as corners are passed.
+    return hasDestination_ && !needsPlan_ && next_ > 0 &&
+           WithinStoppingDistance(RemainingDistance());
+}
+
+bool NavAgent::WithinStoppingDistance(float remaining) const
+{
+    return remaining <= std::max(stoppingDistance, kArrived);
+}
+
 void NavAgent::Warp(glm::vec3 position)
 {
     glm::vec3 onMesh = position;
@@ -74,7 +87,7 @@ void NavAgent::Update()
         position = transform.Position();
     }
     const float remaining = RemainingDistance();
-    if (remaining <= std::max(stoppingDistance, kArrived))
+    if (WithinStoppingDistance(remaining))
     {
         return;
     }

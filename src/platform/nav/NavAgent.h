@@ -30,6 +30,10 @@ public:
     glm::vec3 Destination() const { return destination_; }
     /// Distance left along the current path (0 without one).
     float RemainingDistance() const;
+    /// True once a path has been planned to the current destination and what is left of it is
+    /// within `stoppingDistance`: where the agent stands still. The path's end is the mesh point
+    /// nearest the destination, which may lie further from the destination itself.
+    bool Arrived() const;
     /// The corners of the current path, the first one where it was planned from.
     const std::vector<glm::vec3>& Path() const { return path_; }
     glm::vec3 Velocity() const { return velocity_; }
@@ -48,6 +52,7 @@ private:
     void Plan(glm::vec3 position);
     glm::vec3 Walk(glm::vec3 position, float distance);
     void Face(glm::vec3 direction, float dt);
+    bool WithinStoppingDistance(float remaining) const;
 
     bool hasDestination_ = false;
     bool needsPlan_ = false;

@@ -3,6 +3,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/scene/SceneFile.h"
 #include "support/EngineFixture.h"
+#include "support/SceneCheck.h"
 
 #include <gmock/gmock.h>
 
@@ -242,6 +243,30 @@ TEST_F(AnimatorTest, ASceneFileSetsUpTheWholeStateMachine)
     EXPECT_NEAR(drawer->Find("Box")->GetTransform().LocalEulerAngles().y, 45.0f, 1e-3f);
     StepSeconds(1.0f);
     EXPECT_THAT(drawer->GetComponent<EventProbe>()->calls, ElementsAre("int 9"));
+}
+
+TEST_F(AnimatorTest, CheckerReportsTracksThatNameNoObjectBelowTheAnimator)
+{
+    const auto lines = CheckSceneText(R"({
+      "objects": [{"name": "Cabinet", "components": [
+        {"component": "Animator", "clips": [{"name": "Open", "tracks": [
+          {"path": "", "times": [0], "values": [[0, 0, 0]]},
+          {"path": "Door", "times": [0], "values": [[0, 0, 0]]},
+          {"path": "Door/Knob", "times": [0], "values": [[0, 0, 0]]},
+          {"path": "Lid", "times": [0], "values": [[0, 0, 0]]},
+          {"path": "Door/Hinge", "times": [0], "values": [[0, 0, 0]]}]}]}],
+        "children": [{"name": "Door", "children": [{"name": "Knob"}]}]}],
+      "templates": [{"name": "Chest", "components": [
+        {"component": "Animator", "clips": [{"name": "Shut", "tracks": [
+          {"path": "Cabinet", "times": [0], "values": [[0, 0, 0]]}]}]}]}]})",
+                                      "cabinet.json");
+    EXPECT_THAT(lines,
+                ElementsAre("cabinet.json: Cabinet: Animator.clips: clip 'Open' track 'Lid' names "
+                            "no object below the animator",
+                            "cabinet.json: Cabinet: Animator.clips: clip 'Open' track 'Door/Hinge' "
+                            "names no object below the animator",
+                            "cabinet.json: @templates/Chest: Animator.clips: clip 'Shut' track "
+                            "'Cabinet' names no object below the animator"));
 }
 
 } // namespace

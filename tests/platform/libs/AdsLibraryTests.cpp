@@ -258,6 +258,24 @@ TEST_F(AdsLibraryTest, FailuresArriveAsEvents)
     }
 }
 
+TEST_F(AdsLibraryTest, ShowUsesTheAdvertisementUpAtOnce)
+{
+    Initialise();
+    auto ad = FullScreenAd::Create("pub/1");
+    log.Watch(ad);
+    ad->Load(AdRequest{});
+    library.AdvanceClock(1.0);
+    ASSERT_TRUE(ad->IsLoaded());
+
+    ad->Show();
+    EXPECT_FALSE(ad->IsLoaded()) << "before the library's thread has taken the show";
+    ad->Show();
+    library.AdvanceClock(0.0);
+    EXPECT_EQ(log.Take(),
+              (Events{"loaded", "opening", "failed to show: no advertisement is loaded"}));
+    EXPECT_TRUE(library.AdOnScreen());
+}
+
 TEST_F(AdsLibraryTest, OnlyOneAdvertisementIsOnScreenAtATime)
 {
     Initialise();

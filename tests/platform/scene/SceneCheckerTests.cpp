@@ -2,6 +2,7 @@
 
 #include "SceneTestTypes.h"
 #include "support/EngineFixture.h"
+#include "support/SceneCheck.h"
 
 #include <fstream>
 #include <gmock/gmock.h>
@@ -21,14 +22,7 @@ protected:
 
     static std::vector<std::string> Check(const char* json)
     {
-        const SceneData data = ReadSceneText(json, "c.json");
-        EXPECT_TRUE(data.Ok());
-        std::vector<SceneProblem> problems;
-        CheckSceneData(data, problems);
-        std::vector<std::string> lines;
-        for (const SceneProblem& problem : problems)
-            lines.push_back(problem.Text());
-        return lines;
+        return CheckSceneText(json, "c.json");
     }
 };
 
