@@ -20,6 +20,7 @@
 #include "platform/ui/Widgets.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace eh::app
 {
@@ -45,6 +46,8 @@ constexpr uint64_t kAimLimitFrames = 4 * 60;
 constexpr uint64_t kProbeSettleFrames = 60;
 /// How long a sweep keeps pointing at each part, and holds each item.
 constexpr uint64_t kSweepHoldFrames = 40;
+/// A walking player keeps the view within this many degrees of the horizon.
+constexpr float kLevelViewDegrees = 25.0f;
 /// The reachable end of a path counts as in the zone within this margin (the capsule's size).
 const glm::vec3 kZoneMargin(0.35f, 2.0f, 0.35f);
 
@@ -167,6 +170,23 @@ SceneObject* ChoicePanel()
     UIController* ui = UIController::Instance.Get();
     SceneObject* panel = ui ? ui->OptionsPanel.Get() : nullptr;
     return panel && panel->ActiveInHierarchy() ? panel : nullptr;
+}
+
+/// The camera stick that brings a view tilted far up or down back toward the horizon, as a
+/// walking player looks where they go (and some bodies cannot walk while looking at their feet).
+glm::vec2 LevelView()
+{
+    const Camera* camera = Engine::Get().Scenes().MainCamera();
+    if (!camera)
+    {
+        return glm::vec2(0.0f);
+    }
+    const float elevation = glm::degrees(std::asin(std::clamp(camera->Forward().y, -1.0f, 1.0f)));
+    if (std::abs(elevation) < kLevelViewDegrees)
+    {
+        return glm::vec2(0.0f);
+    }
+    return glm::vec2(0.0f, std::clamp(-elevation / 45.0f, -0.8f, 0.8f));
 }
 
 bool HasOwnTrigger(const SceneObject& object)
@@ -546,7 +566,7 @@ void ExploreBot::Walk(Task& task)
     }
     if (task.frames < task.wiggleUntil)
     {
-        SetSticks(task.wiggle, glm::vec2(0.0f));
+        SetSticks(task.wiggle, LevelView());
         return;
     }
     if (task.stalls >= kStallLimit || task.total >= kWalkLimitFrames)
@@ -562,7 +582,7 @@ void ExploreBot::Walk(Task& task)
     }
     if (task.frames < task.haltUntil)
     {
-        SetSticks(glm::vec2(0.0f), glm::vec2(0.0f));
+        SetSticks(glm::vec2(0.0f), LevelView());
         return;
     }
     if (!task.planned || task.frames % kReplanFrames == 0)
@@ -572,7 +592,7 @@ void ExploreBot::Walk(Task& task)
     const glm::vec2 move = task.planned
                                ? task.follower.Steer(player->GetTransform(), feet) * task.speed
                                : glm::vec2(0.0f);
-    SetSticks(move, glm::vec2(0.0f));
+    SetSticks(move, LevelView());
 }
 
 void ExploreBot::Aim(Task& task)
