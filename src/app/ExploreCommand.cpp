@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <stdexcept>
 
 namespace eh::app
 {
@@ -102,7 +103,10 @@ void WriteStuck(const ExploreOptions& options, const ExploreConfig& config, long
     const std::filesystem::path file =
         options.out / ("level" + std::to_string(config.level) + "-seed" +
                        std::to_string(options.seed) + "-run" + std::to_string(run) + ".json");
-    std::ofstream(file) << ScriptText(stuck.script);
+    std::ofstream script(file);
+    script << ScriptText(stuck.script);
+    if (!script.flush())
+        throw std::runtime_error("cannot write " + file.string());
     out << "STUCK level=" << config.level << " seed=" << options.seed << " run=" << run
         << " steps=" << stuck.script.steps.size() << " frames=" << stuck.frames
         << " shrunk=" << (shrunk ? "yes" : "no") << " why=\"" << stuck.why << "\"\n"
@@ -263,6 +267,12 @@ int ExploreCommand(const std::vector<std::string>& args, std::ostream& out, std:
     {
         err << "escape-house explore: " << error.what() << "\n" << kExploreUsage;
         return 2;
+    }
+    catch (const std::exception& error)
+    {
+        // The stuck script could not be written (an --out that is a file, a full disk).
+        err << "escape-house explore: " << error.what() << "\n";
+        return 1;
     }
 }
 

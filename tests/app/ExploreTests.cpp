@@ -377,6 +377,17 @@ TEST_F(ExploreCommandTest, ReportsALevelWhoseRightAnswerNeedsAnItemNothingHandsO
     EXPECT_GE(QuietAtTheEndOfReplay(catalog, script, frames), static_cast<uint64_t>(5 * 60));
 }
 
+TEST_F(ExploreCommandTest, SaysSoWhenTheStuckScriptCannotBeWritten)
+{
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "eh-explore-file";
+    std::ofstream(file) << "not a folder";
+    EXPECT_EQ(Run({"--scenes", kVault.string(), "--level", "1", "--runs", "1", "--seconds", "5",
+                   "--shrink", "0", "--out", file.string()}),
+              1);
+    EXPECT_THAT(err_.str(), HasSubstr("escape-house explore: "));
+    EXPECT_THAT(err_.str(), HasSubstr(file.string()));
+}
+
 struct BadLine
 {
     const char* name;
