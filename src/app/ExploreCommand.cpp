@@ -194,6 +194,9 @@ bool ExploreLevel(const SceneCatalog& catalog, const Settings& settings,
         config.taken = &tally.answers;
         const ExploreRunResult result = PlayExploreRun(catalog, settings, config);
         Tally(tally, result);
+        if (result.ending == RunEnding::Unfinished)
+            out << "UNFINISHED level=" << level << " seed=" << options.seed << " run=" << run
+                << " frames=" << result.frames << " why=\"" << result.why << "\"\n";
         if (result.ending != RunEnding::Stuck)
             continue;
         const bool shrink = tally.shrunk[result.kind]++ < options.shrinks;

@@ -151,6 +151,10 @@ ExploreRunResult PlayExploreRun(const SceneCatalog& catalog, const Settings& set
             break;
         }
     }
+    if (result.ending == RunEnding::Unfinished)
+    {
+        result.why = Why(watch, false);
+    }
     result.script = bot.Recorded();
     // Only a quiet stretch needs the sweep's steps to show it stuck; they follow the shrinkable
     // part.

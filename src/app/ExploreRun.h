@@ -41,7 +41,7 @@ struct ExploreRunResult
 {
     RunEnding ending = RunEnding::Unfinished;
     uint64_t frames = 0;
-    std::string why;           ///< for a stuck run: what the level looked like
+    std::string why;           ///< for a stuck or unfinished run: what the level looked like
     std::string kind;          ///< for a stuck run: the kind of stuck, to tell them apart
     Script script;             ///< every input step given, by frame: replays the run
     size_t sweepFirstStep = 0; ///< the steps from here on are the sweep that showed it stuck
