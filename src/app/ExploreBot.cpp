@@ -200,6 +200,25 @@ bool HasOwnTrigger(const SceneObject& object)
                                });
 }
 
+/// The interactable the player stands in while the choice panel shows an answer, or nullptr.
+SceneObject* ChoiceShownBy()
+{
+    SceneObject* panel = ChoicePanel();
+    if (!panel || (!FindAnswerButton(*panel, true) && !FindAnswerButton(*panel, false)))
+    {
+        return nullptr;
+    }
+    for (const Ref<SceneObject>& object : Interactables())
+    {
+        const MoveObjectController* controller = ControllerOf(*object);
+        if (controller && controller->playerEntered)
+        {
+            return object.Get();
+        }
+    }
+    return nullptr;
+}
+
 template <class T> void Shuffle(std::vector<T>& items, Random& random)
 {
     for (size_t i = items.size(); i > 1; --i)
@@ -400,6 +419,15 @@ void ExploreBot::NextTask(uint64_t)
 ExploreBot::Task ExploreBot::PickTask()
 {
     Task task;
+    if (SceneObject* asking = ChoiceShownBy(); asking && Chance(0.8f))
+    {
+        // A choice is on the screen (the player may be held still in front of it): answer it.
+        task.kind = TaskKind::Visit;
+        task.stage = Stage::Wait;
+        task.target = *asking;
+        task.length = FramesBetween(0.3f, 1.5f);
+        return task;
+    }
     const float roll = random_.Value();
     if (roll < 0.07f)
     {
