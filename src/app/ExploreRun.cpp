@@ -64,6 +64,15 @@ std::string Why(const QuietWatch& watch, bool heldView)
     std::snprintf(enemy, sizeof(enemy), "; the nearest of %d enemies stands %.2f m away",
                   level.enemies, static_cast<double>(level.enemyDistance));
     why += level.enemies == 0 ? std::string("; no enemy") : std::string(enemy);
+    // What keeps a run that never ends from counting as quiet.
+    if (level.timers > 0)
+        why += "; " + std::to_string(level.timers) + " sequences or delayed calls under way";
+    if (level.choiceOpen)
+        why += "; a choice is open";
+    if (level.enemyActive)
+        why += "; an enemy moves";
+    if (level.paused)
+        why += "; paused";
     return why;
 }
 } // namespace

@@ -59,10 +59,11 @@ bool CloseUpShows()
 
 std::vector<int64_t> ProgressOf(const LevelManager& level, const ScenarioManager* scenarios)
 {
-    std::vector<int64_t> progress{
-        scenarios ? scenarios->ScenarioType : 0, scenarios ? scenarios->ScenarioPlayed : 0,
-        level.HasKey, level.isPlayerCaptured,
-        static_cast<int64_t>(reinterpret_cast<intptr_t>(level.CurrentItem.Get()))};
+    // Which item is in hand is left out: holding another one moves nothing on by itself, and
+    // what it does change (the key, a choice, the controls) shows elsewhere.
+    std::vector<int64_t> progress{scenarios ? scenarios->ScenarioType : 0,
+                                  scenarios ? scenarios->ScenarioPlayed : 0, level.HasKey,
+                                  level.isPlayerCaptured};
     if (const InventoryManager* inventory = InventoryManager::_instance.Get())
     {
         for (int slot = 0; slot < inventory->InventoryHoldingItems.Count(); ++slot)

@@ -27,7 +27,7 @@ struct LevelSnapshot
     bool choiceOpen = false;    ///< the choice panel shows an answer open to a tap
     bool closeUp = false;       ///< a camera other than the main one draws over it
     /// The level state that a choice or an item changes: the scenario and its step, the key,
-    /// the capture, the held item, the filled slots.
+    /// the capture, the filled slots.
     std::vector<int64_t> progress;
     int scenario = 0;
     int scenarioStep = 0;
