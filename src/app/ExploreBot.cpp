@@ -428,6 +428,14 @@ ExploreBot::Task ExploreBot::PickTask()
         task.length = FramesBetween(0.3f, 1.5f);
         return task;
     }
+    if (Engine::Get().time.timeScale <= 0.0f)
+    {
+        // Still paused (a resume that did not take): look for the way back into the game.
+        task.kind = TaskKind::Pause;
+        task.stage = Stage::Wait;
+        task.length = 1;
+        return task;
+    }
     const float roll = random_.Value();
     if (roll < 0.07f)
     {
