@@ -32,7 +32,7 @@ protected:
         flashImage = &flash->AddComponent<eh::Image>();
         flashImage->color = {0, 0, 0, 0};
         view->Flash = *flash;
-        AddSpawner(kEnemy);
+        AddSpawner({kEnemy});
         // As in the scenes: set from the start, so that enabling the animator plays the death.
         animator->SetBool("isDead", true);
         level->TimeToLook = 1.0f;
