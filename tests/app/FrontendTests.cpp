@@ -434,22 +434,25 @@ TEST(FrontendTest, NoFlameFallsBelowTheHearth)
     const float left = screen(hearth - glm::vec3(0.9f, 0, 0)).x;
     const float right = screen(hearth + glm::vec3(0.9f, 0, 0)).x;
 
-    const auto burning = Render("fire.png", 60, "level1_fire.json", Shot{.start = 1});
+    // Without bloom: its glow around the flames is light, not a particle below the hearth.
+    const Shot shot{.extra = "--graphics medium", .start = 1};
+    const auto burning = Render("fire.png", 60, "level1_fire.json", shot);
     std::string steps;
     for (const char* effect : {"Flames", "Flames/Sparks"})
         steps += std::string(steps.empty() ? "" : ",\n  ") +
                  R"({"frame": 60, "do": "call", "path": "House/LivingRoom/Fireplace/)" + effect +
                  R"(", "component": "ParticleEffect", "operation": "Stop"})";
-    const auto out =
-        Render("fire-stopped.png", 60, WithStep("level1_fire.json", "fire_stopped.json", steps),
-               Shot{.start = 1});
+    const auto out = Render("fire-stopped.png", 60,
+                            WithStep("level1_fire.json", "fire_stopped.json", steps), shot);
     const std::vector<glm::ivec2> particles = Differences(burning, out);
     ASSERT_GT(particles.size(), 500u) << "the flames are drawn";
     for (const glm::ivec2& p : particles)
     {
         if (p.x > left && p.x < right)
         {
-            ASSERT_GE(static_cast<float>(p.y), lowest) << "a particle at " << p.x << ", " << p.y;
+            // The row of pixels the edge runs through counts as on it.
+            ASSERT_GE(static_cast<float>(p.y) + 1.0f, lowest)
+                << "a particle at " << p.x << ", " << p.y;
         }
     }
 }
