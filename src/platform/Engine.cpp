@@ -2,6 +2,7 @@
 
 #include "platform/anim/AnimationSystem.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/Assert.h"
 #include "platform/core/Schedule.h"
 #include "platform/input/Input.h"
 #include "platform/libs/Libraries.h"
@@ -11,10 +12,6 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/store/Store.h"
 #include "platform/ui/UiSystem.h"
-
-#include <cassert>
-#include <cstdio>
-#include <cstdlib>
 
 namespace eh
 {
@@ -27,11 +24,7 @@ constexpr double kStepSlack = 1e-9;
 
 Engine::Engine(EngineDesc desc) : random(desc.seed)
 {
-    if (current)
-    {
-        std::fprintf(stderr, "Only one Engine may exist at a time; destroy the first one\n");
-        std::abort();
-    }
+    EH_ASSERT(!current, "only one Engine may exist at a time; destroy the first one");
     current = this;
     input_ = std::make_unique<Input>();
     physics_ = std::make_unique<PhysicsWorld>();
@@ -69,11 +62,7 @@ Engine::~Engine()
 
 Engine& Engine::Get()
 {
-    if (!current)
-    {
-        std::fprintf(stderr, "Engine::Get() called with no engine; create an eh::Engine first\n");
-        std::abort();
-    }
+    EH_ASSERT(current, "Engine::Get() called with no engine; create an eh::Engine first");
     return *current;
 }
 
