@@ -289,7 +289,7 @@ void SetStick(Joystick* stick, glm::vec2 value)
 
 bool IsShowPanelOf(const ButtonListener& listener, const SceneObject& hidden)
 {
-    if (listener.operation != "ShowPanel" || listener.argumentKind != 1)
+    if (listener.operation != "ShowPanel" || listener.argumentKind != ArgKind::Int)
     {
         return false;
     }
@@ -376,7 +376,7 @@ Button* FindLevelButton(int level)
             }
             for (const ButtonListener& listener : button->onClick)
             {
-                if (listener.operation == "SceneChanger" && listener.argumentKind == 1 &&
+                if (listener.operation == "SceneChanger" && listener.argumentKind == ArgKind::Int &&
                     listener.intArgument == level)
                 {
                     found = button;

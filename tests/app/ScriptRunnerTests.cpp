@@ -108,7 +108,7 @@ TEST_F(ScriptRunnerTest, TapRunsTheButtonsListenersOnlyWhenAPlayerCould)
     ButtonListener listener;
     listener.target = counter.Object();
     listener.operation = "Add";
-    listener.argumentKind = 1;
+    listener.argumentKind = ArgKind::Int;
     listener.intArgument = 2;
     button.onClick.push_back(listener);
 

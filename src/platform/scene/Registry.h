@@ -138,14 +138,16 @@ struct FieldInfo
     const TypeInfo* RefType() const;
 };
 
+/// The kind of argument an operation takes or a listener gives. The numbers are the ones scene
+/// files store for a button listener's `argumentKind`, so they stay as they are.
 enum class ArgKind
 {
-    None,
-    Bool,
-    Int,
-    Float,
-    String,
-    Object
+    None = 0,
+    Int = 1,
+    Float = 2,
+    String = 3,
+    Object = 4,
+    Bool = 5
 };
 
 /// An argument of an operation called by name (button, animation event, delayed call, script).
@@ -475,5 +477,8 @@ private:
     }
 
 } // namespace eh
+
+EH_ENUM(eh::ArgKind, {"None", 0}, {"Int", 1}, {"Float", 2}, {"String", 3}, {"Object", 4},
+        {"Bool", 5})
 
 #include "platform/scene/RegistryImpl.h"

@@ -390,14 +390,12 @@ std::string ObjectPlace(const SceneObject& object, bool isTemplate)
     return (isTemplate ? std::string(kTemplatePrefix) : std::string()) + object.Path();
 }
 
-/// The argument kind a listener's `argumentKind` or an event's `argument` stands for.
-std::optional<ArgKind> ListenerArg(int kind)
+/// The argument kind an animation event's `argument` stands for: the first four listener kinds.
+std::optional<ArgKind> EventArg(int kind)
 {
-    static constexpr ArgKind kinds[] = {ArgKind::None,   ArgKind::Int,    ArgKind::Float,
-                                        ArgKind::String, ArgKind::Object, ArgKind::Bool};
-    if (kind < 0 || kind > 5)
+    if (kind < 0 || kind > static_cast<int>(ArgKind::String))
         return std::nullopt;
-    return kinds[kind];
+    return static_cast<ArgKind>(kind);
 }
 
 const char* ArgName(ArgKind kind)
@@ -1040,13 +1038,7 @@ private:
     static void CheckListener(const ButtonListener& listener, const std::string& at,
                               Report& problem)
     {
-        const auto arg = ListenerArg(listener.argumentKind);
-        if (!arg)
-        {
-            problem(at + ".argumentKind", "is 0 to 5 (none, int, float, text, object, bool), got " +
-                                              std::to_string(listener.argumentKind));
-            return;
-        }
+        const ArgKind arg = listener.argumentKind;
         const SceneObject* target = listener.target.Get();
         if (!target)
             return; // an empty target is the checker's to report
@@ -1062,18 +1054,17 @@ private:
                     "unknown operation " + Quote(listener.operation) + ": " + what + " has it");
             return;
         }
-        if (!ArgFits(op->arg, *arg))
+        if (!ArgFits(op->arg, arg))
             problem(at + ".argumentKind", component->Type()->name + "." + op->name + " takes " +
                                               ArgName(op->arg) + " argument; the listener gives " +
-                                              GivenName(*arg));
+                                              GivenName(arg));
     }
 
     template <class Report>
     static void CheckEvent(const SceneObject& object, const AnimationEvent& event,
                            const std::string& at, Report& problem)
     {
-        const auto arg =
-            event.argument >= 0 && event.argument <= 3 ? ListenerArg(event.argument) : std::nullopt;
+        const auto arg = EventArg(event.argument);
         if (!arg)
         {
             problem(at + ".argument",

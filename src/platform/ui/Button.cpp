@@ -55,22 +55,21 @@ OpArg ButtonListener::Argument() const
 {
     switch (argumentKind)
     {
-    case 0:
+    case ArgKind::None:
         return {};
-    case 1:
+    case ArgKind::Int:
         return intArgument;
-    case 2:
+    case ArgKind::Float:
         return floatArgument;
-    case 3:
+    case ArgKind::String:
         return stringArgument;
-    case 4:
+    case ArgKind::Object:
         return objectArgument.Get();
-    case 5:
+    case ArgKind::Bool:
         return boolArgument;
-    default:
-        throw SceneDataError("Button listener '" + operation + "' has argument kind " +
-                             std::to_string(argumentKind) + "; kinds are 0 to 5");
     }
+    throw SceneDataError("Button listener '" + operation + "' has argument kind " +
+                         std::to_string(static_cast<int>(argumentKind)) + "; kinds are 0 to 5");
 }
 
 void Button::Describe(TypeBuilder<Self>& t)
@@ -90,8 +89,6 @@ void Button::Describe(TypeBuilder<Self>& t)
                 else if (!listener.FindComponent())
                     report.Problem("onClick", entry + ": no component of " +
                                                   listener.target->Path() + " offers it");
-                else if (listener.argumentKind < 0 || listener.argumentKind > 5)
-                    report.Problem("onClick", entry + " has an unknown argument kind");
             }
         });
 }

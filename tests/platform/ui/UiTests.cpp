@@ -75,7 +75,7 @@ protected:
         caption.AddComponent<Text>().text = "open closet";
     }
 
-    ButtonListener Listener(std::string operation, int kind = 0)
+    ButtonListener Listener(std::string operation, ArgKind kind = ArgKind::None)
     {
         ButtonListener listener;
         listener.target = &probe->Object();
@@ -125,19 +125,19 @@ TEST_F(UiTest, ClickCallsOperationByNameWithItsArgument)
     SceneObject& key = Spawn("Key");
     button->onClick.clear();
     auto add = [&](ButtonListener listener) { button->onClick.push_back(std::move(listener)); };
-    ButtonListener withInt = Listener("TakeInt", 1);
+    ButtonListener withInt = Listener("TakeInt", ArgKind::Int);
     withInt.intArgument = 5;
     add(withInt);
-    ButtonListener withFloat = Listener("TakeFloat", 2);
+    ButtonListener withFloat = Listener("TakeFloat", ArgKind::Float);
     withFloat.floatArgument = 1.5f;
     add(withFloat);
-    ButtonListener withText = Listener("TakeText", 3);
+    ButtonListener withText = Listener("TakeText", ArgKind::String);
     withText.stringArgument = "Level";
     add(withText);
-    ButtonListener withObject = Listener("TakeObject", 4);
+    ButtonListener withObject = Listener("TakeObject", ArgKind::Object);
     withObject.objectArgument = &key;
     add(withObject);
-    ButtonListener withBool = Listener("TakeBool", 5);
+    ButtonListener withBool = Listener("TakeBool", ArgKind::Bool);
     withBool.boolArgument = true;
     withBool.component = "UiProbe";
     add(withBool);
