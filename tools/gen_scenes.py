@@ -439,20 +439,38 @@ def trigger_zone(node, stand, zone=(1.2, 1.2), height=0.0):
 # ---------------------------------------------------------------------------------------------
 # Sounds
 
+AUDIO = ROOT / "assets" / "audio"
+# Clips rendered by art/sound/build; their manifest gives each one's length.
+CLIP_SECONDS = {c["name"]: c["seconds"]
+                for c in json.loads((AUDIO / "clips.json").read_text(encoding="utf-8"))}
+
+# Each level's floor, heard in the player's footsteps.
+FLOORS = {0: "wood", 1: "wood", 2: "tile", 3: "carpet", 4: "wood"}
+# Each level's room tone.
+ROOM_TONES = {1: "room_wind", 2: "room_rain", 3: "room_house", 4: "room_wind"}
+
+# The names the scenes play, each with its rendered clip and volume. The footsteps follow the
+# level's floor.
 SOUNDS = [
-    ("footstep1", "thud", 110, 0.12, 0.45), ("footstep2", "thud", 95, 0.12, 0.45),
-    ("jump", "chirp", 300, 0.15, 0.4), ("land", "thud", 80, 0.15, 0.5),
-    ("click", "tone", 1200, 0.05, 0.35), ("sting", "chirp", 180, 0.6, 0.8),
-    ("page", "noise", 440, 0.25, 0.3), ("whoosh", "noise", 440, 0.5, 0.4),
-    ("creak", "chirp", 90, 0.9, 0.6), ("pickup", "chirp", 660, 0.25, 0.6),
-    ("splash", "noise", 440, 0.5, 0.5), ("scream", "chirp", 700, 1.2, 1.0),
-    ("alarm", "tone", 880, 0.5, 0.8), ("growl", "thud", 55, 0.8, 0.8),
-    ("door_open", "chirp", 120, 1.0, 0.7), ("cupboard_open", "chirp", 160, 0.7, 0.6),
-    ("locker", "thud", 140, 0.3, 0.7), ("key_found", "chirp", 880, 0.3, 0.6),
-    ("key_inside", "thud", 400, 0.2, 0.6), ("book", "noise", 440, 0.3, 0.4),
-    ("fire_extinguisher", "noise", 440, 1.0, 0.5), ("chair", "thud", 70, 0.4, 0.6),
-    ("glass", "noise", 440, 0.3, 0.7),
-    ("fire", "noise", 440, 1.0, 0.25),
+    ("footstep1", "step_%s1", 1.0), ("footstep2", "step_%s2", 1.0),
+    ("footstep3", "step_%s3", 1.0),
+    ("jump", "jump", 1.0), ("land", "land", 1.0),
+    ("click", "ui_click", 1.0), ("confirm", "ui_confirm", 1.0), ("sting", "sting", 1.0),
+    ("page", "page_turn", 1.0), ("whoosh", "whoosh", 1.0),
+    ("creak", "door_creak", 1.0), ("pickup", "pickup", 1.0),
+    ("splash", "splash", 1.0), ("scream", "scream", 1.0),
+    ("alarm", "alarm", 1.0), ("growl", "creature_breath", 1.0),
+    ("door_open", "door_creak", 1.0), ("door_slam", "door_slam", 1.0),
+    ("cupboard_open", "cupboard_creak", 1.0), ("cupboard_slam", "cupboard_slam", 1.0),
+    ("drawer", "drawer_slide", 1.0), ("safe_dial", "safe_dial", 1.0),
+    ("locker", "lock_click", 1.0), ("key_found", "key_found", 1.0),
+    ("key_inside", "key_turn", 1.0), ("book", "book", 1.0),
+    ("fire_extinguisher", "fire_extinguisher", 1.0), ("chair", "chair", 1.0),
+    ("glass", "glass_break", 1.0),
+    ("fire", "fire", 1.0), ("aquarium", "aquarium", 1.0), ("clock", "clock_tick", 1.0),
+    ("fan", "fan_hum", 1.0), ("music_box", "music_box", 1.0),
+    ("heartbeat", "heartbeat", 1.0), ("chase", "chase_layer", 1.0),
+    ("menu_theme", "menu_theme", 1.0), ("room_tone", "%s", 1.0),
 ]
 
 # The sound registry's fields, each with its clip; then its list `Sounds` played by index (the
@@ -470,12 +488,43 @@ NAMED_SOUNDS = [
     ("ChairSound", "Chair", "chair", False),
 ]
 LIST_SOUNDS = [("Click", "click"), ("Sting", "sting"), ("Page", "page"), ("Whoosh", "whoosh"),
-               ("Creak", "creak"), ("Pickup", "pickup"), ("Splash", "splash")]
+               ("Creak", "creak"), ("Pickup", "pickup"), ("Splash", "splash"),
+               # Appended, so the entries above keep their indexes; animation events play these.
+               ("Drawer", "drawer"), ("SafeDial", "safe_dial"), ("MusicBox", "music_box")]
+LIST_INDEX = {clip_name: i for i, (_, clip_name) in enumerate(LIST_SOUNDS)}
+# Entry 0 answers a tap on a choice button: it belongs with the interface.
+INTERFACE_SOUNDS = {"click"}
 
 
-def sound_table():
-    return [{"name": n, "synth": s, "frequency": float(f), "length": float(l), "volume": float(v)}
-            for n, s, f, l, v in SOUNDS]
+def clip_file(level, pattern):
+    if pattern == "%s":
+        return ROOM_TONES.get(level, "room_house")
+    return pattern % FLOORS[level] if "%s" in pattern else pattern
+
+
+def sound_table(level):
+    """The scene's clips: files relative to the scene folder, with their lengths."""
+    table = []
+    for name, pattern, volume in SOUNDS:
+        clip_name = clip_file(level, pattern)
+        table.append({"name": name, "file": "../assets/audio/%s.ogg" % clip_name,
+                      "length": round(CLIP_SECONDS[clip_name], 3), "volume": volume})
+    return table
+
+
+def sound(node, clip_name, bus="effects", volume=1.0, loop=False, play=False, spatial=False,
+          near=1.0, far=20.0):
+    """An audio source on `node`; a spatial one fades between `near` and `far` metres."""
+    fields = {"clip": clip_name, "volume": volume}
+    if bus != "effects":
+        fields["bus"] = bus
+    if loop:
+        fields["loop"] = True
+    if play:
+        fields["playOnAwake"] = True
+    if spatial:
+        fields.update(spatial=True, minDistance=near, maxDistance=far)
+    return node.comp("AudioSource", **fields)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -645,7 +694,7 @@ def player(level, pos, yaw, canvas, hand_items=()):
     p = Node("Player", pos, yaw=yaw, tag="Player")
     p.comp("CharacterMover", center=[0.0, 0.92, 0.0], radius=0.3, height=1.8, stepOffset=0.3,
            slopeLimit=45.0, skinWidth=0.02)
-    p.comp("AudioSource", clip="footstep1", volume=0.6)
+    p.comp("AudioSource", clip="footstep1", volume=0.5)
     p.comp("FirstPersonController", m_WalkSpeed=1.6, m_RunSpeed=3.0, m_RunstepLenghten=0.7,
            m_JumpSpeed=4.0, m_StickToGroundForce=10.0, m_GravityMultiplier=2.0,
            m_MouseLook={"XSensitivity": 120.0, "YSensitivity": 90.0, "MinimumX": -80.0,
@@ -656,7 +705,7 @@ def player(level, pos, yaw, canvas, hand_items=()):
                                                  {"time": 1.0, "value": 1.0}]}},
            m_UseHeadBob=True, m_HeadBob={"HorizontalRange": 0.03, "VerticalRange": 0.03},
            m_JumpBob={"DipAmount": 0.05, "DipDuration": 0.15}, m_StepInterval=2.0,
-           m_FootstepSounds=["footstep1", "footstep2"], m_JumpSound="jump", m_LandSound="land")
+           m_FootstepSounds=["footstep1", "footstep2", "footstep3"], m_JumpSound="jump", m_LandSound="land")
     p.comp("InputController", joyStick=canvas.move_stick, CameraJoystick=canvas.camera_stick)
     if level == 2:
         p.comp("GenericPlayerScript", Speed=0.5, DistanceThreshold=3.0)
@@ -703,7 +752,7 @@ def systems():
     sounds = []
     for name, clip_name in LIST_SOUNDS:
         src = audio.add(Node(name))
-        src.comp("AudioSource", clip=clip_name)
+        sound(src, clip_name, "interface" if clip_name in INTERFACE_SOUNDS else "effects")
         sounds.append(src)
     am["Sounds"] = sounds
     em = root.add(Node("Effects")).comp("EffectManager")
@@ -725,7 +774,15 @@ def enemy_template():
     e.template = True
     e.comp("EnemyScript", MovSpeed=2.0, _stoppingDistance=1.3)
     e.comp("NavAgent", radius=0.35, height=1.9, angularSpeed=360.0)
-    e.comp("AudioSource", clip="growl", loop=True, playOnAwake=True, volume=0.7)
+    # The hunt's music is its own source: the enemy silences that one as it attacks, and the music
+    # fades out. Its breathing comes from where it stands; the player's heartbeat starts with it.
+    sound(e, "chase", "music", 0.8, loop=True, play=True)
+    sound(e.add(Node("Breath")), "growl", volume=0.6, loop=True, play=True, spatial=True,
+          near=1.5, far=25.0)
+    sound(e.add(Node("Heartbeat")), "heartbeat", volume=0.35, loop=True, play=True)
+    # A door slams where it comes in.
+    sound(e.add(Node("Arrival")), "door_slam", volume=0.8, play=True, spatial=True, near=2.0,
+          far=30.0)
     skin = rgb(0.28, 0.3, 0.27)
     box(e, "Body", (0, 1.0, 0), (0.55, 1.4, 0.4), rgb(0.16, 0.15, 0.17), "Capsule", collide=False)
     box(e, "Head", (0, 1.78, -0.02), (0.34, 0.36, 0.34), skin, "Sphere", collide=False)
@@ -842,6 +899,8 @@ class LevelScene:
         self.title = title
         self.y0 = FLOOR_HEIGHT[index]
         self.systems, self.lm, self.inv, self.audio, self.em = systems()
+        sound(self.systems.add(Node("RoomTone")), "room_tone", "music", 0.45, loop=True,
+              play=True)
         c = self.canvas = Canvas(self.audio, tutorial, book_text, overlay_text)
         self.lm.update(middleDot=c.dot, OverlayPannel=c.overlay, NewBook=c.book)
         self.inv["InventoryHoldingItems"] = c.slots
@@ -872,7 +931,7 @@ class LevelScene:
         templates = [ENEMY, self.cupboard_cam, self.glass, self.items_root]
         objects = [self.canvas.node, self.systems, self.player, self.house, self.cameras,
                    self.spawn]
-        return {"layers": LAYERS, "sounds": sound_table(), "navigation": NAVIGATION,
+        return {"layers": LAYERS, "sounds": sound_table(self.index), "navigation": NAVIGATION,
                 "templates": [node_json(t) for t in templates],
                 "objects": [node_json(o) for o in objects]}
 
@@ -987,6 +1046,14 @@ LEVEL_TITLES = {1: "The Living Room", 2: "The Kitchen", 3: "The Study", 4: "The 
 
 
 def menu_scene():
+    music = Node("Music")
+    sound(music, "menu_theme", "music", 0.6, loop=True, play=True)
+    click = music.add(Node("Click"))
+    sound(click, "click", "interface")
+    confirm = music.add(Node("Confirm"))
+    sound(confirm, "confirm", "interface")
+    tap = listener(click, "Play", None, "AudioSource")
+    choose = listener(confirm, "Play", None, "AudioSource")
     canvas = Node("Canvas")
     canvas.comp("UiRect", anchorMin=[0, 0], anchorMax=[1, 1], size=[0, 0])
     menu = Node("Menu")
@@ -995,7 +1062,7 @@ def menu_scene():
     label(main, "Title", "Escape House", 120, rect=((0.5, 0.72), (0.5, 0.5), (0, 0), (1400, 200)))
     label(main, "Subtitle", "Choose wisely. Something is listening.", 44,
           rgb(0.85, 0.8, 0.75), rect=((0.5, 0.6), (0.5, 0.5), (0, 0), (1400, 80)))
-    play_button = button(main, "PlayButton", "Play", [listener(menu, "ShowPanel", 1)],
+    play_button = button(main, "PlayButton", "Play", [listener(menu, "ShowPanel", 1), tap],
                          (0.5, 0.38), size=(480, 140))
     shine = ui(play_button, "Shine", (0, 0), (0.2, 1), size=(0, 0))
     image(shine, rgb(1, 1, 1, 0.25), "ui/shine", raycast=False)
@@ -1017,9 +1084,9 @@ def menu_scene():
                                                       (200, 160)))
         image(b, WHITE, "ui/level_locked")
         b.comp("Button", interactable=False,
-               onClick=[listener(menu, "SceneChanger", k + 1, "MenuManager")])
+               onClick=[listener(menu, "SceneChanger", k + 1, "MenuManager"), choose])
         buttons.append(b)
-    button(select, "BackButton", "Back", [listener(menu, "ShowPanel", 0)], (0.5, 0.18),
+    button(select, "BackButton", "Back", [listener(menu, "ShowPanel", 0), tap], (0.5, 0.18),
            size=(360, 110))
     menu.comp("MenuManager", Panels=[main, select], Levelbtns=buttons,
               LockedImage="ui/level_locked", UnlockedImage="ui/level_unlocked")
@@ -1042,6 +1109,7 @@ def menu_scene():
         collide=False, emissive=True)
     fan = group(backdrop_room, "CeilingFan", (0, 2.35, -1.0))
     fan.comp("GenericObjects", ObjectType="fan", Speed=30.0)
+    sound(fan, "fan", volume=0.35, loop=True, play=True, spatial=True, near=1.0, far=8.0)
     for i in range(4):
         box(fan, "Blade%d" % i, (0, 0, 0), (0.9, 0.02, 0.12), WOOD_LIGHT, collide=False,
             yaw=45.0 * i)
@@ -1050,9 +1118,9 @@ def menu_scene():
     cam = backdrop_room.add(Node("Camera", (0, 1.6, 2.5), euler=(-4.0, 0.0, 0.0),
                                  tag="MainCamera"))
     cam.comp("Camera", fieldOfView=60.0)
-    return {"layers": LAYERS, "sounds": sound_table(),
+    return {"layers": LAYERS, "sounds": sound_table(0),
             "objects": [node_json(n) for n in (canvas, menu, analytics, ads, social,
-                                               backdrop_room)]}
+                                               backdrop_room, music)]}
 
 
 # ---------------------------------------------------------------------------------------------
@@ -1084,6 +1152,8 @@ def level1():
     living = room(h, "LivingRoom", -5, -4, 1, 4, WOOD, lights=((0.5, 0.3), (0.5, 0.75)))
     hall = room(h, "Hall", 1, -4, 5, 0.5, rgb(0.5, 0.45, 0.42))
     study = room(h, "Study", 1, 0.5, 5, 4, WOOD_LIGHT)
+    sound(h.add(Node("WallClock", (4.85, 1.9, 2.2))), "clock", volume=1.0, loop=True, play=True,
+          spatial=True, near=1.0, far=10.0)
     outside = group(h, "Outside")
     backdrop(outside, "Night", (3.0, 1.3, -5.2), (2.5, 2.6, 0.1), rgb(0.05, 0.07, 0.15))
 
@@ -1114,6 +1184,8 @@ def level1():
                       "Reach into the water", "Scatter fish food first")
     box(aq.node, "Cabinet", (0, 0.375, 0.235), (1.2, 0.75, 0.47), WOOD_DARK)
     tank = part(aq.node, "Tank", (0, 1.05, 0.235), (1.2, 0.6, 0.45), GLASS)
+    sound(aq.node.add(Node("Bubbles", (0, 1.05, 0.235))), "aquarium", volume=0.6, loop=True,
+          play=True, spatial=True, near=0.6, far=7.0)
     box(aq.node, "Water", (0, 1.0, 0.235), (1.14, 0.48, 0.4), rgb(0.2, 0.5, 0.7, 0.5),
         collide=False)
     for i, (x, y) in enumerate(((-0.3, 1.05), (0.1, 0.95), (0.35, 1.12))):
@@ -1163,7 +1235,7 @@ def level1():
     flames = fp.node.add(Node("Flames", (0, 0.15, 0.22)))
     flames.comp("ParticleEffect", color=FLAME, duration=1.0, count=30, speed=0.4, loop=True)
     flames.comp("Light", type="Point", color=[1.0, 0.55, 0.2], intensity=1.5, range=4.0)
-    flames.comp("AudioSource", clip="fire", loop=True, playOnAwake=True, volume=0.5)
+    sound(flames, "fire", volume=1.0, loop=True, play=True, spatial=True, near=0.8, far=9.0)
     box(flames, "Fire", (0, 0.1, 0), (0.5, 0.25, 0.2), FLAME, collide=False, emissive=True)
     flare = effect(fp.node, "Flare", (0, 0.45, 0.3), rgb(1.0, 0.3, 0.1), count=60,
                    duration=2.0, light=[1.0, 0.3, 0.1])
@@ -1232,7 +1304,8 @@ def level1():
     glow = sf.node.add(Node("Glow", (0, 0.25, 0.0), active=False))
     glow.comp("Light", type="Point", color=[1.0, 0.9, 0.6], intensity=0.8, range=1.5)
     open_animator(sf.node, {1: clip("DoorOpen", 0.8, [swing("DoorHinge", -100.0, 0.0, 0.8)],
-                                    [event(0.0, "playLockerSound"),
+                                    [event(0.0, "PlaySound", LIST_INDEX["safe_dial"]),
+                                     event(0.0, "playLockerSound"),
                                      event(0.5, "playkeyFoundSound")])})
     sf.node.comp("SafeScript", SafeDigits=digits)
     sf.set(SecondaryObject=key, ThirdObject=glow)
@@ -1416,7 +1489,8 @@ def level2():
     box(dr.node, "Grille", (0, 0.25, 0.03), (0.6, 0.4, 0.02), METAL, collide=False)
     box(dr.node, "Vent", (0, 0.25, 0.01), (0.6, 0.4, 0.01), DARK, collide=False)
     open_animator(dr.node, {
-        1: clip("TopOut", 0.8, [slide("TopDrawer", (0, 0.74, 0.31), (0, 0.74, 0.66), 0, 0.8)]),
+        1: clip("TopOut", 0.8, [slide("TopDrawer", (0, 0.74, 0.31), (0, 0.74, 0.66), 0, 0.8)],
+                [event(0.0, "PlaySound", LIST_INDEX["drawer"])]),
         # The bottom drawer comes out, the grille drops, and the vent camera shows the way out.
         2: clip("VentOpen", 2.4, [
             slide("BottomDrawer", (0, 0.25, 0.31), (0, 0.25, 0.8), 0.2, 0.8),
@@ -1840,7 +1914,8 @@ def level4():
                    musicBoxSpeed=120.0, objectToMove=ballerina)
     box(mechanism, "Winder", (0, 0.0, -0.02), (0.04, 0.04, 0.02), BRASS, collide=False)
     open_animator(mb.node, {1: clip("LidOpen", 0.6, [swing("LidHinge", -100.0, 0.0, 0.6,
-                                                           axis=0)])})
+                                                           axis=0)],
+                                    [event(0.2, "PlaySound", LIST_INDEX["music_box"])])})
     mb.set(GenericObjects=[mechanism])
 
     # The ceiling fan in the middle of the room; pulled once, it spins up and blows the comic

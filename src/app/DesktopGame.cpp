@@ -2,6 +2,8 @@
 
 #include "platform/Engine.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/Mixer.h"
+#include "platform/audio/WavFile.h"
 #include "platform/core/Log.h"
 #include "platform/desktop/Renderer.h"
 #include "platform/desktop/SdlAudio.h"
@@ -17,6 +19,9 @@ namespace
 
 constexpr float kLongestFrame = 0.1f;
 constexpr float kScreenshotFrame = 1.0f / 60.0f;
+/// The offline mix runs at a rate that a 1/60 s frame divides exactly.
+constexpr int kOfflineRate = 48000;
+constexpr size_t kOfflineFrameSamples = kOfflineRate / 60;
 
 bool Inside(glm::vec4 rect, glm::vec2 point)
 {
@@ -66,12 +71,23 @@ int RunDesktop(const DesktopOptions& options, const DesktopHooks& hooks)
     }
 
     eh::Engine engine;
-    if (!capture)
+    eh::Mixer* offline = nullptr;
+    std::vector<float> offlineMix;
+    if (capture && !options.audio.empty())
     {
-        if (auto audio = eh::desktop::SdlAudio::Open(options.soundFolder))
+        auto mixer = std::make_unique<eh::Mixer>(kOfflineRate);
+        offline = mixer.get();
+        engine.Audio().SetBackend(std::move(mixer));
+    }
+    else if (!capture)
+    {
+        if (auto audio = eh::desktop::SdlAudio::Open())
             engine.Audio().SetBackend(std::move(audio));
     }
     engine.Audio().masterVolume = options.volume;
+    engine.Audio().mix.music = options.musicVolume;
+    engine.Audio().mix.effects = options.effectsVolume;
+    engine.Audio().mix.interface = options.interfaceVolume;
     engine.GetInput().SetScreenSize(glm::vec2(window.DrawableSize()));
     if (!hooks.start(engine))
     {
@@ -97,8 +113,12 @@ int RunDesktop(const DesktopOptions& options, const DesktopHooks& hooks)
             break;
         if (events.toggleStats)
             overlay.showStats = !overlay.showStats;
-        if ((events.backgrounded || events.foregrounded) && hooks.backgrounded)
-            hooks.backgrounded(events.backgrounded);
+        if (events.backgrounded || events.foregrounded)
+        {
+            engine.Audio().SetMuted(events.backgrounded);
+            if (hooks.backgrounded)
+                hooks.backgrounded(events.backgrounded);
+        }
 
         const double now = window.Now();
         const float elapsed =
@@ -112,6 +132,12 @@ int RunDesktop(const DesktopOptions& options, const DesktopHooks& hooks)
         if (hooks.beforeFrame)
             hooks.beforeFrame(engine);
         engine.Frame(elapsed);
+        if (offline)
+        {
+            offlineMix.resize(offlineMix.size() + kOfflineFrameSamples * 2);
+            offline->Render(offlineMix.data() + offlineMix.size() - kOfflineFrameSamples * 2,
+                            kOfflineFrameSamples);
+        }
 
         ad.showing =
             hooks.advertisement && hooks.advertisement(ad.title, ad.secondsLeft, ad.closable);
@@ -126,6 +152,11 @@ int RunDesktop(const DesktopOptions& options, const DesktopHooks& hooks)
             }
         }
         window.Swap();
+    }
+    if (offline && !eh::WriteStereoWav(options.audio, offlineMix, kOfflineRate, error))
+    {
+        std::fprintf(stderr, "escape-house: %s\n", error.c_str());
+        return 1;
     }
     return 0;
 }

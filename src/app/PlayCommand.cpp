@@ -15,10 +15,13 @@ namespace eh::app
 
 const char* const kPlayUsage =
     "escape-house [--scenes DIR] [--data-dir DIR] [--settings FILE] [--width W] [--height H]\n"
-    "             [--volume 0..1]\n"
-    "             [--screenshot FILE.png [--frames N] [--script FILE] [--start N]]\n"
+    "             [--volume 0..1] [--music-volume 0..1] [--effects-volume 0..1]\n"
+    "             [--interface-volume 0..1]\n"
+    "             [--screenshot FILE.png [--frames N] [--script FILE] [--start N] [--audio "
+    "FILE.wav]]\n"
     "  Plays the game in a window (touch, or the mouse as one finger; F1 frame time, F11 full\n"
-    "  screen). With --screenshot, renders N frames (default 120) hidden and saves the last.\n";
+    "  screen). With --screenshot, renders N frames (default 120) hidden and saves the last;\n"
+    "  --audio also writes the sound of those frames, mixed offline (48 kHz 16-bit stereo WAV).\n";
 
 namespace
 {
@@ -84,8 +87,10 @@ int Play(const CommandLine& line, std::ostream& err)
     options.frames = static_cast<int>(line.Integer("frames", 1, 1000000).value_or(120));
     options.volume = static_cast<float>(line.Number("volume", 0.0, 1.0).value_or(1.0));
     const int start = static_cast<int>(line.Integer("start", 0, 1000).value_or(0));
-    if (options.screenshot.empty() && (line.Option("frames") || line.Option("script")))
-        throw UsageError("--frames and --script go with --screenshot");
+    options.audio = line.Option("audio").value_or("");
+    if (options.screenshot.empty() &&
+        (line.Option("frames") || line.Option("script") || line.Option("audio")))
+        throw UsageError("--frames, --script and --audio go with --screenshot");
 
     std::vector<SceneProblem> problems;
     const std::filesystem::path scenes = line.Option("scenes").value_or(DefaultScenesFolder());
@@ -95,7 +100,6 @@ int Play(const CommandLine& line, std::ostream& err)
         Report(problems, err);
         return 1;
     }
-    options.soundFolder = scenes.string();
     std::shared_ptr<ScriptRunner> script;
     if (const auto file = line.Option("script"))
     {
@@ -113,6 +117,11 @@ int Play(const CommandLine& line, std::ostream& err)
     if (const auto settings = line.Option("settings"))
         sources.settingsFile = *settings;
     const Settings settings = LoadSettings(sources);
+    auto volume = [&](const char* option, double setting)
+    { return static_cast<float>(line.Number(option, 0.0, 1.0).value_or(setting)); };
+    options.musicVolume = volume("music-volume", settings.volumes.music);
+    options.effectsVolume = volume("effects-volume", settings.volumes.effects);
+    options.interfaceVolume = volume("interface-volume", settings.volumes.interface);
     return RunDesktop(options,
                       MakeHooks(*catalog, settings, !options.screenshot.empty(), start, script));
 }
@@ -124,7 +133,9 @@ int PlayCommand(const std::vector<std::string>& args, std::ostream&, std::ostrea
     try
     {
         return Play(CommandLine::Parse(args, {"scenes", "data-dir", "settings", "width", "height",
-                                              "screenshot", "frames", "script", "start", "volume"}),
+                                              "screenshot", "frames", "script", "start", "volume",
+                                              "music-volume", "effects-volume", "interface-volume",
+                                              "audio"}),
                     err);
     }
     catch (const UsageError& error)

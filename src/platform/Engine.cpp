@@ -8,10 +8,13 @@
 #include "platform/libs/Libraries.h"
 #include "platform/nav/NavWorld.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Camera.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/Store.h"
 #include "platform/ui/UiSystem.h"
+
+#include <glm/geometric.hpp>
 
 namespace eh
 {
@@ -33,6 +36,7 @@ Engine::Engine(EngineDesc desc) : random(desc.seed)
     ui_ = std::make_unique<UiSystem>();
     render_ = std::make_unique<RenderWorld>();
     audio_ = std::make_unique<AudioSystem>();
+    audio_->wallBetween = [this](glm::vec3 from, glm::vec3 to) { return WallBetween(from, to); };
     scenes_ = std::make_unique<SceneManager>();
     store_ = std::make_unique<Store>();
     scenes_->OnSceneLoaded(
@@ -83,8 +87,31 @@ void Engine::Frame(float unscaledSeconds)
     animation_->Advance(time.deltaTime);
     ui_->DispatchEvents(*input_);
     render_->UpdateVisibility(*scenes_);
-    audio_->Update(time.deltaTime);
+    HearFromMainCamera();
+    audio_->Update(time.deltaTime, time.timeScale <= 0.0f);
     scenes_->EndOfFrame(time.time);
+}
+
+bool Engine::WallBetween(glm::vec3 from, glm::vec3 to) const
+{
+    // The sounding object's own body is no wall: only what lies well before it counts.
+    constexpr float kSourceBody = 0.5f;
+    const glm::vec3 offset = to - from;
+    const float distance = glm::length(offset);
+    if (distance <= kSourceBody)
+        return false;
+    RaycastHit hit;
+    return physics_->Raycast(from, offset / distance, distance, ~0u, hit) &&
+           hit.distance < distance - kSourceBody;
+}
+
+void Engine::HearFromMainCamera()
+{
+    if (const Camera* camera = render_->MainCamera())
+    {
+        const Transform& transform = camera->Object().GetTransform();
+        audio_->listener = Listener{transform.Position(), transform.Right()};
+    }
 }
 
 void Engine::RebuildSchedules()

@@ -5,6 +5,7 @@
 #include "platform/core/Time.h"
 #include "platform/sequence/Timers.h"
 
+#include <glm/vec3.hpp>
 #include <memory>
 #include <vector>
 
@@ -63,6 +64,10 @@ public:
 private:
     void RebuildSchedules();
     void RunStarts();
+    /// Whether something solid lies between `from` and a sound source at `to`.
+    bool WallBetween(glm::vec3 from, glm::vec3 to) const;
+    /// The listener follows the main camera (the player's head).
+    void HearFromMainCamera();
     void RunPhysicsSteps();
     void RunUpdates();
     static void StartIfNeeded(Component& component);

@@ -20,6 +20,7 @@ double PlayingTime(const SoundClipInfo& clip, float pitch)
 void AudioSource::Describe(TypeBuilder<Self>& t)
 {
     t.FIELD(clip).FIELD(volume).FIELD(pitch).FIELD(loop).FIELD(playOnAwake).FIELD(mute);
+    t.FIELD(bus).FIELD(spatial).FIELD(minDistance).FIELD(maxDistance).FIELD(muffledBehindWalls);
     t.OP(Play).OP(Stop);
 }
 
@@ -34,6 +35,7 @@ void AudioSource::Play()
     remaining = PlayingTime(info, pitch);
     mayHaveVoices_ = true;
     audio.Backend().Play(*this, info, audio.VolumeOf(*this), false);
+    audio.PlaceNow(*this);
 }
 
 void AudioSource::PlayOneShot(const AudioClip& oneShot, float volumeScale)
@@ -45,6 +47,7 @@ void AudioSource::PlayOneShot(const AudioClip& oneShot, float volumeScale)
     AudioSystem& audio = Engine::Get().Audio();
     mayHaveVoices_ = true;
     audio.Backend().Play(*this, audio.Clip(oneShot), audio.VolumeOf(*this) * volumeScale, true);
+    audio.PlaceNow(*this);
 }
 
 void AudioSource::Stop()

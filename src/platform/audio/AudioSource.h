@@ -26,6 +26,15 @@ public:
     bool loop = false;
     bool playOnAwake = false; ///< plays `clip` each time the source is enabled
     bool mute = false;        ///< plays silently: it still counts as playing
+    /// Which volume setting it follows: "effects" (held while the game is paused), "music"
+    /// (music and room tone, cross-faded on scene changes) or "interface".
+    std::string bus = "effects";
+    /// Heard from where its object stands: quieter with distance, panned by the listener's
+    /// facing, muffled when a wall stands in between. Otherwise heard in the middle of the head.
+    bool spatial = false;
+    float minDistance = 1.0f;  ///< metres within which it plays at full volume
+    float maxDistance = 20.0f; ///< metres beyond which it is not heard
+    bool muffledBehindWalls = true;
 
     /// Starts `clip` from its beginning, restarting it when it plays.
     void Play();

@@ -3,6 +3,7 @@
 #include "platform/core/SceneObject.h"
 
 #include <algorithm>
+#include <glm/geometric.hpp>
 
 namespace eh
 {
@@ -10,6 +11,15 @@ namespace eh
 void SoundClipInfo::Describe(TypeBuilder<Self>& t)
 {
     t.FIELD(name).FIELD(file).FIELD(synth).FIELD(frequency).FIELD(length).FIELD(volume);
+}
+
+Bus BusOf(const AudioSource& source)
+{
+    if (source.bus == "music")
+        return Bus::Music;
+    if (source.bus == "interface")
+        return Bus::Interface;
+    return Bus::Effects;
 }
 
 void RecordingAudioBackend::Play(const AudioSource& source, const SoundClipInfo& clip, float volume,
@@ -40,6 +50,7 @@ RecordingAudioBackend* AudioSystem::Recorder()
 void AudioSystem::SetClip(SoundClipInfo clip)
 {
     std::string name = clip.name;
+    backend_->Prepare(clip);
     clips_[name] = std::move(clip);
 }
 
@@ -61,11 +72,33 @@ float AudioSystem::VolumeOf(const AudioSource& source) const
     return source.mute ? 0.0f : std::clamp(source.volume * masterVolume, 0.0f, 1.0f);
 }
 
-void AudioSystem::Update(float dt)
+Placement AudioSystem::PlacementOf(const AudioSource& source) const
 {
+    if (!source.spatial)
+        return Placement{};
+    const glm::vec3 position = source.Object().GetTransform().Position();
+    Placement placement = Place(listener, position, source.minDistance, source.maxDistance);
+    const bool heard = placement.left > 0.0f || placement.right > 0.0f;
+    placement.muffled = heard && source.muffledBehindWalls && wallBetween &&
+                        wallBetween(listener.position, position);
+    return placement;
+}
+
+void AudioSystem::PlaceNow(const AudioSource& source)
+{
+    if (source.spatial)
+        backend_->Place(source, PlacementOf(source));
+}
+
+void AudioSystem::Update(float dt, bool paused)
+{
+    MixState state = mix;
+    state.effectsPaused = paused;
+    backend_->SetMix(state);
     for (Voice& voice : sources_)
     {
         AudioSource& source = *voice.source;
+        PlaceNow(source);
         if (!source.IsPlaying())
         {
             continue;

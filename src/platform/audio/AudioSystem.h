@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/Spatial.h"
 #include "platform/scene/Registry.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,6 +27,28 @@ struct SoundClipInfo
     float volume = 1.0f;
 };
 
+/// The three groups of sources with a volume setting each.
+enum class Bus
+{
+    Effects,
+    Music,
+    Interface
+};
+constexpr int kBusCount = 3;
+/// The source's bus by its `bus` name; an unknown name counts as effects.
+Bus BusOf(const AudioSource& source);
+
+/// What the whole mix does now: the buses' volumes (0..1), whether the game is paused (effects
+/// hold) and whether the app is in the background (everything is silent).
+struct MixState
+{
+    float music = 1.0f;
+    float effects = 1.0f;
+    float interface = 1.0f;
+    bool effectsPaused = false;
+    bool muted = false;
+};
+
 /// Where sound goes: SDL2 audio on the desktop; a recorder headless and in tests. A backend
 /// receives the whole description of each clip it starts (a file to stream, or the parameters
 /// to synthesise it with `SynthesiseClip`), so it keeps no table of its own. Voices belong to a
@@ -41,6 +65,13 @@ public:
     virtual void Stop(const AudioSource& source) = 0;
     /// The main voice's volume changed (mute, volume or master volume).
     virtual void SetVolume(const AudioSource& source, float volume) {}
+    /// Where every voice of `source` is heard now.
+    virtual void Place(const AudioSource& source, const Placement& placement) {}
+    /// The buses, pause and mute, once per frame.
+    virtual void SetMix(const MixState& mix) {}
+    /// A clip of the scene's sound table, given when the table is set, so that a file can be
+    /// decoded before it first plays.
+    virtual void Prepare(const SoundClipInfo& clip) {}
 };
 
 /// Records what played, for tests and the headless runner.
@@ -87,9 +118,24 @@ public:
     /// The volume a source's main voice plays at now.
     float VolumeOf(const AudioSource& source) const;
 
-    /// Engine, once per frame: counts down what plays by `dt` seconds of game time and passes
-    /// volume changes to the backend.
-    void Update(float dt);
+    /// Bus volumes from the settings and the command line.
+    MixState mix;
+    /// Where the player hears from; the engine moves it with the main camera.
+    Listener listener;
+    /// Whether a wall stands between two points; the engine casts one ray. Unset: never.
+    std::function<bool(glm::vec3 from, glm::vec3 to)> wallBetween;
+    /// The app lost focus or went to the background: everything falls silent until it returns.
+    void SetMuted(bool muted) { mix.muted = muted; }
+
+    /// How `source` is heard from the listener: in the middle unless it is spatial.
+    Placement PlacementOf(const AudioSource& source) const;
+    /// Tells the backend where `source` is heard, at once (as it starts playing).
+    void PlaceNow(const AudioSource& source);
+
+    /// Engine, once per frame: counts down what plays by `dt` seconds of game time, passes volume
+    /// changes and the spatial sources' placements to the backend, and holds the effects while
+    /// the game is `paused`.
+    void Update(float dt, bool paused = false);
     void Add(AudioSource& source);
     void Remove(AudioSource& source);
 

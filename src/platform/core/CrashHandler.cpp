@@ -33,7 +33,10 @@ public:
             if (written < 0 && errno == EINTR)
                 continue;
             if (written <= 0)
+            {
+                failed_.store(true);
                 break;
+            }
             start += static_cast<size_t>(written);
             start_.store(start);
         }
@@ -47,8 +50,7 @@ protected:
         if (traits_type::eq_int_type(ch, traits_type::eof()))
             return traits_type::not_eof(ch);
         const char c = traits_type::to_char_type(ch);
-        xsputn(&c, 1);
-        return ch;
+        return xsputn(&c, 1) == 1 ? ch : traits_type::eof();
     }
 
     std::streamsize xsputn(const char* text, std::streamsize count) override
@@ -62,13 +64,14 @@ protected:
             Append(text, size);
         if (lineBuffered_ && std::memchr(text, '\n', size) != nullptr)
             WritePending();
-        return count;
+        // A short count tells the stream that its output is being lost.
+        return failed_.load() ? 0 : count;
     }
 
     int sync() override
     {
         WritePending();
-        return 0;
+        return failed_.load() ? -1 : 0;
     }
 
 private:
@@ -81,7 +84,7 @@ private:
         end_.store(end + size);
     }
 
-    static void WriteDirectly(const char* text, size_t size)
+    void WriteDirectly(const char* text, size_t size)
     {
         while (size > 0)
         {
@@ -89,7 +92,10 @@ private:
             if (written < 0 && errno == EINTR)
                 continue;
             if (written <= 0)
+            {
+                failed_.store(true);
                 return;
+            }
             text += written;
             size -= static_cast<size_t>(written);
         }
@@ -98,6 +104,7 @@ private:
     char bytes_[kSize];
     std::atomic<size_t> start_{0};
     std::atomic<size_t> end_{0};
+    std::atomic<bool> failed_{false}; ///< a write failed: what the stream holds is lost
     const bool lineBuffered_;
 };
 

@@ -165,6 +165,12 @@ const std::vector<Section>& Sections()
              {"initSucceeds", Flag(EH_MEMBER(socialBehaviour.initSucceeds))},
              {"initFrames", Whole(EH_MEMBER(socialBehaviour.initFrames), 1, 100000)},
          }},
+        {"audio",
+         {
+             {"musicVolume", Number(EH_MEMBER(volumes.music), 0.0, 1.0)},
+             {"effectsVolume", Number(EH_MEMBER(volumes.effects), 0.0, 1.0)},
+             {"interfaceVolume", Number(EH_MEMBER(volumes.interface), 0.0, 1.0)},
+         }},
     };
     return sections;
 }

@@ -65,6 +65,14 @@ struct SocialBehaviour
     int initFrames = 1;
 };
 
+/// The player's volumes of the three sound buses, 0 to 1 (the master volume is `--volume`).
+struct Volumes
+{
+    double music = 1.0;
+    double effects = 1.0;
+    double interface = 1.0;
+};
+
 struct Settings
 {
     /// Where the store and the analytics event file live; empty: nowhere (in memory only).
@@ -75,6 +83,7 @@ struct Settings
     AdsBehaviour adsBehaviour;
     /// The game's social start-up answers after about a second, like a network round trip.
     SocialBehaviour socialBehaviour{true, 60};
+    Volumes volumes;
 
     /// The persistent store's file in the data folder (empty without a data folder).
     std::filesystem::path StoreFile() const;
@@ -99,7 +108,8 @@ struct SettingsSources
 ///    else `~/.config/escape-house/settings.json`. It is a JSON object with the sections
 ///    "ads" (appId, interstitialUnitId, rewardedUnitId, testDeviceId, fillRate, forceNoFill,
 ///    initLatency, loadLatency, showFails, adDuration, rewardEarned, closeAutomatically, seed),
-///    "analytics" (gameKey, secretKey) and "social" (appId, clientToken, initSucceeds, initFrames);
+///    "analytics" (gameKey, secretKey), "social" (appId, clientToken, initSucceeds, initFrames)
+///    and "audio" (musicVolume, effectsVolume, interfaceVolume);
 ///    every key is optional;
 /// 3. the environment, for the account values:
 ///    ESCAPE_HOUSE_ADMOB_APP_ID, ESCAPE_HOUSE_ADMOB_INTERSTITIAL_ID,

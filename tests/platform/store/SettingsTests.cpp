@@ -142,7 +142,8 @@ TEST_F(SettingsTest, FileSetsValuesAndTheEnvironmentOverridesAccountValues)
   "ads": {"appId": "111~222", "rewardedUnitId": "111/333", "fillRate": 0.25,
           "forceNoFill": true, "adDuration": 0, "seed": 9},
   "analytics": {"gameKey": "file-game-key"},
-  "social": {"clientToken": "file-token", "initSucceeds": false, "initFrames": 4}
+  "social": {"clientToken": "file-token", "initSucceeds": false, "initFrames": 4},
+  "audio": {"musicVolume": 0.25, "interfaceVolume": 0}
 })");
     environment_["ESCAPE_HOUSE_ADMOB_APP_ID"] = "999~888";
     environment_["ESCAPE_HOUSE_ANALYTICS_SECRET_KEY"] = "env-secret";
@@ -162,6 +163,9 @@ TEST_F(SettingsTest, FileSetsValuesAndTheEnvironmentOverridesAccountValues)
     EXPECT_EQ(settings.social.clientToken, "env-token");
     EXPECT_FALSE(settings.socialBehaviour.initSucceeds);
     EXPECT_EQ(settings.socialBehaviour.initFrames, 4);
+    EXPECT_DOUBLE_EQ(settings.volumes.music, 0.25);
+    EXPECT_DOUBLE_EQ(settings.volumes.effects, 1.0);
+    EXPECT_DOUBLE_EQ(settings.volumes.interface, 0.0);
 }
 
 TEST_F(SettingsTest, BadFileGivesOneErrorWithThePlaceAndAllDefaults)
@@ -184,6 +188,8 @@ TEST_F(SettingsTest, BadFileGivesOneErrorWithThePlaceAndAllDefaults)
         {"{\"ads\": {\"showFails\": 1}}", "\"ads.showFails\": expected true or false"},
         {"{\"ads\": {\"seed\": 1.5}}", "\"ads.seed\": expected a whole number"},
         {"{\"social\": {\"initFrames\": 0}}", "\"social.initFrames\""},
+        {"{\"audio\": {\"effectsVolume\": 2}}",
+         "\"audio.effectsVolume\": expected a number from 0 to 1"},
         {"{\"ads\": {\"appId\": \"no-tilde\"}}",
          "\"ads.appId\": expected publisher and application"},
         {"{\"ads\": {\"interstitialUnitId\": \"1~2\"}}", "\"ads.interstitialUnitId\""},

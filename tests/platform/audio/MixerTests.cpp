@@ -1,0 +1,343 @@
+#include "GameTypes.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/ClipDecoder.h"
+#include "platform/audio/Limiter.h"
+#include "platform/audio/Mixer.h"
+#include "platform/audio/Spatial.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
+#include "support/EngineFixture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+using namespace eh;
+using namespace eh::test;
+
+namespace
+{
+
+constexpr int kRate = 48000;
+constexpr size_t kFrameSamples = kRate / 60;
+
+struct Loudness
+{
+    double left = 0.0, right = 0.0, peak = 0.0;
+    double Both() const { return std::sqrt((left * left + right * right) / 2.0); }
+};
+
+Loudness Measure(const std::vector<float>& stereo)
+{
+    Loudness l;
+    double sumLeft = 0.0, sumRight = 0.0;
+    for (size_t i = 0; i + 1 < stereo.size(); i += 2)
+    {
+        sumLeft += stereo[i] * stereo[i];
+        sumRight += stereo[i + 1] * stereo[i + 1];
+        l.peak = std::max({l.peak, std::abs(double(stereo[i])), std::abs(double(stereo[i + 1]))});
+    }
+    const double frames = std::max<size_t>(1, stereo.size() / 2);
+    l.left = std::sqrt(sumLeft / frames);
+    l.right = std::sqrt(sumRight / frames);
+    return l;
+}
+
+class MixerTest : public EngineFixture
+{
+protected:
+    MixerTest()
+    {
+        RegisterAllTypes();
+        auto mixer = std::make_unique<Mixer>(kRate);
+        mixer_ = mixer.get();
+        Audio().SetBackend(std::move(mixer));
+        SoundClipInfo hum;
+        hum.name = "hum";
+        hum.frequency = 300.0f;
+        hum.length = 30.0f;
+        hum.volume = 0.5f;
+        Audio().SetClip(hum);
+    }
+
+    AudioSystem& Audio() { return GetEngine().Audio(); }
+
+    AudioSource& Source(const std::string& name, glm::vec3 position, bool spatial = true,
+                        const std::string& bus = "effects", const std::string& clip = "hum")
+    {
+        SceneObject& object = Spawn(name);
+        object.GetTransform().SetPosition(position);
+        AudioSource& source = object.AddComponent<AudioSource>();
+        source.clip = clip;
+        source.loop = true;
+        source.bus = bus;
+        source.spatial = spatial;
+        source.minDistance = 1.0f;
+        source.maxDistance = 30.0f;
+        return source;
+    }
+
+    /// Plays `seconds` of game frames and returns what the mixer produced over them.
+    std::vector<float> Listen(float seconds)
+    {
+        std::vector<float> out;
+        const int frames = static_cast<int>(std::lround(seconds * 60.0f));
+        for (int i = 0; i < frames; ++i)
+        {
+            Step();
+            out.resize(out.size() + kFrameSamples * 2);
+            mixer_->Render(out.data() + out.size() - kFrameSamples * 2, kFrameSamples);
+        }
+        return out;
+    }
+
+    Mixer* mixer_ = nullptr;
+};
+
+TEST_F(MixerTest, ASourceIsHeardFromItsSide)
+{
+    struct Case
+    {
+        const char* name;
+        glm::vec3 position;
+        int side; ///< -1 louder left, 1 louder right, 0 even
+    };
+    const Case cases[] = {
+        {"left", {-3, 0, 0}, -1},
+        {"right", {3, 0, 0}, 1},
+        {"ahead", {0, 0, 3}, 0},
+        {"left and ahead", {-2, 0, 2}, -1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AudioSource& source = Source(c.name, c.position);
+        source.Play();
+        const Loudness heard = Measure(Listen(0.3f));
+        source.Stop();
+        Listen(0.1f);
+        ASSERT_GT(heard.Both(), 0.01);
+        if (c.side < 0)
+            EXPECT_GT(heard.left, 2.0 * heard.right);
+        else if (c.side > 0)
+            EXPECT_GT(heard.right, 2.0 * heard.left);
+        else
+            EXPECT_NEAR(heard.left, heard.right, 0.02 * heard.Both());
+    }
+}
+
+TEST_F(MixerTest, TheListenersTurnMovesTheSide)
+{
+    Source("ahead", {0, 0, 3}).Play();
+    // Turned to face the source's left, the listener has the source on its right.
+    Audio().listener.right = {0, 0, 1};
+    const Loudness heard = Measure(Listen(0.3f));
+    EXPECT_GT(heard.right, 2.0 * heard.left);
+}
+
+TEST_F(MixerTest, TheListenerFollowsTheMainCamera)
+{
+    SceneObject& head = Spawn("Head");
+    head.tag = "MainCamera";
+    head.AddComponent<Camera>();
+    head.GetTransform().SetPosition({5, 0, 0});
+    head.GetTransform().SetEulerAngles({0, 180, 0}); // turned round: its right is the world's -x
+    Source("east", {8, 0, 0}).Play();
+    Source("far west", {-20, 0, 0}).Play(); // near the world's origin it would be heard
+    const Loudness heard = Measure(Listen(0.3f));
+    EXPECT_GT(heard.left, 2.0 * heard.right);
+    EXPECT_EQ(Audio().listener.position, glm::vec3(5, 0, 0));
+}
+
+TEST_F(MixerTest, DistanceMakesASourceQuieter)
+{
+    const float distances[] = {0.5f, 1.0f, 10.0f, 29.0f, 40.0f};
+    std::vector<double> loudness;
+    for (float d : distances)
+    {
+        AudioSource& source = Source("at " + std::to_string(d), {0, 0, d});
+        source.Play();
+        loudness.push_back(Measure(Listen(0.3f)).Both());
+        source.Stop();
+        Listen(0.1f);
+    }
+    EXPECT_NEAR(loudness[0], loudness[1], 0.05 * loudness[1]) << "within the minimum distance";
+    EXPECT_LT(loudness[2], 0.2 * loudness[1]) << "10 m against 1 m";
+    EXPECT_LT(loudness[3], loudness[2]);
+    EXPECT_LT(loudness[4], 1e-4) << "beyond the maximum distance";
+    EXPECT_GT(loudness[3], 0.0);
+}
+
+TEST_F(MixerTest, AWallBetweenMuffles)
+{
+    AudioSource& source = Source("beyond", {0, 0, 4});
+    source.clip = "noise";
+    SoundClipInfo noise;
+    noise.name = "noise";
+    noise.synth = "noise";
+    noise.length = 30.0f;
+    noise.volume = 0.5f;
+    Audio().SetClip(noise);
+    source.Play();
+    const double open = Measure(Listen(0.3f)).Both();
+    SceneObject& wall = Spawn("Wall");
+    wall.GetTransform().SetPosition({0, 0, 2});
+    auto& box = wall.AddComponent<BoxCollider>();
+    box.size = {4, 4, 0.2f};
+    box.Refresh();
+    Listen(0.1f);
+    const double behind = Measure(Listen(0.3f)).Both();
+    EXPECT_LT(behind, 0.6 * open);
+    EXPECT_GT(behind, 0.05 * open) << "muffled, not silenced";
+    source.muffledBehindWalls = false;
+    Listen(0.1f);
+    EXPECT_NEAR(Measure(Listen(0.3f)).Both(), open, 0.1 * open);
+}
+
+TEST_F(MixerTest, PausingHoldsTheEffectsButNotTheInterfaceOrTheMusic)
+{
+    struct Case
+    {
+        const char* bus;
+        bool heardWhilePaused;
+    };
+    const Case cases[] = {{"effects", false}, {"interface", true}, {"music", true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.bus);
+        AudioSource& source = Source(c.bus, {0, 0, 0}, false, c.bus);
+        source.Play();
+        Listen(2.0f); // music fades in
+        const double playing = Measure(Listen(0.5f)).Both();
+        GetEngine().time.timeScale = 0.0f;
+        Listen(0.2f);
+        const double paused = Measure(Listen(0.5f)).Both();
+        GetEngine().time.timeScale = 1.0f;
+        Listen(0.2f);
+        const double resumed = Measure(Listen(0.5f)).Both();
+        source.Stop();
+        Listen(2.0f);
+        ASSERT_GT(playing, 0.05);
+        if (c.heardWhilePaused)
+            EXPECT_NEAR(paused, playing, 0.1 * playing);
+        else
+            EXPECT_LT(paused, 1e-6);
+        EXPECT_NEAR(resumed, playing, 0.1 * playing);
+    }
+}
+
+TEST_F(MixerTest, BusVolumesAndMuting)
+{
+    AudioSource& music = Source("music", {0, 0, 0}, false, "music");
+    music.Play();
+    Listen(2.0f);
+    const double full = Measure(Listen(0.5f)).Both();
+    Audio().mix.music = 0.25f;
+    Listen(0.2f);
+    EXPECT_NEAR(Measure(Listen(0.5f)).Both(), 0.25 * full, 0.03 * full);
+    Audio().SetMuted(true);
+    Listen(0.2f);
+    EXPECT_LT(Measure(Listen(0.5f)).Both(), 1e-6) << "in the background";
+    Audio().SetMuted(false);
+    Listen(0.2f);
+    EXPECT_GT(Measure(Listen(0.5f)).Both(), 0.2 * full);
+}
+
+TEST_F(MixerTest, MusicCrossFadesWhenItsSourceGoes)
+{
+    SceneObject* old = &Source("old", {0, 0, 0}, false, "music").Object();
+    old->GetComponent<AudioSource>()->Play();
+    const double rising = Measure(Listen(0.3f)).Both();
+    const double full = Measure(Listen(2.0f)).Both();
+    EXPECT_LT(rising, 0.6 * full) << "music fades in";
+    GetEngine().Scenes().Destroy(*old);
+    const double fading = Measure(Listen(0.5f)).Both();
+    EXPECT_GT(fading, 0.2 * full) << "music fades out instead of stopping dead";
+    Listen(1.5f);
+    EXPECT_LT(Measure(Listen(0.3f)).Both(), 1e-6);
+}
+
+TEST_F(MixerTest, EffectsStopAtOnce)
+{
+    AudioSource& source = Source("door", {0, 0, 0}, false);
+    source.Play();
+    Listen(0.3f);
+    source.Stop();
+    Listen(0.05f);
+    EXPECT_LT(Measure(Listen(0.2f)).Both(), 1e-6);
+}
+
+TEST_F(MixerTest, TheLimiterKeepsLoudSourcesTogetherUnderFullScale)
+{
+    for (int i = 0; i < 6; ++i)
+    {
+        AudioSource& source =
+            Source("loud" + std::to_string(i), {0, 0, 0}, false, i % 2 ? "music" : "effects");
+        source.volume = 1.0f;
+        source.Play();
+    }
+    const Loudness heard = Measure(Listen(2.0f));
+    EXPECT_GT(heard.peak, 0.8);
+    EXPECT_LE(heard.peak, Limiter::kCeiling + 1e-6);
+}
+
+TEST(LimiterTest, QuietSoundPassesUntouchedAndLoudIsHeldUnderTheCeiling)
+{
+    Limiter limiter(kRate);
+    float left = 0.3f, right = -0.2f;
+    limiter.Process(left, right);
+    EXPECT_FLOAT_EQ(left, 0.3f);
+    EXPECT_FLOAT_EQ(right, -0.2f);
+    left = 3.0f;
+    right = -1.5f;
+    limiter.Process(left, right);
+    EXPECT_LE(std::abs(left), Limiter::kCeiling);
+    EXPECT_NEAR(right / left, -0.5f, 1e-5f) << "both channels are turned down alike";
+}
+
+TEST(SpatialTest, DistanceGainFallsFromTheMinimumToTheMaximum)
+{
+    EXPECT_FLOAT_EQ(DistanceGain(0.0f, 1.0f, 20.0f), 1.0f);
+    EXPECT_FLOAT_EQ(DistanceGain(1.0f, 1.0f, 20.0f), 1.0f);
+    EXPECT_GT(DistanceGain(5.0f, 1.0f, 20.0f), DistanceGain(10.0f, 1.0f, 20.0f));
+    EXPECT_FLOAT_EQ(DistanceGain(20.0f, 1.0f, 20.0f), 0.0f);
+    EXPECT_FLOAT_EQ(DistanceGain(5.0f, 3.0f, 2.0f), 0.0f) << "a maximum below the minimum";
+}
+
+TEST(ClipDecoderTest, ADamagedFileIsRefusedNamingIt)
+{
+    const auto file = std::filesystem::temp_directory_path() / "eh-damaged-clip.ogg";
+    std::ofstream(file, std::ios::binary) << "OggS this is no vorbis stream";
+    std::string error;
+    EXPECT_FALSE(DecodeOgg(file, error));
+    EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+    std::filesystem::remove(file);
+    EXPECT_FALSE(DecodeOgg(file, error)) << "a missing file";
+}
+
+TEST(ClipDecoderTest, ResamplingKeepsTheLengthInTime)
+{
+    ClipSamples clip{2, 44100, std::vector<float>(44100 * 2, 0.5f)};
+    const ClipSamples out = Resample(clip, 48000);
+    EXPECT_EQ(out.channels, 2);
+    EXPECT_NEAR(static_cast<double>(out.Frames()), 48000.0, 2.0);
+    EXPECT_FLOAT_EQ(out.samples[1001], 0.5f);
+}
+
+TEST_F(MixerTest, AnUnreadableClipFileIsLoggedAndSynthesised)
+{
+    SoundClipInfo broken;
+    broken.name = "broken";
+    broken.file = "/nonexistent/broken.ogg";
+    broken.length = 1.0f;
+    Audio().SetClip(broken);
+    AudioSource& source = Source("broken", {0, 0, 0}, false, "effects", "broken");
+    source.Play();
+    EXPECT_GT(Measure(Listen(0.3f)).Both(), 0.01);
+    const auto errors = Errors();
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.front().find("/nonexistent/broken.ogg"), std::string::npos) << errors.front();
+}
+
+} // namespace
