@@ -59,7 +59,7 @@ void EnemyScript::Update()
     }
     // Repeats every frame in range; the attack animation's event ends the level.
     _animator->SetBool("isAttacking", true);
-    eh::Ref<eh::AudioSource>(GetComponent<eh::AudioSource>())->SetEnabled(false);
+    Object().Require<eh::AudioSource>().SetEnabled(false);
     AudioManager::_instnace->AlarmSound->Stop();
 }
 

@@ -131,7 +131,7 @@ void GenericObjects::OpenOnEntry()
 
 void GenericObjects::EnableOwnAnimator()
 {
-    eh::Ref<eh::Animator>(GetComponent<eh::Animator>())->SetEnabled(true);
+    Object().Require<eh::Animator>().SetEnabled(true);
 }
 
 void GenericObjects::PlayerWin()
@@ -153,13 +153,13 @@ void GenericObjects::playerCapture()
 void GenericObjects::TurnOnFeedingEffect()
 {
     FeedingEffect->SetActive(true);
-    eh::Ref<eh::ParticleEffect>(FeedingEffect->GetComponent<eh::ParticleEffect>())->Play();
+    FeedingEffect->Require<eh::ParticleEffect>().Play();
 }
 
 void GenericObjects::TurnOffFeedingEffect()
 {
     FeedingEffect->SetActive(false);
-    eh::Ref<eh::ParticleEffect>(FeedingEffect->GetComponent<eh::ParticleEffect>())->Stop();
+    FeedingEffect->Require<eh::ParticleEffect>().Stop();
 }
 
 void GenericObjects::ShowLoosePannel()

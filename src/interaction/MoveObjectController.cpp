@@ -148,7 +148,7 @@ void MoveObjectController::OnTriggerEnter(eh::Collider& other)
     {
         return;
     }
-    ComponentOn<FirstPersonController>(*player).UseLookAt = true;
+    player->Require<FirstPersonController>().UseLookAt = true;
     const glm::vec3 d = eh::math::Normalized(GetTransform().Position() -
                                              Level().CameraDefaultTransform->Position());
     CurrentDir = glm::vec3(d.x, 0.0f, d.z);
@@ -167,7 +167,7 @@ void MoveObjectController::OnTriggerExit(eh::Collider& other)
     isScenarioPlayed = false;
     if (EnableLookAt)
     {
-        ComponentOn<FirstPersonController>(*player).UseLookAt = false;
+        player->Require<FirstPersonController>().UseLookAt = false;
     }
 }
 
@@ -221,7 +221,7 @@ void MoveObjectController::UpdateFocus()
 
 void MoveObjectController::TurnViewTowardObject()
 {
-    if (!EnableLookAt || !ComponentOn<FirstPersonController>(*player).UseLookAt)
+    if (!EnableLookAt || !player->Require<FirstPersonController>().UseLookAt)
     {
         return;
     }
@@ -255,23 +255,23 @@ bool MoveObjectController::isEqualToParent(eh::Collider& other, MoveableObject*&
 
 void MoveObjectController::WritePanelTexts(const MoveableObject& part)
 {
-    ComponentOn<eh::Text>(panel->Child(0).Child(0)).text = part.optionText;
-    ComponentOn<eh::Text>(panel->Child(1).Child(0)).text = part.firstBtnText;
-    ComponentOn<eh::Text>(panel->Child(2).Child(0)).text = part.secondBtnText;
+    panel->Child(0).Child(0).Require<eh::Text>().text = part.optionText;
+    panel->Child(1).Child(0).Require<eh::Text>().text = part.firstBtnText;
+    panel->Child(2).Child(0).Require<eh::Text>().text = part.secondBtnText;
 }
 
 void MoveObjectController::SetDotRest()
 {
     eh::SceneObject& dot = *Level().middleDot;
     dot.GetTransform().SetLocalScale(glm::vec3(kDotRestScale));
-    ComponentOn<eh::Image>(dot).color = kDotRestColor;
+    dot.Require<eh::Image>().color = kDotRestColor;
 }
 
 void MoveObjectController::SetDotHighlighted()
 {
     eh::SceneObject& dot = *Level().middleDot;
     dot.GetTransform().SetLocalScale(glm::vec3(kDotHighlightScale));
-    ComponentOn<eh::Image>(dot).color = kDotHighlightColor;
+    dot.Require<eh::Image>().color = kDotHighlightColor;
 }
 
 void MoveObjectController::setupGui()
@@ -307,7 +307,7 @@ void MoveObjectController::ApplyLayout(bool rightFirst)
 void MoveObjectController::BindButton(int childIndex, bool right)
 {
     eh::SceneObject& child = panel->Child(childIndex);
-    eh::Button& button = ComponentOn<eh::Button>(child);
+    eh::Button& button = child.Require<eh::Button>();
     button.RemoveAllListeners();
     eh::Ref<MoveObjectController> self(this);
     eh::Ref<eh::Button> pressed(button);
@@ -330,8 +330,7 @@ void MoveObjectController::BindButton(int childIndex, bool right)
         });
     button.interactable = true;
     LevelManager& level = Level();
-    ComponentOn<eh::Image>(child).sprite =
-        right ? level.RightOptionSprite : level.WrongOptionSprite;
+    child.Require<eh::Image>().sprite = right ? level.RightOptionSprite : level.WrongOptionSprite;
 }
 
 void MoveObjectController::CloseChoiceButtons()

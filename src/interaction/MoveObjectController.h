@@ -228,17 +228,6 @@ private:
     static LevelManager& Level();
     static InventoryManager& Inventory();
     static ScenarioManager& Scenarios();
-    /// The component `T` on `object`; a missing one is a failure naming the object.
-    template <class T> static T& ComponentOn(const eh::SceneObject& object)
-    {
-        T* found = object.GetComponent<T>();
-        if (!found)
-        {
-            throw eh::MissingReference(std::string(eh::TypeName<T>()) + " on " + object.Path());
-        }
-        return *found;
-    }
-
     /// Reports lists too short for the outcomes of this object's kind, before play.
     static void CheckListSizes(const MoveObjectController& controller, eh::CheckReport& report);
 

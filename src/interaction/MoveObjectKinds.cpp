@@ -254,9 +254,9 @@ void MoveObjectController::ApplySelectionRule()
     canInteract = true;
     Level().OtherCamers[1]->SetActive(true);
     panel->SetActive(true);
-    ComponentOn<eh::Text>(panel->Child(0).Child(0)).text = "Select";
-    ComponentOn<eh::Text>(panel->Child(1).Child(0)).text = "Take Key Mould";
-    ComponentOn<eh::Text>(panel->Child(2).Child(0)).text = "Take Cup";
+    panel->Child(0).Child(0).Require<eh::Text>().text = "Select";
+    panel->Child(1).Child(0).Require<eh::Text>().text = "Take Key Mould";
+    panel->Child(2).Child(0).Require<eh::Text>().text = "Take Cup";
     ApplyLayout(true);
 }
 

@@ -19,11 +19,6 @@ eh::Ref<LevelManager> LevelManager::_instnace;
 
 namespace
 {
-template <class T> T& ComponentOf(const eh::SceneObject& object)
-{
-    return eh::Ref<T>(object.GetComponent<T>()).Checked();
-}
-
 eh::SceneManager& Scenes()
 {
     return eh::Engine::Get().Scenes();
@@ -75,7 +70,7 @@ void LevelManager::Update()
 
 void LevelManager::ApplySelectedItem()
 {
-    HasKey = ComponentOf<ItemEntity>(*CurrentItem).item->ItemName == "Key";
+    HasKey = CurrentItem->Require<ItemEntity>().item->ItemName == "Key";
     // Every frame, so it wins over any enabling or disabling done elsewhere.
     SetPlayerControls(!isFreezeController);
 }
@@ -93,12 +88,12 @@ void LevelManager::PlayCapture()
     TimeToLook -= eh::GameTime().deltaTime;
     if (TimeToLook <= 0.0f)
     {
-        ComponentOf<FirstPersonController>(*FpsPlayer).SetEnabled(false);
+        FpsPlayer->Require<FirstPersonController>().SetEnabled(false);
         glm::vec3 atCameraHeight = EnemyPlayer->Position();
         atCameraHeight.y = FpsCam->GetTransform().Position().y;
         player.LookAt(atCameraHeight);
     }
-    if (ComponentOf<eh::Animator>(*FpsPlayer).GetBool("isDead"))
+    if (FpsPlayer->Require<eh::Animator>().GetBool("isDead"))
         player.LookAt(EnemyPlayer->Position());
 }
 
@@ -131,25 +126,25 @@ void LevelManager::PlayDrawerExit()
 
 void LevelManager::SetPlayerControls(bool enabled)
 {
-    ComponentOf<InputController>(*FpsPlayer).SetEnabled(enabled);
-    ComponentOf<FirstPersonController>(*FpsPlayer).SetEnabled(enabled);
+    FpsPlayer->Require<InputController>().SetEnabled(enabled);
+    FpsPlayer->Require<FirstPersonController>().SetEnabled(enabled);
 }
 
 void LevelManager::WrongOptionSelected()
 {
     isPlayerCaptured = true;
-    ComponentOf<FirstPersonController>(*FpsPlayer).SetEnabled(false);
+    FpsPlayer->Require<FirstPersonController>().SetEnabled(false);
     EnemySpawner::_instance->SpawnEnemy();
 }
 
 void LevelManager::PlayDeathAnimation()
 {
-    ComponentOf<eh::Animator>(*FpsPlayer).SetEnabled(true);
+    FpsPlayer->Require<eh::Animator>().SetEnabled(true);
 }
 
 void LevelManager::makeCardChild()
 {
-    ComponentOf<eh::Animator>(*ClothCard).SetEnabled(false);
+    ClothCard->Require<eh::Animator>().SetEnabled(false);
     ClothCard->SetParent(&*FpsPlayer, true);
     ClothCard->GetTransform().SetLocalPosition(kCardOffset);
 }
@@ -174,14 +169,14 @@ void LevelManager::CuboardCamFun()
 eh::Sequence LevelManager::WaitAndOpenCuboard()
 {
     co_await eh::Wait(kCuboardOpenDelay);
-    eh::Animator& cuboard = ComponentOf<eh::Animator>(*CuboardGameObj);
+    eh::Animator& cuboard = CuboardGameObj->Require<eh::Animator>();
     cuboard.SetEnabled(true);
     cuboard.SetBool("isOpen_Obj_1", true);
 }
 
 void LevelManager::MoveCuboardCamBack()
 {
-    ComponentOf<CuboardCamScript>(*InstCuboardCamObj).canMove = false;
+    InstCuboardCamObj->Require<CuboardCamScript>().canMove = false;
     Scenes().Destroy(*InstCuboardCamObj, kCuboardCamLifeAfterBack);
 }
 
@@ -195,7 +190,7 @@ void LevelManager::ClimbShelve()
 {
     SetPlayerControls(false);
     UIController::Instance->GameplayPanel->SetActive(false);
-    ComponentOf<eh::Camera>(*FpsCam).SetEnabled(false);
+    FpsCam->Require<eh::Camera>().SetEnabled(false);
     eh::Transform& player = FpsPlayer->GetTransform();
     player.SetPosition(ShelvePoint->Position());
     player.SetRotation(ShelvePoint->Rotation());

@@ -8,14 +8,6 @@
 
 eh::Ref<MenuManager> MenuManager::_instance;
 
-namespace
-{
-template <class T> T& ComponentOf(const eh::SceneObject& object)
-{
-    return eh::Ref<T>(object.GetComponent<T>()).Checked();
-}
-} // namespace
-
 void MenuManager::Wake()
 {
     if (!_instance)
@@ -51,9 +43,9 @@ void MenuManager::SceneChanger(int i)
 
 void MenuManager::SetButtonUnlocked(eh::SceneObject& button, bool unlocked)
 {
-    ComponentOf<eh::Image>(button).sprite = unlocked ? UnlockedImage : LockedImage;
+    button.Require<eh::Image>().sprite = unlocked ? UnlockedImage : LockedImage;
     button.Child(0).SetActive(unlocked);
-    ComponentOf<eh::Button>(button).interactable = unlocked;
+    button.Require<eh::Button>().interactable = unlocked;
 }
 
 void MenuManager::Describe(eh::TypeBuilder<Self>& t)

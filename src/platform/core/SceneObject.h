@@ -76,6 +76,17 @@ public:
         }
         return nullptr;
     }
+    /// The component `T` on this object; throws `MissingReference` naming the type and the object
+    /// when there is none.
+    template <class T> T& Require() const
+    {
+        T* found = GetComponent<T>();
+        if (!found)
+        {
+            throw MissingReference(std::string(TypeName<T>()) + " on " + Path());
+        }
+        return *found;
+    }
     template <class T> T* GetComponentInParent() const
     {
         for (const SceneObject* object = this; object; object = object->parent_)
