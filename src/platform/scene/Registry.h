@@ -5,12 +5,14 @@
 #include "platform/core/List.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
+#include "platform/scene/EnumNames.h"
 #include "platform/sequence/Sequence.h"
 
 #include <functional>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
+#include <span>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -56,6 +58,17 @@ struct EnumInfo
     std::vector<std::pair<std::string, int>> values;
     const char* NameOf(int value) const;
 };
+
+/// The name and value pairs of an EH_ENUM list.
+inline std::vector<std::pair<std::string, int>> EnumValues(std::span<const EnumEntry> entries)
+{
+    std::vector<std::pair<std::string, int>> values;
+    for (const EnumEntry& entry : entries)
+    {
+        values.emplace_back(std::string(entry.name), entry.value);
+    }
+    return values;
+}
 
 /// Specialised for every enumeration a registered field uses (see EH_ENUM).
 template <class E> const EnumInfo& EnumOf();
@@ -469,10 +482,15 @@ private:
 #define OP(member) Op(#member, &Self::member)
 
 /// Declares the scene-file names of an enumeration's values: EH_ENUM(MoveObjects, {"Door", 0}...).
+/// The list must name every value once, in order, by its enumerator's own name; the build checks
+/// it. The enumeration needs a fixed underlying type (`enum class`, or `enum X : int`).
 #define EH_ENUM(Type, ...)                                                                         \
     template <> inline const ::eh::EnumInfo& ::eh::EnumOf<Type>()                                  \
     {                                                                                              \
-        static const ::eh::EnumInfo info{#Type, {__VA_ARGS__}};                                    \
+        static constexpr ::eh::EnumEntry kEntries[] = {__VA_ARGS__};                               \
+        static_assert(::eh::NamesEveryValueInOrder<Type>(kEntries),                                \
+                      "EH_ENUM(" #Type ") must name every value once, in order, by its own name"); \
+        static const ::eh::EnumInfo info{#Type, ::eh::EnumValues(kEntries)};                       \
         return info;                                                                               \
     }
 
