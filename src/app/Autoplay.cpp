@@ -407,14 +407,14 @@ bool Tapper::Press(Button& button)
         return false;
     }
     Engine& engine = Engine::Get();
-    const glm::vec2 screen = engine.GetInput().ScreenSize();
+    const glm::vec2 screen = engine.Input().ScreenSize();
     const glm::vec4 area = rect->ScreenRect(screen);
     const glm::vec2 centre(area.x + area.z * 0.5f, area.y + area.w * 0.5f);
     if (UiSystem::HitTest(engine.Scenes(), screen, centre).button != &button)
     {
         return false;
     }
-    engine.GetInput().TouchBegin(kTapFinger, centre);
+    engine.Input().TouchBegin(kTapFinger, centre);
     button_ = button;
     point_ = centre;
     down_ = true;
@@ -423,7 +423,7 @@ bool Tapper::Press(Button& button)
 
 void Tapper::Release(bool click)
 {
-    Engine::Get().GetInput().TouchEnd(kTapFinger, click ? point_ : kAwayPoint);
+    Engine::Get().Input().TouchEnd(kTapFinger, click ? point_ : kAwayPoint);
     down_ = false;
 }
 
@@ -1033,7 +1033,7 @@ AutoplayResult PlayPath(const SceneCatalog& catalog, const Settings& settings, i
     {
         return result;
     }
-    UnlockLevel(engine.GetStore(), level);
+    UnlockLevel(engine.Store(), level);
     AutoplayBot bot(level, path, limits);
     const uint64_t lastFrame = FramesOf(kMaxPathSeconds);
     for (uint64_t frame = 1; frame <= lastFrame && !bot.Finished(); ++frame)

@@ -16,7 +16,7 @@ void PrepareGame(Engine& engine, const SceneCatalog& catalog, const Settings& se
                  SceneCatalog::LoadedListener loaded)
 {
     ConfigureLibraries(settings);
-    engine.GetStore().Open(settings.StoreFile());
+    engine.Store().Open(settings.StoreFile());
     catalog.Attach(engine, std::move(loaded));
 }
 

@@ -191,7 +191,7 @@ private:
 
     // Per-kind choices.
     void RunKindLogic();
-    void ApplyCuboardRule();
+    void ApplyCupboardRule();
     void ApplyNumberedChoice();
     void ApplyOpeningChoice();
     void ApplyScenarioTable(int scenario);
@@ -214,7 +214,7 @@ private:
     void PlayWrongFirstTable();
     void PlayWrongSecondTable();
     void PlayWrongThirdTable();
-    void PlayWrongCuboard();
+    void PlayWrongCupboard();
     void AdvanceScenarioStep();
 
     // Shared steps. The actions' toggle enables the animator; the sequences' flip does not.

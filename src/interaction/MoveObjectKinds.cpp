@@ -122,7 +122,7 @@ bool IsLevelScene(int scene)
 
 void MoveObjectController::RunKindLogic()
 {
-    ApplyCuboardRule();
+    ApplyCupboardRule();
     ApplyNumberedChoice();
     switch (Scenarios().ScenarioType)
     {
@@ -138,7 +138,7 @@ void MoveObjectController::RunKindLogic()
     }
 }
 
-void MoveObjectController::ApplyCuboardRule()
+void MoveObjectController::ApplyCupboardRule()
 {
     if (ObjectType == MoveObjects::Cuboard && Scenarios().ScenarioPlayed >= 2)
     {

@@ -55,7 +55,7 @@ void MoveObjectController::WrongOption()
     }
     if (ObjectType == Kind::Cuboard)
     {
-        PlayWrongCuboard();
+        PlayWrongCupboard();
     }
     StartSequence(WrongOptionPannelHide());
 }
@@ -179,7 +179,7 @@ void MoveObjectController::PlayWrongThirdTable()
     }
 }
 
-void MoveObjectController::PlayWrongCuboard()
+void MoveObjectController::PlayWrongCupboard()
 {
     isSafeCam = true;
     Level().OtherCamers[1]->SetActive(false);

@@ -29,8 +29,8 @@ constexpr float kDrawerExitSpeed = 0.5f;
 constexpr int kLastSceneBeforeMenu = 3;
 // Where the taken card rides: right, up and ahead of the player's pivot (ahead is -Z).
 constexpr glm::vec3 kCardOffset{0.3f, 0.5f, -1.0f};
-constexpr float kCuboardOpenDelay = 1.5f;
-constexpr float kCuboardCamLifeAfterBack = 1.0f;
+constexpr float kCupboardOpenDelay = 1.5f;
+constexpr float kCupboardCamLifeAfterBack = 1.0f;
 } // namespace
 
 void LevelManager::Wake()
@@ -168,7 +168,7 @@ void LevelManager::CuboardCamFun()
 
 eh::Sequence LevelManager::WaitAndOpenCuboard()
 {
-    co_await eh::Wait(kCuboardOpenDelay);
+    co_await eh::Wait(kCupboardOpenDelay);
     eh::Animator& cuboard = CuboardGameObj->Require<eh::Animator>();
     cuboard.SetEnabled(true);
     cuboard.SetBool("isOpen_Obj_1", true);
@@ -177,7 +177,7 @@ eh::Sequence LevelManager::WaitAndOpenCuboard()
 void LevelManager::MoveCuboardCamBack()
 {
     InstCuboardCamObj->Require<CuboardCamScript>().canMove = false;
-    Scenes().Destroy(*InstCuboardCamObj, kCuboardCamLifeAfterBack);
+    Scenes().Destroy(*InstCuboardCamObj, kCupboardCamLifeAfterBack);
 }
 
 void LevelManager::SceneChanger()

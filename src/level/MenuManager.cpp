@@ -17,7 +17,7 @@ void MenuManager::Wake()
 void MenuManager::Start()
 {
     // A damaged store may hold a negative value; the first level stays playable regardless.
-    const int progress = std::max(eh::Engine::Get().GetStore().GetInt("Level", 0), 0);
+    const int progress = std::max(eh::Engine::Get().Store().GetInt("Level", 0), 0);
     for (auto& button : Levelbtns)
         SetButtonUnlocked(*button, false);
     for (int i = 0; i <= progress && i < Levelbtns.Count(); ++i)

@@ -3,6 +3,7 @@
 #include "platform/anim/AnimationSystem.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Assert.h"
+#include "platform/core/Guard.h"
 #include "platform/core/Schedule.h"
 #include "platform/input/Input.h"
 #include "platform/libs/Libraries.h"
@@ -29,7 +30,7 @@ Engine::Engine(EngineDesc desc) : random(desc.seed)
 {
     EH_ASSERT(!current, "only one Engine may exist at a time; destroy the first one");
     current = this;
-    input_ = std::make_unique<Input>();
+    input_ = std::make_unique<eh::Input>();
     physics_ = std::make_unique<PhysicsWorld>();
     nav_ = std::make_unique<NavWorld>();
     animation_ = std::make_unique<AnimationSystem>();
@@ -38,7 +39,7 @@ Engine::Engine(EngineDesc desc) : random(desc.seed)
     audio_ = std::make_unique<AudioSystem>();
     audio_->wallBetween = [this](glm::vec3 from, glm::vec3 to) { return WallBetween(from, to); };
     scenes_ = std::make_unique<SceneManager>();
-    store_ = std::make_unique<Store>();
+    store_ = std::make_unique<eh::Store>();
     scenes_->OnSceneLoaded(
         [this](Scene& scene)
         {

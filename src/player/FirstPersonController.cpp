@@ -74,7 +74,7 @@ void FirstPersonController::Update()
     RotateView();
     if (!m_Jump)
     {
-        m_Jump = eh::Engine::Get().GetInput().GetButtonDown("Jump");
+        m_Jump = eh::Engine::Get().Input().GetButtonDown("Jump");
     }
 
     const bool grounded = m_CharacterController->IsGrounded();
@@ -119,7 +119,7 @@ void FirstPersonController::HoldLevelHeight()
 void FirstPersonController::PhysicsStep()
 {
     const float dt = eh::GameTime().deltaTime;
-    const float speed = GetInput();
+    const float speed = Input();
     eh::CharacterMover& mover = *m_CharacterController;
     eh::PhysicsWorld& physics = eh::Engine::Get().Physics();
 
@@ -154,10 +154,10 @@ void FirstPersonController::PhysicsStep()
     m_MouseLook.UpdateCursorLock();
 }
 
-float FirstPersonController::GetInput()
+float FirstPersonController::Input()
 {
     const bool wasWalking = m_IsWalking;
-    m_IsWalking = !eh::Engine::Get().GetInput().GetKey(eh::Key::LeftShift);
+    m_IsWalking = !eh::Engine::Get().Input().GetKey(eh::Key::LeftShift);
     const float speed = m_IsWalking ? m_WalkSpeed : m_RunSpeed;
 
     m_Input = {horizontaljoystick, verticaljoystick};

@@ -19,7 +19,7 @@ void newFpsController::Start()
 {
     leftFingerId = -1;
     rightFingerId = -1;
-    const glm::vec2 screen = eh::Engine::Get().GetInput().ScreenSize();
+    const glm::vec2 screen = eh::Engine::Get().Input().ScreenSize();
     halfScreenWidth = static_cast<float>(static_cast<int>(screen.x) / 3);
     const float deadZone = screen.y / moveInputDeadZone;
     moveInputDeadZone = deadZone * deadZone;
@@ -38,7 +38,7 @@ void newFpsController::Update()
 
 void newFpsController::GetTouchInput()
 {
-    for (const eh::Touch& touch : eh::Engine::Get().GetInput().Touches())
+    for (const eh::Touch& touch : eh::Engine::Get().Input().Touches())
     {
         OnTouch(touch);
     }

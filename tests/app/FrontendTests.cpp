@@ -80,7 +80,7 @@ Placed PlaceInLevel1(const std::string& path)
     const auto catalog = eh::SceneCatalog::Read(kScenes, problems);
     EXPECT_TRUE(catalog.has_value());
     catalog->Attach(engine);
-    engine.GetInput().SetScreenSize({kWidth, kHeight});
+    engine.Input().SetScreenSize({kWidth, kHeight});
     EXPECT_TRUE(engine.Scenes().LoadSceneNow(1));
     eh::SceneObject* object = engine.Scenes().Active().Find(path);
     EXPECT_NE(object, nullptr) << path;

@@ -68,7 +68,7 @@ TEST_F(ScriptRunnerTest, JoystickStepSetsTheStick)
 
 TEST_F(ScriptRunnerTest, TouchStepsReachTheNextFrame)
 {
-    const Input& input = GetEngine().GetInput();
+    const Input& input = GetEngine().Input();
     Run(R"({"frame": 1, "do": "touchBegin", "finger": 3, "point": [100, 200]})");
     Step();
     ASSERT_EQ(input.TouchCount(), 1);
@@ -88,7 +88,7 @@ TEST_F(ScriptRunnerTest, TouchStepsReachTheNextFrame)
 
 TEST_F(ScriptRunnerTest, KeyStepsPressAndReleaseJumpAndShift)
 {
-    const Input& input = GetEngine().GetInput();
+    const Input& input = GetEngine().Input();
     Run(R"({"frame": 1, "do": "keyDown", "key": "Jump"})");
     Run(R"({"frame": 1, "do": "keyDown", "key": "LeftShift"})");
     Step();

@@ -1,6 +1,7 @@
 #include "platform/core/SceneObject.h"
 
 #include "platform/core/Assert.h"
+#include "platform/core/Guard.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Schedule.h"
 

@@ -2,8 +2,8 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Errors.h"
-#include "platform/core/Object.h"
 #include "platform/core/Ref.h"
+#include "platform/core/RefTarget.h"
 #include "platform/core/Transform.h"
 
 #include <memory>

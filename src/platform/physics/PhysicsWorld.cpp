@@ -1,8 +1,8 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include "platform/Engine.h"
+#include "platform/core/Guard.h"
 #include "platform/core/Log.h"
-#include "platform/core/Schedule.h"
 #include "platform/physics/CharacterMover.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsInternal.h"

@@ -73,7 +73,7 @@ float Camera::Aspect() const
     {
         return kDefaultAspect;
     }
-    const glm::vec2 screen = Engine::Get().GetInput().ScreenSize();
+    const glm::vec2 screen = Engine::Get().Input().ScreenSize();
     return screen.x > 0.0f && screen.y > 0.0f ? screen.x / screen.y : kDefaultAspect;
 }
 

@@ -1,7 +1,7 @@
 #include "platform/ui/Button.h"
 
+#include "platform/core/Guard.h"
 #include "platform/core/SceneObject.h"
-#include "platform/core/Schedule.h"
 
 namespace eh
 {

@@ -89,7 +89,7 @@ glm::vec2 Joystick::RestCentre(glm::vec2 fallback) const
     {
         return fallback;
     }
-    const glm::vec4 area = rect->ScreenRect(Engine::Get().GetInput().ScreenSize());
+    const glm::vec4 area = rect->ScreenRect(Engine::Get().Input().ScreenSize());
     return {area.x + area.z * 0.5f, area.y + area.w * 0.5f};
 }
 

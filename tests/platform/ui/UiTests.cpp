@@ -86,7 +86,7 @@ protected:
 
     void Tap(glm::vec2 down, glm::vec2 up)
     {
-        Input& input = GetEngine().GetInput();
+        Input& input = GetEngine().Input();
         input.TouchBegin(1, down);
         Step();
         input.TouchMove(1, up);
@@ -255,7 +255,7 @@ TEST_F(UiTest, TapsClickOnlyWhenTheyBeginAndEndOnAnInteractableVisibleButton)
 TEST_F(UiTest, AButtonShowsPressedWhileTheFingerIsOnIt)
 {
     BuildPanel();
-    Input& input = GetEngine().GetInput();
+    Input& input = GetEngine().Input();
     input.TouchBegin(3, {960, 540});
     Step();
     EXPECT_TRUE(button->pressed);
@@ -288,7 +288,7 @@ protected:
 TEST_F(JoystickTest, FloatingStickAppearsWhereTouchedAndFollowsTheDrag)
 {
     Joystick& stick = BuildStick();
-    Input& input = GetEngine().GetInput();
+    Input& input = GetEngine().Input();
     input.TouchBegin(7, {300, 400});
     Step();
     EXPECT_EQ(stick.Finger(), 7);
@@ -361,7 +361,7 @@ TEST_F(JoystickTest, ValuesAreClampedDeadZonedAndSnappedPerAxis)
 TEST_F(JoystickTest, DeactivatingTheStickReleasesIt)
 {
     Joystick& stick = BuildStick();
-    Input& input = GetEngine().GetInput();
+    Input& input = GetEngine().Input();
     input.TouchBegin(2, {300, 400});
     Step();
     input.TouchMove(2, {400, 400});
