@@ -531,10 +531,14 @@ def sound(node, clip_name, bus="effects", volume=1.0, loop=False, play=False, sp
 # User interface (reference pixels of a 1920 x 1080 screen)
 
 def ui(parent, name, amin=(0.5, 0.5), amax=None, pivot=(0.5, 0.5), pos=(0, 0), size=(100, 100),
-       active=True):
+       active=True, safe=False):
     node = parent.add(Node(name, active=active))
-    node.comp("UiRect", anchorMin=list(amin), anchorMax=list(amax or amin), pivot=list(pivot),
-              position=list(pos), size=list(size))
+    fields = {"anchorMin": list(amin), "anchorMax": list(amax or amin), "pivot": list(pivot),
+              "position": list(pos), "size": list(size)}
+    if safe:
+        # Kept clear of notches and rounded screen corners by the player's margin.
+        fields["safeArea"] = True
+    node.comp("UiRect", **fields)
     return node
 
 
@@ -584,12 +588,12 @@ def button(parent, name, caption, listeners, amin=(0.5, 0.5), pivot=(0.5, 0.5), 
 class Canvas:
     """A level's user interface; its panels are fields of UIController on the canvas object."""
 
-    def __init__(self, audio, tutorial=False, book_text="", overlay_text=""):
+    def __init__(self, audio, tutorial=False, book_text="", overlay_text="", hints=None):
         self.node = Node("Canvas")
         c = self.node
         c.comp("UiRect", anchorMin=[0, 0], anchorMax=[1, 1], size=[0, 0])
         self.controller = c.comp("UIController")
-        gp = self.gameplay = ui(c, "GameplayPanel", (0, 0), (1, 1), size=(0, 0))
+        gp = self.gameplay = ui(c, "GameplayPanel", (0, 0), (1, 1), size=(0, 0), safe=True)
         # The sticks appear where the finger first touches inside their halves of the screen.
         self.move_stick = ui(gp, "MoveStick", (0, 0), (0.45, 0.8), size=(0, 0))
         self.move_stick.comp("Joystick", mode="Floating", radius=120.0, deadZone=0.05)
@@ -610,15 +614,21 @@ class Canvas:
             self.slots.append(slot)
         self.pause_button = button(gp, "PauseButton", "II", [listener(c, "PauseGame")], (1, 1),
                                    (1, 1), (-24, -24), (110, 110), rgb(1, 1, 1, 0.6), "ui/pause")
-        self.dot = ui(c, "AimDot", size=(20, 20))
+        # 24 reference pixels across at rest (scale 0.3), 32 on an object (scale 0.4).
+        self._hints(gp, hints)
+        self.dot = ui(c, "AimDot", size=(80, 80))
         self.dot.scale = (0.3, 0.3, 0.3)
         image(self.dot, WHITE, "ui/dot", raycast=False)
         if tutorial:
             tp = self.tutorial = ui(c, "TutorialPanel", (0, 0), (1, 1), size=(0, 0))
-            self.joystick_tut = ui(tp, "JoystickTut", (0.22, 0.35), size=(520, 200))
+            # Above the choice panel's top edge and below the item bar, so neither covers them.
+            self.joystick_tut = ui(tp, "JoystickTut", (0.22, 0.6), size=(520, 200))
             image(self.joystick_tut, rgb(1, 1, 1, 0.2), "ui/hint_move", raycast=False)
             label(self.joystick_tut, "Text", "Drag here to walk", 44)
-            self.camera_tut = ui(tp, "CameraTut", (0.78, 0.35), size=(520, 200), active=False)
+            self.camera_tut = ui(tp, "CameraTut", (0.78, 0.6), size=(520, 200), active=False)
+            # Closer to the middle on a portrait screen, so neither runs off its edge.
+            for hint, x in ((self.joystick_tut, 0.27), (self.camera_tut, 0.73)):
+                hint.get("UiRect").update(portraitLayout=True, portraitAnchor=[x, 0.6])
             image(self.camera_tut, rgb(1, 1, 1, 0.2), "ui/hint_look", raycast=False)
             label(self.camera_tut, "Text", "Drag here to look around", 44)
         self.book = ui(c, "NewBook", size=(760, 520), active=False)
@@ -629,38 +639,39 @@ class Canvas:
         label(self.overlay, "Text", overlay_text, 60, rgb(1, 0.85, 0.85))
         self.hint = ui(c, "HintPanel", (0.5, 1), pivot=(0.5, 1), pos=(0, -200), size=(1000, 140),
                        active=False)
-        image(self.hint, rgb(0, 0, 0, 0.6), raycast=False)
+        image(self.hint, rgb(0, 0, 0, 0.7), "ui/toast", raycast=False)
         self.hint_text = label(self.hint, "Text", "", 40)
 
         op = self.options = ui(c, "OptionsPanel", (0.5, 0), pivot=(0.5, 0), pos=(0, 40),
-                               size=(1200, 400), active=False)
+                               size=(1200, 400), active=False, safe=True)
         image(op, rgb(0.08, 0.07, 0.1, 0.85), "ui/panel")
         question = ui(op, "Question", (0.5, 1), pivot=(0.5, 1), pos=(0, -20), size=(1140, 150))
         label(question, "Label", "", 40)
-        image(question, rgb(1, 1, 1, 0.08), raycast=False)
+        image(question, rgb(1, 1, 1, 0.08), "ui/slot", raycast=False)
         self.choice_buttons = []
         for i, name in enumerate(["FirstButton", "SecondButton"]):
             # The game binds the answers at run time; the scene only adds the click sound.
             self.choice_buttons.append(button(
                 op, name, "", [listener(audio, "PlaySound", 0, "AudioManager")], (0.5, 0),
-                (0.5, 0), (-290 if i == 0 else 290, 30), (540, 170), WHITE, ""))
+                (0.5, 0), (-290 if i == 0 else 290, 30), (540, 170), WHITE, "ui/button"))
         self.door_lock = ui(c, "DoorLockPannel", (0.5, 1), pivot=(0.5, 1), pos=(0, -200),
                             size=(900, 120), active=False)
-        image(self.door_lock, rgb(0.2, 0.05, 0.05, 0.8), raycast=False)
+        image(self.door_lock, rgb(0.2, 0.05, 0.05, 0.85), "ui/toast", raycast=False)
         label(self.door_lock, "Text", "The door is locked. Find the key.", 44)
         self.open_panel = ui(c, "OpenPannel", (0.5, 0.5), pos=(0, -160), size=(300, 90),
                              active=False)
-        image(self.open_panel, rgb(0, 0, 0, 0.6), raycast=False)
+        image(self.open_panel, rgb(0, 0, 0, 0.6), "ui/toast", raycast=False)
         label(self.open_panel, "Text", "Open", 40)
 
         self.win = self._result_panel("LevelWinPannel", "Win", "You escaped!",
-                                      rgb(0.04, 0.16, 0.08, 0.92), [
+                                      rgb(0.04, 0.16, 0.08, 1.0), [
                                           ("NextButton", "Next level", [listener(c, "NextScene")]),
                                           ("RestartButton", "Play again",
                                            [listener(c, "ReloadScene")]),
-                                          ("MenuButton", "Menu", [listener(c, "MenuScene")])])
+                                          ("MenuButton", "Menu", [listener(c, "MenuScene")])],
+                                      summary=True)
         self.lose = self._result_panel("LevelLoosePannel", "loose", "It caught you!",
-                                       rgb(0.2, 0.02, 0.02, 0.92), [
+                                       rgb(0.2, 0.02, 0.02, 1.0), [
                                            ("RestartButton", "Try again",
                                             [listener(c, "ReloadScene")]),
                                            ("MenuButton", "Menu", [listener(c, "MenuScene")])])
@@ -674,14 +685,43 @@ class Canvas:
                                PausePannel=self.pause, OpenPannel=self.open_panel,
                                GameplayPanel=gp)
 
-    def _result_panel(self, name, kind, title, color, buttons):
+    def _hints(self, gameplay, hints):
+        """The hint button (top left, across from pause) and the card it shows, below the bar."""
+        c = self.node
+        holder = ui(c, "Hints", (0, 0), (1, 1), size=(0, 0), safe=True)
+        card = ui(holder, "Card", (0.5, 1), pivot=(0.5, 1), pos=(0, -180), size=(1000, 150),
+                  active=False)
+        image(card, rgb(0.1, 0.09, 0.16, 0.95), "ui/toast")
+        text = label(card, "Text", "", 40, rgb(1.0, 0.93, 0.75))
+        general, first, second = hints or ("", [], [])
+        panel = holder.comp("HintPanel", Card=card, CardText=text, GeneralHint=general,
+                            Scenario1Hints=list(first), Scenario2Hints=list(second))
+        card.comp("Button", onClick=[listener(holder, "HideHint", component="HintPanel")])
+        button(gameplay, "HintButton", "?", [listener(holder, "AskForHint", component="HintPanel")],
+               (0, 1), (0, 1), (24, -24), (110, 110), rgb(1.0, 0.86, 0.42, 0.9), "ui/round",
+               font=56)
+        self.hint_panel = panel
+
+    def _result_panel(self, name, kind, title, color, buttons, summary=False):
         panel = ui(self.node, name, (0, 0), (1, 1), size=(0, 0), active=False)
         if kind:
             panel.comp("OnenableScript", Type=kind)
         image(panel, color)
-        label(panel, "Title", title, 96, rect=((0.5, 0.75), (0.5, 0.5), (0, 0), (1400, 160)))
+        top = 0.86 if summary else 0.75
+        label(panel, "Title", title, 96, rect=((0.5, top), (0.5, 0.5), (0, 0), (1400, 160)))
+        first = 0.36 if summary else 0.45
         for i, (bname, caption, listeners) in enumerate(buttons):
-            button(panel, bname, caption, listeners, (0.5, 0.45), pos=(0, -150 * i))
+            button(panel, bname, caption, listeners, (0.5, first), pos=(0, -140 * i))
+        if summary:
+            # The run at a glance: time and best time side by side, the answers below.
+            card = ui(panel, "Summary", (0.5, 0.61), size=(1200, 330))
+            image(card, rgb(0, 0, 0, 0.35), "ui/card", raycast=False)
+            time = label(card, "Time", "", 56, rect=((0.25, 1), (0.5, 1), (0, -16), (560, 90)))
+            best = label(card, "Best", "", 48, rgb(1.0, 0.86, 0.42),
+                         rect=((0.75, 1), (0.5, 1), (0, -16), (560, 90)))
+            choices = label(card, "Choices", "", 34, rgb(0.9, 0.92, 0.9),
+                            rect=((0.5, 0), (0.5, 0), (0, 14), (1140, 220)))
+            panel.comp("WinSummary", TimeText=time, BestText=best, ChoicesText=choices)
         return panel
 
 
@@ -901,7 +941,7 @@ class LevelScene:
         self.systems, self.lm, self.inv, self.audio, self.em = systems()
         sound(self.systems.add(Node("RoomTone")), "room_tone", "music", 0.45, loop=True,
               play=True)
-        c = self.canvas = Canvas(self.audio, tutorial, book_text, overlay_text)
+        c = self.canvas = Canvas(self.audio, tutorial, book_text, overlay_text, HINTS[index])
         self.lm.update(middleDot=c.dot, OverlayPannel=c.overlay, NewBook=c.book)
         self.inv["InventoryHoldingItems"] = c.slots
         self.player, self.camera, self.hands = player(index, (start[0], self.y0, start[1]),
@@ -1042,7 +1082,60 @@ def backdrop(parent, name, pos, size, color):
 # ---------------------------------------------------------------------------------------------
 # Scene 0: the main menu and the services that live on through the levels
 
+# Hints per level: the general one before a scenario is chosen, then one per step of each scenario
+# (indexed by ScenarioManager.ScenarioPlayed). They nudge; they do not name the answer outright.
+HINTS = {
+    1: ("Start in the living room: the magazine on the coffee table, or the armchair by the wall.",
+        ["The magazine on the coffee table: read before you take.",
+         "The page spoke of fish. Feed them before you reach into the aquarium.",
+         "The note gave you a code. The safe in the study's cupboard wants it dialled, not forced.",
+         "You have the key: walk up to the front door in the hall with it in hand."],
+        ["The armchair hides something under its cushion.",
+         "The fire must go out before you search the fireplace. Use what the chair gave you.",
+         "The portrait hangs crooked. Set it right; do not tear it.",
+         "The safe in the study: dial the code from the note.",
+         "Hold the key and walk up to the front door in the hall."]),
+    2: ("The kitchen: the tin on the wall shelf, or the knife block on the counter.",
+        ["Open the tin on the wall shelf gently.",
+         "The screwdriver fits the grille of the drawer unit. Unscrew it; leave the drawer."],
+        ["The knife block: the carving knife, not the box cutter.",
+         "The bundle of papers in the pantry: cut the string, do not tear.",
+         "The trolley by the vent: its wheels lock. You carry the key."]),
+    3: ("The display cabinet in the study, or the curtains by the living room window.",
+        ["The display cabinet's little lock can be picked.",
+         "A mould can make a key. Take it, not the cup.",
+         "Carry the mould to the candle by the back door and pour the wax into it."],
+        ["Draw the curtains gently and look at the window's frost.",
+         "In the kitchen, tear a clean sheet off the foil roll.",
+         "Hold the foil at the candle by the back door and pour the wax."]),
+    4: ("The ceiling fan's cord, or a look under the bed.",
+        ["Pull the fan's cord once, gently.",
+         "The comic blew onto the stool: read the marked page.",
+         "Look under the bed."],
+        ["Look under the bed.",
+         "The music box on the chest: open the lid, do not wind it.",
+         "Fit the bulb in the lamp with care.",
+         "Hold the key and walk up to the way out in the hallway."]),
+}
+
 LEVEL_TITLES = {1: "The Living Room", 2: "The Kitchen", 3: "The Study", 4: "The Bedroom"}
+
+
+def settings_row(card, name, caption, y, menu, operations, value_width=220):
+    """A row of the settings panel: caption on the left, value, and its buttons on the right."""
+    row = ui(card, name, (0, 1), (1, 1), pivot=(0.5, 1), pos=(0, y), size=(-80, 120))
+    label(row, "Caption", caption, 44, align=0, rect=((0, 0.5), (0, 0.5), (0, 0), (520, 110)))
+    value = label(row, "Value", "", 44, rgb(1.0, 0.86, 0.42),
+                  rect=((1, 0.5), (1, 0.5), (-150 if len(operations) > 1 else -280, 0),
+                        (value_width, 110)))
+    for k, (bname, caption_text, operation) in enumerate(operations):
+        x = -20 - 130 * (len(operations) - 1 - k) if len(operations) > 1 else -20
+        if len(operations) > 1 and k == 0:
+            x = -150 - value_width
+        width = 110 if len(operations) > 1 else 240
+        button(row, bname, caption_text, [listener(menu, operation, component="SettingsPanel")],
+               (1, 0.5), (1, 0.5), (x, 0), (width, 100), font=48 if len(operations) > 1 else 40)
+    return value
 
 
 def menu_scene():
@@ -1058,38 +1151,69 @@ def menu_scene():
     canvas.comp("UiRect", anchorMin=[0, 0], anchorMax=[1, 1], size=[0, 0])
     menu = Node("Menu")
     main = ui(canvas, "MainPanel", (0, 0), (1, 1), size=(0, 0))
-    image(main, rgb(0.05, 0.05, 0.08, 0.55), "ui/menu_bg")
-    label(main, "Title", "Escape House", 120, rect=((0.5, 0.72), (0.5, 0.5), (0, 0), (1400, 200)))
-    label(main, "Subtitle", "Choose wisely. Something is listening.", 44,
-          rgb(0.85, 0.8, 0.75), rect=((0.5, 0.6), (0.5, 0.5), (0, 0), (1400, 80)))
+    # The key art is the house itself, drawn live behind a light veil so the title reads.
+    image(main, rgb(0.02, 0.02, 0.06, 0.25), "ui/menu_bg")
+    label(main, "Title", "Escape House", 140, rgb(1.0, 0.95, 0.85),
+          rect=((0.5, 0.76), (0.5, 0.5), (0, 0), (1400, 220)))
+    label(main, "Subtitle", "Choose wisely. Something is listening.", 46,
+          rgb(0.85, 0.8, 0.75), rect=((0.5, 0.63), (0.5, 0.5), (0, 0), (1400, 80)))
     play_button = button(main, "PlayButton", "Play", [listener(menu, "ShowPanel", 1), tap],
-                         (0.5, 0.38), size=(480, 140))
+                         (0.5, 0.42), size=(480, 140), font=52)
     shine = ui(play_button, "Shine", (0, 0), (0.2, 1), size=(0, 0))
     image(shine, rgb(1, 1, 1, 0.25), "ui/shine", raycast=False)
     play_button.comp("buttonShine", Shine=shine, Speed=1.5, offset=0.2, minDelay=2.0,
                      maxDelay=4.0)
+    button(main, "SettingsButton", "Settings", [listener(menu, "ShowPanel", 2), tap], (0.5, 0.27),
+           size=(400, 110), color=rgb(0.2, 0.2, 0.28, 0.92), text_color=WHITE)
     select = ui(canvas, "LevelSelectPanel", (0, 0), (1, 1), size=(0, 0), active=False)
-    image(select, rgb(0.05, 0.05, 0.08, 0.75), "ui/menu_bg")
-    label(select, "Title", "Choose a level", 84, rect=((0.5, 0.82), (0.5, 0.5), (0, 0),
+    image(select, rgb(0.03, 0.03, 0.07, 0.82), "ui/menu_bg")
+    label(select, "Title", "Choose a level", 84, rect=((0.5, 0.86), (0.5, 0.5), (0, 0),
                                                         (1400, 140)))
     buttons = []
+    won_marks = []
     for k in range(4):
-        b = ui(select, "Level%dButton" % (k + 1), (0.5, 0.5), pos=(-540 + 360 * k, 20),
-               size=(300, 300))
-        # Shown only while the level is unlocked (the menu's first-child rule).
+        b = ui(select, "Level%dButton" % (k + 1), (0.5, 0.5), pos=(-630 + 420 * k, 40),
+               size=(380, 460))
+        # Two by two on a portrait screen.
+        b.get("UiRect").update(portraitLayout=True, portraitAnchor=[0.5, 0.5],
+                               portraitPosition=[-210 + 420 * (k % 2), 300 - 520 * (k // 2)])
+        # Shown only while the level is unlocked (the menu's first-child rule): the level's first
+        # view, its name and, once won, a tick.
         unlocked = ui(b, "Unlocked", (0, 0), (1, 1), size=(0, 0), active=False)
-        label(unlocked, "Name", LEVEL_TITLES[k + 1], 34, DARK,
-              rect=((0.5, 0.18), (0.5, 0.5), (0, 0), (280, 80)))
-        label(b, "Number", str(k + 1), 120, DARK, rect=((0.5, 0.6), (0.5, 0.5), (0, 0),
-                                                      (200, 160)))
+        thumb = ui(unlocked, "Thumbnail", (0.5, 1), pivot=(0.5, 1), pos=(0, -20), size=(340, 220))
+        image(thumb, WHITE, "pictures/level%d.png" % (k + 1), raycast=False)
+        label(unlocked, "Name", LEVEL_TITLES[k + 1], 36, DARK,
+              rect=((0.5, 0.3), (0.5, 0.5), (0, 0), (350, 80)))
+        won = ui(unlocked, "Won", (1, 1), pivot=(0.5, 0.5), pos=(-24, -24), size=(84, 84),
+                 active=False)
+        image(won, WHITE, "ui/tick", raycast=False)
+        won_marks.append(won)
+        label(b, "Number", "Level %d" % (k + 1), 34, DARK,
+              rect=((0.5, 0.12), (0.5, 0.5), (0, 0), (300, 70)))
         image(b, WHITE, "ui/level_locked")
         b.comp("Button", interactable=False,
                onClick=[listener(menu, "SceneChanger", k + 1, "MenuManager"), choose])
         buttons.append(b)
-    button(select, "BackButton", "Back", [listener(menu, "ShowPanel", 0), tap], (0.5, 0.18),
+    button(select, "BackButton", "Back", [listener(menu, "ShowPanel", 0), tap], (0.5, 0.12),
            size=(360, 110))
-    menu.comp("MenuManager", Panels=[main, select], Levelbtns=buttons,
-              LockedImage="ui/level_locked", UnlockedImage="ui/level_unlocked")
+
+    settings = ui(canvas, "SettingsPanel", (0, 0), (1, 1), size=(0, 0), active=False)
+    image(settings, rgb(0.03, 0.03, 0.07, 0.85), "ui/menu_bg")
+    label(settings, "Title", "Settings", 84, rect=((0.5, 0.86), (0.5, 0.5), (0, 0), (1400, 140)))
+    card = ui(settings, "Card", (0.5, 0.5), pos=(0, 20), size=(1200, 470))
+    image(card, rgb(0.1, 0.1, 0.15, 0.95), "ui/card")
+    sensitivity = settings_row(card, "LookSensitivity", "Look sensitivity", -30, menu,
+                               [("Slower", "-", "LookSlower"), ("Faster", "+", "LookFaster")])
+    invert = settings_row(card, "InvertLook", "Invert look", -175, menu,
+                          [("Toggle", "Change", "ToggleInvertLook")])
+    margin = settings_row(card, "SafeArea", "Screen edge margin", -320, menu,
+                          [("Narrower", "-", "NarrowerMargin"), ("Wider", "+", "WiderMargin")])
+    menu.comp("SettingsPanel", SensitivityText=sensitivity, InvertText=invert, MarginText=margin)
+    button(settings, "BackButton", "Back", [listener(menu, "ShowPanel", 0), tap], (0.5, 0.12),
+           size=(360, 110))
+    menu.comp("MenuManager", Panels=[main, select, settings], Levelbtns=buttons,
+              LockedImage="ui/level_locked", UnlockedImage="ui/level_unlocked",
+              WonMarks=won_marks)
 
     # Analytics starts first: the advertising service reports "AdMob:Init" as it starts.
     analytics = Node("GAManager")
@@ -1098,29 +1222,54 @@ def menu_scene():
     ads.comp("AdsManager")
     social = Node("FacebookManager")
     social.comp("FacebookManager")
-
-    # Behind the menu: a dim room with a turning fan. Nothing in it collides.
-    backdrop_room = Node("Backdrop")
-    box(backdrop_room, "Floor", (0, -0.1, 0), (8, 0.2, 8), WOOD_DARK, collide=False)
-    box(backdrop_room, "BackWall", (0, 1.3, -3), (8, 2.6, 0.15), rgb(0.42, 0.36, 0.32),
-        collide=False)
-    box(backdrop_room, "Door", (1.2, 1.05, -2.9), (0.9, 2.1, 0.05), WOOD, collide=False)
-    box(backdrop_room, "Window", (-1.6, 1.5, -2.9), (1.2, 1.0, 0.03), rgb(0.15, 0.2, 0.4),
-        collide=False, emissive=True)
-    fan = group(backdrop_room, "CeilingFan", (0, 2.35, -1.0))
-    fan.comp("GenericObjects", ObjectType="fan", Speed=30.0)
-    sound(fan, "fan", volume=0.35, loop=True, play=True, spatial=True, near=1.0, far=8.0)
-    for i in range(4):
-        box(fan, "Blade%d" % i, (0, 0, 0), (0.9, 0.02, 0.12), WOOD_LIGHT, collide=False,
-            yaw=45.0 * i)
-    lamp = group(backdrop_room, "Lamp", (0, 2.2, -1.0))
-    lamp.comp("Light", type="Point", color=[1.0, 0.75, 0.5], intensity=1.0, range=8.0)
-    cam = backdrop_room.add(Node("Camera", (0, 1.6, 2.5), euler=(-4.0, 0.0, 0.0),
-                                 tag="MainCamera"))
-    cam.comp("Camera", fieldOfView=60.0)
     return {"layers": LAYERS, "sounds": sound_table(0),
             "objects": [node_json(n) for n in (canvas, menu, analytics, ads, social,
-                                               backdrop_room, music)]}
+                                               house_at_night(), music)]}
+
+
+def house_at_night():
+    """Behind the menu: the house seen from its garden at night, under the moon. Nothing here
+    collides."""
+    night = Node("Backdrop")
+    box(night, "Sky", (0, 8, -24), (90, 40, 0.2), rgb(0.12, 0.16, 0.36), collide=False,
+        emissive=True)
+    box(night, "Moon", (-6.5, 7.5, -20), (2.4, 2.4, 2.4), rgb(0.95, 0.93, 0.82), shape="Sphere",
+        collide=False, emissive=True)
+    for k, (x, y) in enumerate([(-12, 9), (-6, 11), (2, 12.5), (12, 10), (-16, 6), (16, 13),
+                                (-2, 9.5), (9, 14)]):
+        box(night, "Star%d" % k, (x, y, -23), (0.12, 0.12, 0.12), rgb(0.9, 0.9, 1.0),
+            shape="Sphere", collide=False, emissive=True)
+    box(night, "Lawn", (0, -0.1, -8), (60, 0.2, 40), rgb(0.06, 0.12, 0.08), collide=False)
+    box(night, "Path", (0, -0.04, -3.5), (1.2, 0.1, 7), rgb(0.3, 0.28, 0.26), collide=False)
+    house = group(night, "House", (0, 0, -10))
+    wall = rgb(0.32, 0.3, 0.36)
+    box(house, "Body", (0, 2.2, 0), (8, 4.4, 5), wall, collide=False)
+    roof = rgb(0.16, 0.1, 0.1)
+    box(house, "RoofLeft", (-2.1, 5.3, 0), (4.9, 0.25, 5.6), roof, collide=False,
+        euler=(0, 0, 32))
+    box(house, "RoofRight", (2.1, 5.3, 0), (4.9, 0.25, 5.6), roof, collide=False,
+        euler=(0, 0, -32))
+    box(house, "Gable", (0, 5.0, 0), (6.8, 1.2, 4.9), wall, collide=False)
+    box(house, "Chimney", (2.6, 6.3, -0.6), (0.6, 1.8, 0.6), rgb(0.3, 0.18, 0.15), collide=False)
+    lit = rgb(1.0, 0.78, 0.4)
+    for k, (x, y) in enumerate([(-2.6, 1.5), (2.6, 1.5), (-2.6, 3.4), (0.0, 3.4), (2.6, 3.4)]):
+        box(house, "Window%d" % k, (x, y, 2.52), (1.1, 1.0, 0.05),
+            lit if k != 3 else rgb(0.2, 0.22, 0.35), collide=False, emissive=True)
+    box(house, "Door", (0, 1.05, 2.52), (1.0, 2.1, 0.05), WOOD_DARK, collide=False)
+    box(house, "DoorLight", (0, 2.35, 2.55), (0.2, 0.2, 0.1), lit, collide=False, emissive=True)
+    for k, x in enumerate([-7.5, 7.0, -10.5]):
+        tree = group(night, "Tree%d" % k, (x, 0, -7 - 2 * k))
+        box(tree, "Trunk", (0, 1.0, 0), (0.35, 2.0, 0.35), rgb(0.18, 0.12, 0.08),
+            shape="Cylinder", collide=False)
+        box(tree, "Crown", (0, 3.0, 0), (2.6, 3.2, 2.6), rgb(0.05, 0.14, 0.09), shape="Sphere",
+            collide=False)
+    moon = group(night, "MoonLight", (0, 10, 0), euler=(-35, -30, 0))
+    moon.comp("Light", type="Directional", color=[0.45, 0.55, 0.9], intensity=0.6)
+    porch = group(night, "PorchLight", (0, 2.4, -6.5))
+    porch.comp("Light", type="Point", color=[1.0, 0.75, 0.45], intensity=1.4, range=7.0)
+    cam = night.add(Node("Camera", (0, 1.3, 8.0), euler=(-8.0, 0.0, 0.0), tag="MainCamera"))
+    cam.comp("Camera", fieldOfView=60.0)
+    return night
 
 
 # ---------------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "interaction/MoveObjectController.h"
 #include "inventory/InventoryManager.h"
 #include "inventory/itemHolder.h"
+#include "level/HintPanel.h"
 #include "level/LevelManager.h"
 #include "level/MenuManager.h"
 #include "level/UIController.h"
@@ -589,6 +590,9 @@ void AutoplayBot::BeforeStep()
     case WalkAction::UseSlot:
         BeforeSlot(step);
         break;
+    case WalkAction::Hint:
+        BeforeHint();
+        break;
     case WalkAction::Wait:
         ReleaseSticks();
         break;
@@ -616,6 +620,9 @@ void AutoplayBot::AfterStep()
         break;
     case WalkAction::UseSlot:
         AfterSlot();
+        break;
+    case WalkAction::Hint:
+        AfterHint();
         break;
     case WalkAction::Wait:
         if (state_.frames >= FramesOf(step.seconds))
@@ -958,6 +965,81 @@ void AutoplayBot::AfterSlot()
         Log::Info("autoplay: tapped " + tapper_.Pressed()->Object().Path());
         NextStep();
     }
+}
+
+namespace
+{
+
+const HintPanel* FindHintPanel()
+{
+    const HintPanel* found = nullptr;
+    Engine::Get().Scenes().ForEachObject(
+        [&found](SceneObject& object)
+        {
+            if (!found && object.ActiveInHierarchy())
+                found = object.GetComponent<HintPanel>();
+        });
+    return found;
+}
+
+/// The button that asks `hints` for a hint, as a player finds it: by what it does.
+Button* FindHintButton(const HintPanel& hints)
+{
+    Button* found = nullptr;
+    Engine::Get().Scenes().ForEachObject(
+        [&](SceneObject& object)
+        {
+            Button* button = object.GetComponent<Button>();
+            if (found || !button || !button->IsActiveAndEnabled() || !button->interactable)
+                return;
+            for (const ButtonListener& listener : button->onClick)
+                if (listener.operation == "AskForHint" && listener.target.Get() == &hints.Object())
+                    found = button;
+        });
+    return found;
+}
+
+} // namespace
+
+void AutoplayBot::BeforeHint()
+{
+    if (tapper_.IsDown())
+    {
+        tapper_.Release(true);
+        state_.released = true;
+        return;
+    }
+    if (TimedOut(limits_.hintSeconds))
+    {
+        Fail("gave up after " + Format("%g", limits_.hintSeconds) + " s waiting for " +
+             state_.waitingFor);
+        return;
+    }
+    if (state_.released)
+        return;
+    const HintPanel* hints = FindHintPanel();
+    Button* button = hints ? FindHintButton(*hints) : nullptr;
+    if (!button)
+    {
+        state_.waitingFor = "a hint button to show";
+        return;
+    }
+    if (!tapper_.Press(*button))
+        state_.waitingFor = "a touch on " + button->Object().Path() + " to reach it";
+}
+
+void AutoplayBot::AfterHint()
+{
+    if (!state_.released)
+        return;
+    const HintPanel* hints = FindHintPanel();
+    if (hints && hints->Card && hints->Card->ActiveSelf() && hints->CardText)
+    {
+        Log::Info("autoplay: hint: " + hints->CardText->text);
+        NextStep();
+        return;
+    }
+    state_.waitingFor = "the hint card to show";
 }
 
 void AutoplayBot::HoldAim()

@@ -65,6 +65,8 @@ struct AutoplayLimits
     double lookSeconds = 30.0;
     double pressSeconds = 20.0;
     double slotSeconds = 20.0;
+    /// The rewarded advertisement runs first.
+    double hintSeconds = 20.0;
 };
 
 /// The bot that plays one walkthrough path in the running engine the way a person would: in the
@@ -137,6 +139,8 @@ private:
     void AfterPress();
     void BeforeSlot(const WalkStep& step);
     void AfterSlot();
+    void BeforeHint();
+    void AfterHint();
 
     /// Keeps the camera stick on the last part looked at, as a person keeps looking while
     /// tapping; after the frame, learns how far it turned.

@@ -38,7 +38,8 @@ void RouteAdvertisementTaps(eh::Input& input, const DesktopHooks& hooks, glm::iv
     for (const eh::Touch& touch : input.Touches())
     {
         if (touch.phase == eh::TouchPhase::Ended && ad.closable &&
-            Inside(eh::desktop::Renderer::AdvertisementCloseRect(drawable), touch.position) &&
+            Inside(eh::desktop::InterfacePainter::AdvertisementCloseRect(drawable),
+                   touch.position) &&
             hooks.closeAdvertisement)
         {
             hooks.closeAdvertisement();
@@ -94,7 +95,9 @@ int RunDesktop(const DesktopOptions& options, const DesktopHooks& hooks)
         return 1;
     }
 
+    renderer.SetPictureFolder(options.pictureFolder);
     eh::desktop::Overlay overlay;
+    overlay.interface = options.drawInterface;
     eh::Input advertisementInput;
     double last = window.Now();
     float smoothedFrame = 1.0f / 60.0f;
@@ -113,11 +116,14 @@ int RunDesktop(const DesktopOptions& options, const DesktopHooks& hooks)
             break;
         if (events.toggleStats)
             overlay.showStats = !overlay.showStats;
-        if (events.backgrounded || events.foregrounded)
+        // Silent while away; the game itself decides what pauses.
+        for (const bool background : {true, false})
         {
-            engine.Audio().SetMuted(events.backgrounded);
+            if (background ? !events.backgrounded : !events.foregrounded)
+                continue;
+            engine.Audio().SetMuted(background);
             if (hooks.backgrounded)
-                hooks.backgrounded(events.backgrounded);
+                hooks.backgrounded(background);
         }
 
         const double now = window.Now();

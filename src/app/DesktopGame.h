@@ -15,11 +15,13 @@ struct DesktopOptions
     int height = 720;
     std::string screenshot; ///< when set: render `frames` frames hidden, save the last, exit
     int frames = 120;
-    std::string audio;   ///< with `screenshot`: the WAV file the offline mix of the frames goes to
-    float volume = 1.0f; ///< master volume, 0 to 1
+    std::string audio;         ///< with `screenshot`: the WAV file the offline mix goes to
+    float volume = 1.0f;       ///< master volume, 0 to 1
     float musicVolume = 1.0f;
     float effectsVolume = 1.0f;
     float interfaceVolume = 1.0f;
+    std::string pictureFolder; ///< where pictures named "pictures/NAME.png" live
+    bool drawInterface = true; ///< off: the world alone (thumbnails, key art)
 };
 
 /// Hooks the front end calls: `start` loads the game into the engine; `beforeFrame` runs before

@@ -5,6 +5,7 @@
 #include "platform/libs/AdsLibrary.h"
 #include "platform/libs/Libraries.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/store/PlayerSettings.h"
 #include "platform/store/Store.h"
 
 #include <string>
@@ -16,6 +17,7 @@ void PrepareGame(Engine& engine, const SceneCatalog& catalog, const Settings& se
                  SceneCatalog::LoadedListener loaded)
 {
     ConfigureLibraries(settings);
+    PlayerSettings::Use(settings.controls, settings.file);
     engine.Store().Open(settings.StoreFile());
     catalog.Attach(engine, std::move(loaded));
 }

@@ -3,6 +3,7 @@
 #include "app/DesktopGame.h"
 #include "app/HeadlessRunner.h"
 #include "app/ScriptRunner.h"
+#include "level/UIController.h"
 #include "platform/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/libs/AdsLibrary.h"
@@ -16,12 +17,13 @@ namespace eh::app
 const char* const kPlayUsage =
     "escape-house [--scenes DIR] [--data-dir DIR] [--settings FILE] [--width W] [--height H]\n"
     "             [--volume 0..1] [--music-volume 0..1] [--effects-volume 0..1]\n"
-    "             [--interface-volume 0..1]\n"
+    "             [--interface-volume 0..1] [--interface on|off]\n"
     "             [--screenshot FILE.png [--frames N] [--script FILE] [--start N] [--audio "
     "FILE.wav]]\n"
     "  Plays the game in a window (touch, or the mouse as one finger; F1 frame time, F11 full\n"
     "  screen). With --screenshot, renders N frames (default 120) hidden and saves the last;\n"
-    "  --audio also writes the sound of those frames, mixed offline (48 kHz 16-bit stereo WAV).\n";
+    "  --audio also writes the sound of those frames, mixed offline (48 kHz 16-bit stereo WAV).\n"
+    "  --interface off draws the world alone (level thumbnails, key art).\n";
 
 namespace
 {
@@ -72,7 +74,11 @@ DesktopHooks MakeHooks(const SceneCatalog& catalog, const Settings& settings, bo
         return true;
     };
     hooks.closeAdvertisement = [] { AdsLibrary::Get().CloseShownAd(); };
-    hooks.backgrounded = [](bool background) { AdsLibrary::Get().SetAppInBackground(background); };
+    hooks.backgrounded = [](bool background)
+    {
+        AdsLibrary::Get().SetAppInBackground(background);
+        UIController::AppBackgrounded(background);
+    };
     return hooks;
 }
 
@@ -99,6 +105,13 @@ int Play(const CommandLine& line, std::ostream& err)
     {
         Report(problems, err);
         return 1;
+    }
+    options.pictureFolder = scenes.string();
+    if (const auto interface = line.Option("interface"))
+    {
+        if (*interface != "on" && *interface != "off")
+            throw UsageError("--interface needs on or off, not '" + *interface + "'");
+        options.drawInterface = *interface == "on";
     }
     std::shared_ptr<ScriptRunner> script;
     if (const auto file = line.Option("script"))
@@ -135,7 +148,7 @@ int PlayCommand(const std::vector<std::string>& args, std::ostream&, std::ostrea
         return Play(CommandLine::Parse(args, {"scenes", "data-dir", "settings", "width", "height",
                                               "screenshot", "frames", "script", "start", "volume",
                                               "music-volume", "effects-volume", "interface-volume",
-                                              "audio"}),
+                                              "audio", "interface"}),
                     err);
     }
     catch (const UsageError& error)

@@ -191,6 +191,11 @@ std::optional<WalkStep> ReadStep(ObjectReader& reader)
         ok = ok && slot;
         step.slot = slot.value_or(0);
     }
+    else if (*action == "hint")
+    {
+        step.action = WalkAction::Hint;
+        ok = reader.Check({"do"});
+    }
     else if (*action == "wait")
     {
         step.action = WalkAction::Wait;
@@ -201,8 +206,8 @@ std::optional<WalkStep> ReadStep(ObjectReader& reader)
     }
     else
     {
-        reader.Problem("do", "expected \"walk\", \"look\", \"answer\", \"useSlot\" or \"wait\", "
-                             "not \"" +
+        reader.Problem("do", "expected \"walk\", \"look\", \"answer\", \"useSlot\", \"hint\" or "
+                             "\"wait\", not \"" +
                                  *action + "\"");
         return std::nullopt;
     }
@@ -299,6 +304,8 @@ std::string WalkStep::Describe() const
         return right ? "answer right" : "answer wrong";
     case WalkAction::UseSlot:
         return "use slot " + std::to_string(slot);
+    case WalkAction::Hint:
+        return "ask for a hint";
     case WalkAction::Wait:
         break;
     }

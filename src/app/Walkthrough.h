@@ -27,6 +27,7 @@ enum class WalkAction
     LookAt,  ///< "look": turn until the focus ray of `object` finds its part `part`
     Answer,  ///< "answer": tap the choice panel's right (`right`) or wrong answer
     UseSlot, ///< "useSlot": tap the inventory bar's slot `slot` (0 is the first)
+    Hint,    ///< "hint": tap the hint button and wait until the hint card shows
     Wait     ///< "wait": do nothing for `seconds`
 };
 

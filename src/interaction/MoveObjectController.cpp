@@ -12,6 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/FocusMark.h"
 #include "platform/scene/SceneManager.h"
 
 #include <cstdint>
@@ -216,6 +217,8 @@ void MoveObjectController::UpdateFocus()
         return;
     }
     WritePanelTexts(*part);
+    // The piece aimed at is outlined, not the whole piece of furniture it belongs to.
+    eh::FocusMark::Set(hit.collider->Object());
     RunKindLogic();
 }
 

@@ -3,6 +3,7 @@
 #include "enemy/GenericObjects.h"
 #include "inventory/InventoryManager.h"
 #include "level/LevelManager.h"
+#include "level/LevelRun.h"
 #include "level/ScenarioManager.h"
 
 #include "platform/physics/Collider.h"
@@ -24,6 +25,7 @@ bool InRange(Kind kind, Kind first, Kind last)
 
 void MoveObjectController::RightOption()
 {
+    LevelRun::RecordChoice(Object().name, true);
     CloseChoiceButtons();
     isScenarioPlayed = true;
     anim->SetEnabled(true);

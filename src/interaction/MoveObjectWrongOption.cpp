@@ -3,6 +3,7 @@
 #include "enemy/GenericObjects.h"
 #include "inventory/InventoryManager.h"
 #include "level/LevelManager.h"
+#include "level/LevelRun.h"
 #include "level/ScenarioManager.h"
 #include "services/AudioManager.h"
 
@@ -25,6 +26,7 @@ bool InRange(Kind kind, Kind first, Kind last)
 
 void MoveObjectController::WrongOption()
 {
+    LevelRun::RecordChoice(Object().name, false);
     CloseChoiceButtons();
     isScenarioPlayed = true;
     canInteract = false;

@@ -7,9 +7,20 @@ void itemHolder::Wake()
     ItemImg = Object().Child(0).GetComponent<eh::Image>();
 }
 
+eh::Ref<itemHolder> itemHolder::selected_;
+
 void itemHolder::Useitem()
 {
+    selected_ = this;
     InventoryManager::_instance->UseItem(ItemObj, Id);
+}
+
+void itemHolder::Update()
+{
+    eh::Image* frame = GetComponent<eh::Image>();
+    if (!frame)
+        return;
+    frame->sprite = selected_.Get() == this && !isEmpty ? "ui/slot_selected" : "ui/slot";
 }
 
 void itemHolder::CheckPicture(const itemHolder& holder, eh::CheckReport& report)

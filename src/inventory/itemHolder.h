@@ -20,6 +20,8 @@ public:
     eh::Ref<eh::SceneObject> ItemObj;
 
     void Wake() override;
+    /// Marks the slot whose item the player last took in hand, while it holds one.
+    void Update() override;
 
     /// The slot's button: uses this slot's item.
     void Useitem();
@@ -33,6 +35,8 @@ public:
     }
 
 private:
+    /// The slot last tapped; its frame is drawn as selected.
+    static eh::Ref<itemHolder> selected_;
     /// The slot shows its item through an image on its first child.
     static void CheckPicture(const itemHolder& holder, eh::CheckReport& report);
 };

@@ -1,13 +1,16 @@
 #include "level/CuboardCamScript.h"
 #include "level/GenericEnableDisable.h"
+#include "level/HintPanel.h"
 #include "level/LevelManager.h"
 #include "level/MenuManager.h"
 #include "level/ObjectTrigger.h"
 #include "level/OnenableScript.h"
 #include "level/ScenarioManager.h"
+#include "level/SettingsPanel.h"
 #include "level/TutorialManager.h"
 #include "level/UIController.h"
 #include "level/ViewController.h"
+#include "level/WinSummary.h"
 #include "level/buttonShine.h"
 #include "platform/scene/Registry.h"
 
@@ -18,6 +21,9 @@ void RegisterLevelTypes(eh::Registry& registry)
     registry.Add<MenuManager>("MenuManager");
     registry.Add<UIController>("UIController");
     registry.Add<OnenableScript>("OnenableScript");
+    registry.Add<WinSummary>("WinSummary");
+    registry.Add<HintPanel>("HintPanel");
+    registry.Add<SettingsPanel>("SettingsPanel");
     registry.Add<TutorialManager>("TutorialManager");
     registry.Add<GenericEnableDisable>("GenericEnableDisable");
     registry.Add<ObjectTrigger>("ObjectTrigger");

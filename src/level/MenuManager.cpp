@@ -1,5 +1,6 @@
 #include "level/MenuManager.h"
 
+#include "level/WinSummary.h"
 #include "platform/Engine.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/Store.h"
@@ -22,6 +23,17 @@ void MenuManager::Start()
         SetButtonUnlocked(*button, false);
     for (int i = 0; i <= progress && i < Levelbtns.Count(); ++i)
         SetButtonUnlocked(*Levelbtns[i], true);
+    ShowWonMarks(progress);
+}
+
+void MenuManager::ShowWonMarks(int progress)
+{
+    const eh::Store& store = eh::Engine::Get().Store();
+    for (int i = 0; i < WonMarks.Count(); ++i)
+    {
+        const bool won = i < progress || store.GetInt(WinSummary::BestTimeKey(i + 1), 0) > 0;
+        WonMarks[i]->SetActive(won);
+    }
 }
 
 void MenuManager::ShowPanel(int i)
@@ -50,6 +62,6 @@ void MenuManager::SetButtonUnlocked(eh::SceneObject& button, bool unlocked)
 
 void MenuManager::Describe(eh::TypeBuilder<Self>& t)
 {
-    t.FIELD(Panels).FIELD(Levelbtns).FIELD(LockedImage).FIELD(UnlockedImage);
+    t.FIELD(Panels).FIELD(Levelbtns).FIELD(LockedImage).FIELD(UnlockedImage).FIELD(WonMarks);
     t.OP(ShowPanel).OP(hideAllPanels).OP(SceneChanger);
 }

@@ -17,6 +17,9 @@ public:
     eh::List<eh::Ref<eh::SceneObject>> Levelbtns;
     eh::Sprite LockedImage;
     eh::Sprite UnlockedImage;
+    /// Per level button, a mark shown once that level has been won (a best time is stored, or
+    /// the progress has passed it).
+    eh::List<eh::Ref<eh::SceneObject>> WonMarks;
 
     void Wake() override;
     void Start() override;
@@ -32,4 +35,5 @@ public:
 
 private:
     void SetButtonUnlocked(eh::SceneObject& button, bool unlocked);
+    void ShowWonMarks(int progress);
 };

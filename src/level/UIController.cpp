@@ -1,5 +1,6 @@
 #include "level/UIController.h"
 
+#include "level/LevelRun.h"
 #include "level/LevelServices.h"
 #include "platform/Engine.h"
 #include "platform/core/Errors.h"
@@ -19,6 +20,7 @@ void UIController::Wake()
 {
     if (!Instance)
         Instance = this;
+    LevelRun::Begin();
 }
 
 void UIController::ReloadScene()
@@ -79,6 +81,21 @@ void UIController::ResumeGame()
     eh::GameTime().timeScale = 1.0f;
     PausePannel->SetActive(false);
     GameplayPanel->SetActive(true);
+}
+
+void UIController::AppBackgrounded(bool background)
+{
+    // Called from the front end, outside any hook guard: a menu or a half-built level is left
+    // alone rather than failing.
+    if (!background || !Instance)
+        return;
+    UIController& ui = *Instance;
+    const auto shown = [](const eh::Ref<eh::SceneObject>& panel)
+    { return panel && panel->ActiveInHierarchy(); };
+    const bool running = eh::GameTime().timeScale != 0.0f && ui.PausePannel && ui.GameplayPanel &&
+                         !shown(ui.LevelWinPannel) && !shown(ui.LevelLoosePannel);
+    if (running)
+        ui.PauseGame();
 }
 
 void UIController::Describe(eh::TypeBuilder<Self>& t)

@@ -33,6 +33,9 @@ public:
     void MenuScene();
     void PauseGame();
     void ResumeGame();
+    /// The app lost focus or went to the background: a running level pauses as its pause button
+    /// does; it stays paused when the app comes back, until the player resumes.
+    static void AppBackgrounded(bool background);
 
     using Self = UIController;
     static void Describe(eh::TypeBuilder<Self>& t);

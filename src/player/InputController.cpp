@@ -1,6 +1,7 @@
 #include "player/InputController.h"
 
 #include "level/LevelManager.h"
+#include "platform/store/PlayerSettings.h"
 #include "player/FirstPersonController.h"
 
 void InputController::Start()
@@ -17,5 +18,5 @@ void InputController::Update()
     }
     fps->horizontaljoystick = joyStick->Horizontal();
     fps->verticaljoystick = joyStick->Vertical();
-    fps->m_MouseLook.LookAxis = CameraJoystick->Direction();
+    fps->m_MouseLook.LookAxis = eh::PlayerSettings::AdjustLook(CameraJoystick->Direction());
 }

@@ -1,6 +1,7 @@
 #include "app/Autoplay.h"
 
 #include "GameTypes.h"
+#include "app/CommandLine.h"
 #include "app/HeadlessRunner.h"
 #include "interaction/MoveObjectController.h"
 #include "level/LevelManager.h"
@@ -349,6 +350,27 @@ TEST_F(AutoplayCommandTest, FailsWhenAPathDoesNotEndAsExpected)
                                      "seconds=8.583 frames=515\n"));
     EXPECT_THAT(err_.str(), HasSubstr("did not end as expected: level 1 path chair-wrong-win "
                                       "(expected win)"));
+    std::filesystem::remove_all(copy);
+}
+
+TEST_F(AutoplayCommandTest, TheBotAsksForAHintAndReadsIt)
+{
+    // The game's own level 1, with a path of its walkthrough replaced by one that asks for help:
+    // the rewarded advertisement runs to its end, then the card shows the general hint.
+    const std::filesystem::path copy = std::filesystem::temp_directory_path() / "eh-autoplay-hint";
+    std::filesystem::remove_all(copy);
+    std::filesystem::copy(eh::app::DefaultScenesFolder(), copy,
+                          std::filesystem::copy_options::recursive);
+    const std::filesystem::path walkthrough = copy / "walkthroughs" / "level1.json";
+    std::ifstream in(walkthrough);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    in.close();
+    std::ofstream(walkthrough) << text.substr(0, text.find("\"paths\""))
+                               << R"("paths": [{"name": "hint", "expected": "none", "settle": 1,
+                                    "steps": [{"do": "hint"}]}]})";
+    EXPECT_EQ(Run({"--level", "1", "--path", "hint"}, copy), 0) << err_.str();
+    EXPECT_THAT(out_.str(), HasSubstr("rAd:Show"));
+    EXPECT_THAT(out_.str(), HasSubstr("info autoplay: hint: Start in the living room"));
     std::filesystem::remove_all(copy);
 }
 

@@ -2,11 +2,13 @@
 // a small game (malformed/base) in a folder of its own, puts its files, named pipes and links
 // over it, runs one command and expects its exit status and a message on one stream. A case
 // never hangs or crashes the game: a time limit and the status tell.
+#include "platform/scene/JsonTree.h"
+
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include <cctype>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -24,7 +26,7 @@ extern char** environ;
 namespace
 {
 namespace fs = std::filesystem;
-using Json = nlohmann::json;
+using Json = eh::JsonValue;
 
 /// A command that does not end by then has hung.
 constexpr const char* kTimeLimit = "120";
@@ -40,13 +42,90 @@ void PrintTo(const Case& c, std::ostream* out)
     *out << c.name;
 }
 
+const Json& At(const Json& json, std::string_view key)
+{
+    static const Json none;
+    const Json* member = json.Find(key);
+    return member ? *member : none;
+}
+
+std::string Text(const Json& json, std::string_view key)
+{
+    const std::string* text = At(json, key).AsString();
+    return text ? *text : std::string();
+}
+
+const Json::Array& Items(const Json& json, std::string_view key)
+{
+    static const Json::Array none;
+    const Json::Array* items = At(json, key).AsArray();
+    return items ? *items : none;
+}
+
+const Json::Object& Members(const Json& json, std::string_view key)
+{
+    static const Json::Object none;
+    const Json::Object* members = At(json, key).AsObject();
+    return members ? *members : none;
+}
+
+/// The value as JSON text again, for the files a case writes.
+std::string Dump(const Json& json)
+{
+    if (json.IsNull())
+        return "null";
+    if (const bool* flag = json.AsBool())
+        return *flag ? "true" : "false";
+    if (const double* number = json.AsNumber())
+    {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.17g", *number);
+        return buffer;
+    }
+    if (const std::string* text = json.AsString())
+    {
+        std::string quoted = "\"";
+        for (const char c : *text)
+        {
+            if (c == '"' || c == '\\')
+                quoted += '\\';
+            if (static_cast<unsigned char>(c) < 0x20)
+            {
+                char escape[8];
+                std::snprintf(escape, sizeof escape, "\\u%04x", c);
+                quoted += escape;
+                continue;
+            }
+            quoted += c;
+        }
+        return quoted + '"';
+    }
+    std::string out;
+    if (const Json::Array* items = json.AsArray())
+    {
+        for (const Json& item : *items)
+            out += (out.empty() ? "" : ",") + Dump(item);
+        return "[" + out + "]";
+    }
+    for (const auto& [key, value] : *json.AsObject())
+        out += (out.empty() ? "" : ",") + Dump(Json{key}) + ":" + Dump(value);
+    return "{" + out + "}";
+}
+
+std::string ReadFile(const fs::path& file);
+
 std::vector<Case> Cases()
 {
-    std::ifstream in(fs::path(EH_MALFORMED_DIR) / "cases.json");
-    const Json table = Json::parse(in);
+    Json table;
+    std::string error;
+    if (!eh::ParseJson(ReadFile(fs::path(EH_MALFORMED_DIR) / "cases.json"), table, error))
+    {
+        ADD_FAILURE() << "cases.json: " << error;
+        return {};
+    }
     std::vector<Case> cases;
-    for (const Json& entry : table.at("cases"))
-        cases.push_back({entry.at("name").get<std::string>(), entry});
+    for (const Json& entry : Items(table, "cases"))
+        cases.push_back({Text(entry, "name"), entry});
     return cases;
 }
 
@@ -104,28 +183,26 @@ protected:
     /// Lays the case's files, named pipes and links over the base game.
     void Lay(const Json& json)
     {
-        const Json files = json.value("files", Json::object());
-        for (const auto& [name, contents] : files.items())
+        for (const auto& [name, contents] : Members(json, "files"))
         {
             const fs::path file = folder_ / name;
             fs::create_directories(file.parent_path());
+            const std::string* text = contents.AsString();
             std::ofstream(file, std::ios::binary | std::ios::trunc)
-                << (contents.is_string() ? contents.get<std::string>() : contents.dump(1));
+                << (text ? *text : Dump(contents));
         }
-        const Json fifos = json.value("fifos", Json::array());
-        for (const Json& name : fifos)
+        for (const Json& name : Items(json, "fifos"))
         {
-            const fs::path file = folder_ / name.get<std::string>();
+            const fs::path file = folder_ / *name.AsString();
             fs::create_directories(file.parent_path());
             ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0) << file;
         }
-        const Json links = json.value("links", Json::object());
-        for (const auto& [name, target] : links.items())
+        for (const auto& [name, target] : Members(json, "links"))
         {
             const fs::path link = folder_ / name;
             fs::create_directories(link.parent_path());
             fs::remove(link);
-            fs::create_symlink(target.get<std::string>(), link);
+            fs::create_symlink(*target.AsString(), link);
         }
     }
 
@@ -136,27 +213,29 @@ TEST_P(MalformedInputTest, EndsWithItsStatusAndMessage)
 {
     const Json& json = GetParam().json;
     std::vector<std::string> args;
-    const Json wrap = json.value("wrap", Json::array());
-    for (const Json& arg : wrap)
-        args.push_back(arg.get<std::string>());
+    for (const Json& arg : Items(json, "wrap"))
+        args.push_back(*arg.AsString());
     if (!args.empty() && !OnPath(args.front()))
         GTEST_SKIP() << args.front() << " is not installed";
     Lay(json);
     const std::vector<std::string> wrapped = {"timeout", "-s", "KILL", kTimeLimit};
     args.insert(args.begin(), wrapped.begin(), wrapped.end());
     args.emplace_back(EH_GAME_BINARY);
-    for (const Json& arg : json.at("command"))
-        args.push_back(Expand(arg.get<std::string>(), folder_));
+    for (const Json& arg : Items(json, "command"))
+        args.push_back(Expand(*arg.AsString(), folder_));
 
     const fs::path out = folder_ / "stdout.txt";
     const fs::path err = folder_ / "stderr.txt";
-    const int status = RunCommand(args, json.value("stdout", out.string()), err);
-    const std::string stream = json.at("stream").get<std::string>();
+    const std::string redirected = Text(json, "stdout");
+    const int status = RunCommand(args, redirected.empty() ? out.string() : redirected, err);
+    const std::string stream = Text(json, "stream");
     const std::string text = ReadFile(stream == "stderr" ? err : out);
-    EXPECT_EQ(status, json.at("status").get<int>()) << "stdout:\n"
-                                                    << ReadFile(out) << "stderr:\n"
-                                                    << ReadFile(err);
-    EXPECT_NE(text.find(Expand(json.at("expect").get<std::string>(), folder_)), std::string::npos)
+    const double* expected = At(json, "status").AsNumber();
+    ASSERT_NE(expected, nullptr) << "a case needs its \"status\"";
+    EXPECT_EQ(status, static_cast<int>(*expected)) << "stdout:\n"
+                                                   << ReadFile(out) << "stderr:\n"
+                                                   << ReadFile(err);
+    EXPECT_NE(text.find(Expand(Text(json, "expect"), folder_)), std::string::npos)
         << stream << ":\n"
         << text;
 }

@@ -112,8 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {"do": "run"}, {"do": "walk"}, {"do": "look", "object": "A", "parts": "B"},
                    {"do": "answer", "answer": "maybe"}, {"do": "useSlot", "slot": -1},
                    {"do": "wait", "seconds": "2"}, 7]}]})",
-               {"paths[0].steps[0]: do: expected \"walk\", \"look\", \"answer\", \"useSlot\" or "
-                "\"wait\", not \"run\"",
+               {"paths[0].steps[0]: do: expected \"walk\", \"look\", \"answer\", \"useSlot\", "
+                "\"hint\" or \"wait\", not \"run\"",
                 "paths[0].steps[1]: object: missing", "paths[0].steps[2]: parts: unknown key",
                 "paths[0].steps[2]: part: missing",
                 "paths[0].steps[3]: answer: expected \"right\" or \"wrong\", not \"maybe\"",

@@ -4,6 +4,7 @@
 #include "level/LevelManager.h"
 #include "level/OnenableScript.h"
 #include "level/UIController.h"
+#include "level/WinSummary.h"
 #include "platform/libs/AnalyticsLibrary.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/Store.h"
@@ -21,7 +22,8 @@ namespace level_test
 
 /// The menu (with the advertising and analytics services) and four level scenes. Each level has
 /// a player (camera rig, close-up anchor), the level's panels on a UIController (win and lose
-/// panels hidden) and a LevelManager. Design events are recorded.
+/// panels hidden; the win panel with its summary labels) and a LevelManager. Design events are
+/// recorded.
 class LevelFixture : public eh::test::EngineFixture
 {
 protected:
@@ -113,6 +115,13 @@ private:
         eh::SceneObject& panel = ui.AddChild(name);
         panel.SetActive(false);
         panel.AddComponent<OnenableScript>().Type = type;
+        if (type == OnenableScript::Win)
+        {
+            WinSummary& summary = panel.AddComponent<WinSummary>();
+            summary.TimeText = &panel.AddChild("Time").AddComponent<eh::Text>();
+            summary.BestText = &panel.AddChild("Best").AddComponent<eh::Text>();
+            summary.ChoicesText = &panel.AddChild("Choices").AddComponent<eh::Text>();
+        }
         return panel;
     }
 

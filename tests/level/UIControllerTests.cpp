@@ -107,4 +107,49 @@ TEST_F(UIControllerTest, LevelWithoutTheMenusServicesSaysSoOnceAndStillPlays)
     EXPECT_EQ(ActiveIndex(), 3);
 }
 
+TEST_F(UIControllerTest, FocusLossPausesARunningLevelAndItStaysPausedOnReturn)
+{
+    Open(1);
+    bool done = false;
+    Ui().StartSequence(MarkAfter(0.5f, done));
+
+    UIController::AppBackgrounded(true);
+    EXPECT_EQ(eh::GameTime().timeScale, 0.0f);
+    EXPECT_TRUE(Find("UI/Pause").ActiveSelf());
+    EXPECT_FALSE(Find("UI/Gameplay").ActiveSelf());
+
+    UIController::AppBackgrounded(false);
+    StepSeconds(1.0f);
+    EXPECT_FALSE(done) << "coming back must not resume by itself";
+    EXPECT_TRUE(Find("UI/Pause").ActiveSelf());
+
+    Ui().ResumeGame();
+    StepSeconds(0.6f);
+    EXPECT_TRUE(done);
+}
+
+/// A level that is not running is left as it is: the pause panel would cover the end panels.
+class FocusLossLeavesAloneTest : public level_test::LevelFixture,
+                                 public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(FocusLossLeavesAloneTest, ALevelThatHasEnded)
+{
+    Open(1);
+    Find(GetParam()).SetActive(true);
+    UIController::AppBackgrounded(true);
+    EXPECT_EQ(eh::GameTime().timeScale, 1.0f);
+    EXPECT_FALSE(Find("UI/Pause").ActiveSelf());
+}
+
+INSTANTIATE_TEST_SUITE_P(Panels, FocusLossLeavesAloneTest, ::testing::Values("UI/Win", "UI/Lose"));
+
+TEST_F(UIControllerTest, FocusLossInTheMenuChangesNothing)
+{
+    Open(0);
+    UIController::AppBackgrounded(true);
+    EXPECT_EQ(eh::GameTime().timeScale, 1.0f);
+}
+
 } // namespace

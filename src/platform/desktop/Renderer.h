@@ -1,7 +1,9 @@
 #pragma once
 
-#include "platform/desktop/Font.h"
 #include "platform/desktop/GlMesh.h"
+#include "platform/desktop/GlProgram.h"
+#include "platform/desktop/InterfacePainter.h"
+#include "platform/desktop/OutlinePass.h"
 
 #include <glm/glm.hpp>
 #include <map>
@@ -18,25 +20,6 @@ class MeshRenderer;
 namespace eh::desktop
 {
 
-/// What covers the game when an advertisement is on screen.
-struct AdvertisementView
-{
-    bool showing = false;
-    std::string title; ///< "Advertisement" or "Rewarded advertisement"
-    float secondsLeft = 0.0f;
-    bool closable = false;
-};
-
-/// Extra information drawn over the frame.
-struct Overlay
-{
-    bool showStats = false;
-    float frameMilliseconds = 0.0f;
-    float framesPerSecond = 0.0f;
-    unsigned long long frame = 0;
-    AdvertisementView advertisement;
-};
-
 /// Draws the running scenes with OpenGL 3.3 core (shaders kept to what OpenGL ES 3.0 runs): the
 /// active camera's view of every mesh renderer with simple lighting, particle effects, then the
 /// user interface in screen pixels. Needs a current GL context.
@@ -47,39 +30,26 @@ public:
     ~Renderer();
     /// Compiles shaders, builds primitives and the font. Returns false with `error` on failure.
     bool Init(std::string& error);
+    void SetPictureFolder(std::string folder) { painter_.SetPictureFolder(std::move(folder)); }
     void DrawFrame(SceneManager& scenes, glm::ivec2 drawable, const Overlay& overlay);
-    /// The close control of the advertisement screen, in screen pixels (origin bottom left).
-    static glm::vec4 AdvertisementCloseRect(glm::ivec2 drawable);
     /// Reads the back buffer into a PNG file. Returns false with `error` on failure.
     bool SavePng(const std::string& path, glm::ivec2 drawable, std::string& error) const;
 
 private:
-    struct Program
-    {
-        uint32_t id = 0;
-        int Uniform(const char* name) const;
-    };
     Camera* ChooseCamera(SceneManager& scenes) const;
     void DrawWorld(SceneManager& scenes, glm::ivec2 drawable);
     void DrawParticles(SceneManager& scenes, const glm::mat4& viewProjection);
-    void DrawInterface(SceneManager& scenes, glm::ivec2 drawable);
-    void DrawOverlay(const Overlay& overlay, glm::ivec2 drawable);
     const GlMesh& MeshFor(const MeshRenderer& renderer);
-    void Rect(glm::vec4 rect, glm::vec4 color, int mode = 0);
-    void Label(const std::string& text, glm::vec4 rect, float size, glm::vec4 color, int alignment);
-    void ItemPicture(const std::string& item, glm::vec4 box, glm::vec4 tint, float scale);
 
-    Program world_;
-    Program flat_;
+    GlProgram world_;
+    GlProgram flat_;
     std::map<int, GlMesh> primitives_;
     std::map<const void*, std::pair<size_t, GlMesh>> customMeshes_;
-    Font font_;
-    uint32_t fontTexture_ = 0;
-    uint32_t quadVao_ = 0;
-    uint32_t quadVbo_ = 0;
     uint32_t pointVao_ = 0;
     uint32_t pointVbo_ = 0;
     glm::ivec2 screen_{1280, 720};
+    InterfacePainter painter_;
+    OutlinePass outline_;
 };
 
 } // namespace eh::desktop

@@ -91,6 +91,7 @@ bool Window::Open(const WindowDesc& desc, std::string& error)
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (desc.hidden)
@@ -127,10 +128,16 @@ WindowEvents Window::PumpEvents(Input& input)
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
                 event.window.event == SDL_WINDOWEVENT_MINIMIZED)
-                events.backgrounded = true;
+                events.GoBackground();
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
                 event.window.event == SDL_WINDOWEVENT_RESTORED)
                 events.foregrounded = true;
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            events.GoBackground();
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            events.foregrounded = true;
             break;
         case SDL_FINGERDOWN:
             input.TouchBegin(static_cast<int>(event.tfinger.fingerId % 1000),

@@ -25,8 +25,15 @@ struct WindowEvents
 {
     bool quit = false;
     bool toggleStats = false;
+    /// The app lost focus or went to the background during this frame's events.
     bool backgrounded = false;
+    /// The app came back after its last loss of focus in this frame's events (if any).
     bool foregrounded = false;
+    void GoBackground()
+    {
+        backgrounded = true;
+        foregrounded = false;
+    }
 };
 
 /// An SDL2 window with an OpenGL 3.3 core context. Touches become touches; the left mouse button

@@ -1,6 +1,7 @@
 #include "platform/store/Settings.h"
 
 #include "platform/core/Log.h"
+#include "platform/store/AtomicFile.h"
 #include "platform/store/TextFile.h"
 
 #include <algorithm>
@@ -158,6 +159,12 @@ const std::vector<Section>& Sections()
              {"gameKey", Text(EH_MEMBER(analytics.gameKey), AnyText)},
              {"secretKey", Text(EH_MEMBER(analytics.secretKey), AnyText)},
          }},
+        {"controls",
+         {
+             {"lookSensitivity", Number(EH_MEMBER(controls.lookSensitivity), 0.2, 3.0)},
+             {"invertLook", Flag(EH_MEMBER(controls.invertLook))},
+             {"safeAreaMargin", Number(EH_MEMBER(controls.safeAreaMargin), 0.0, 200.0)},
+         }},
         {"social",
          {
              {"appId", Text(EH_MEMBER(social.appId), AnyText)},
@@ -248,7 +255,8 @@ std::optional<std::string> ApplyDocument(const Json& document, Settings& setting
         const auto section = std::find_if(Sections().begin(), Sections().end(),
                                           [&name](const Section& s) { return s.name == name; });
         if (section == Sections().end())
-            return "at \"" + name + "\": unknown section (expected ads, analytics or social)";
+            return "at \"" + name +
+                   "\": unknown section (expected ads, analytics, controls or social)";
         if (auto problem = ApplySection(*section, values, settings))
             return problem;
     }
@@ -339,6 +347,34 @@ std::filesystem::path SettingsFilePath(const SettingsSources& sources)
     return base.empty() ? base : base / "escape-house" / "settings.json";
 }
 
+std::optional<std::string> SaveControls(const std::filesystem::path& file,
+                                        const ControlSettings& controls)
+{
+    const std::string named = "Settings file '" + file.string() + "' ";
+    std::string text;
+    std::string error;
+    Json document = Json::object();
+    switch (ReadWholeFile(file, text, error))
+    {
+    case ReadResult::Missing:
+        break;
+    case ReadResult::Failed:
+        return named + "cannot be read (" + error + "); the settings were not saved";
+    case ReadResult::Read:
+        document = Json::parse(text, nullptr, false);
+        if (!document.is_object())
+            return named + "holds no readable settings; it was left as it is and the settings "
+                           "were not saved";
+        break;
+    }
+    document["controls"] = {{"lookSensitivity", controls.lookSensitivity},
+                            {"invertLook", controls.invertLook},
+                            {"safeAreaMargin", controls.safeAreaMargin}};
+    if (auto failure = WriteFileAtomically(file, document.dump(2) + "\n"))
+        return named + "cannot be written (" + failure->step + ")";
+    return std::nullopt;
+}
+
 Settings LoadSettings(const SettingsSources& sources)
 {
     Settings settings;
@@ -347,6 +383,7 @@ Settings LoadSettings(const SettingsSources& sources)
         Log::Error("No data folder: neither --data-dir, XDG_DATA_HOME nor HOME is set; progress "
                    "is kept for this run only");
     const auto file = SettingsFilePath(sources);
+    settings.file = file;
     if (!file.empty())
     {
         if (auto error = ApplyFile(file, sources.settingsFile.has_value(), settings))

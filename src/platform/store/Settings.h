@@ -73,6 +73,17 @@ struct Volumes
     double interface = 1.0;
 };
 
+/// The player's own choices of control and layout, changed in the settings panel.
+struct ControlSettings
+{
+    /// Multiplies the look stick's speed, 0.2 to 3.
+    double lookSensitivity = 1.0;
+    /// Pushing the look stick up looks down.
+    bool invertLook = false;
+    /// Kept clear of the screen's edges for notches and rounded corners, 0 to 200 reference pixels.
+    double safeAreaMargin = 0.0;
+};
+
 struct Settings
 {
     /// Where the store and the analytics event file live; empty: nowhere (in memory only).
@@ -84,6 +95,10 @@ struct Settings
     /// The game's social start-up answers after about a second, like a network round trip.
     SocialBehaviour socialBehaviour{true, 60};
     Volumes volumes;
+    ControlSettings controls;
+    /// The settings file these came from (or would have, had it existed); the player's changes
+    /// are saved there. Empty when there is none.
+    std::filesystem::path file;
 
     /// The persistent store's file in the data folder (empty without a data folder).
     std::filesystem::path StoreFile() const;
@@ -109,7 +124,8 @@ struct SettingsSources
 ///    "ads" (appId, interstitialUnitId, rewardedUnitId, testDeviceId, fillRate, forceNoFill,
 ///    initLatency, loadLatency, showFails, adDuration, rewardEarned, closeAutomatically, seed),
 ///    "analytics" (gameKey, secretKey), "social" (appId, clientToken, initSucceeds, initFrames)
-///    and "audio" (musicVolume, effectsVolume, interfaceVolume);
+///    "audio" (musicVolume, effectsVolume, interfaceVolume)
+///    and "controls" (lookSensitivity, invertLook, safeAreaMargin);
 ///    every key is optional;
 /// 3. the environment, for the account values:
 ///    ESCAPE_HOUSE_ADMOB_APP_ID, ESCAPE_HOUSE_ADMOB_INTERSTITIAL_ID,
@@ -123,6 +139,13 @@ struct SettingsSources
 /// `~/.local/share/escape-house`; it is not created here (the store creates it on its first save).
 /// Main thread (it logs).
 [[nodiscard]] Settings LoadSettings(const SettingsSources& sources);
+
+/// Writes `controls` into the "controls" section of the settings file `file`, keeping every other
+/// section of it as it was; a missing file is created. A file that holds no readable JSON object
+/// is left untouched and the save fails: the player's other settings are never lost. Returns the
+/// error line naming the file, or nothing on success. Main thread.
+[[nodiscard]] std::optional<std::string> SaveControls(const std::filesystem::path& file,
+                                                      const ControlSettings& controls);
 
 /// The settings file that LoadSettings reads for `sources` (empty when there is no home folder).
 std::filesystem::path SettingsFilePath(const SettingsSources& sources);

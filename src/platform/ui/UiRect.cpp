@@ -1,14 +1,18 @@
 #include "platform/ui/UiRect.h"
 
 #include "platform/core/SceneObject.h"
+#include "platform/store/PlayerSettings.h"
 #include "platform/ui/UiSystem.h"
+
+#include <algorithm>
 
 namespace eh
 {
 
 void UiRect::Describe(TypeBuilder<Self>& t)
 {
-    t.FIELD(anchorMin).FIELD(anchorMax).FIELD(pivot).FIELD(position).FIELD(size);
+    t.FIELD(anchorMin).FIELD(anchorMax).FIELD(pivot).FIELD(position).FIELD(size).FIELD(safeArea);
+    t.FIELD(portraitLayout).FIELD(portraitAnchor).FIELD(portraitPosition);
 }
 
 glm::vec4 UiRect::ScreenRect(glm::vec2 screen) const
@@ -22,12 +26,22 @@ glm::vec4 UiRect::ScreenRect(glm::vec2 screen) const
         }
     }
     const float scale = UiSystem::Scale(screen);
+    if (safeArea)
+    {
+        const float margin = static_cast<float>(PlayerSettings::Controls().safeAreaMargin) * scale;
+        const float inset = std::min({margin, parent.z * 0.25f, parent.w * 0.25f});
+        parent += glm::vec4(inset, inset, -2.0f * inset, -2.0f * inset);
+    }
+    const bool portrait = portraitLayout && screen.y > screen.x;
+    const glm::vec2 lowAnchor = portrait ? portraitAnchor : anchorMin;
+    const glm::vec2 highAnchor = portrait ? portraitAnchor : anchorMax;
+    const glm::vec2 offset = portrait ? portraitPosition : position;
     const glm::vec2 origin{parent.x, parent.y};
     const glm::vec2 extent{parent.z, parent.w};
-    const glm::vec2 low = origin + anchorMin * extent;
-    const glm::vec2 span = (anchorMax - anchorMin) * extent;
+    const glm::vec2 low = origin + lowAnchor * extent;
+    const glm::vec2 span = (highAnchor - lowAnchor) * extent;
     const glm::vec2 pixels = span + size * scale;
-    const glm::vec2 pivotPoint = low + span * pivot + position * scale;
+    const glm::vec2 pivotPoint = low + span * pivot + offset * scale;
     const glm::vec2 corner = pivotPoint - pivot * pixels;
     return {corner.x, corner.y, pixels.x, pixels.y};
 }

@@ -22,6 +22,14 @@ public:
     glm::vec2 pivot{0.5f};
     glm::vec2 position{0.0f}; ///< of the pivot from the anchors, reference pixels
     glm::vec2 size{100.0f};   ///< added to the anchors' span, reference pixels
+    /// Lays out inside the parent's area less the player's safe-area margin on every side, so
+    /// controls near the edges stay clear of notches and rounded corners.
+    bool safeArea = false;
+    /// On a portrait screen (taller than wide), sit at `portraitAnchor` (both anchors) and
+    /// `portraitPosition` instead: rows of landscape become columns.
+    bool portraitLayout = false;
+    glm::vec2 portraitAnchor{0.5f};
+    glm::vec2 portraitPosition{0.0f};
 
     /// The rectangle in screen pixels (x, y of the lower left corner, width, height) on a screen
     /// of `screen` pixels.

@@ -57,6 +57,8 @@ UiSystem::Hit HandlerOf(SceneObject& object)
 
 float UiSystem::Scale(glm::vec2 screen)
 {
+    if (screen.y > screen.x)
+        return std::min(screen.x / kPortraitReferenceWidth, screen.y / kReferenceHeight);
     return std::min(screen.x / kReferenceWidth, screen.y / kReferenceHeight);
 }
 

@@ -23,11 +23,14 @@ class UiSystem
 public:
     static constexpr float kReferenceWidth = 1920.0f;
     static constexpr float kReferenceHeight = 1080.0f;
+    /// A portrait screen fits this many reference pixels across: the widest panels, not the
+    /// whole landscape screen, so text stays as large as the width allows.
+    static constexpr float kPortraitReferenceWidth = 1260.0f;
 
     /// Engine, once per frame after the animators: handles the frame's touches.
     void DispatchEvents(const Input& input);
     /// Reference pixels to screen pixels for a screen of this size: the whole reference screen
-    /// fits on the real one.
+    /// fits on a landscape one; on a portrait one, kPortraitReferenceWidth fits its width.
     static float Scale(glm::vec2 screen);
 
     /// What a touch at `point` reaches in `scenes`: the button or joystick of the topmost rectangle

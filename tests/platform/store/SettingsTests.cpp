@@ -236,4 +236,50 @@ TEST_F(SettingsTest, MissingFileIsAnErrorOnlyWhenNamedOnTheCommandLine)
     EXPECT_NE(errors_[0].find("absent.json' does not exist"), std::string::npos) << errors_[0];
 }
 
+TEST_F(SettingsTest, SavedControlsAreReadAtTheNextStartAndTheRestOfTheFileIsKept)
+{
+    Write(DefaultFile(), R"({"ads": {"fillRate": 0.5}, "controls": {"invertLook": false}})");
+    ControlSettings controls;
+    controls.lookSensitivity = 1.7;
+    controls.invertLook = true;
+    controls.safeAreaMargin = 48.0;
+    EXPECT_EQ(SaveControls(DefaultFile(), controls), std::nullopt);
+
+    const Settings settings = LoadSettings(Sources());
+    EXPECT_TRUE(errors_.empty()) << errors_.front();
+    EXPECT_EQ(settings.file, DefaultFile());
+    EXPECT_DOUBLE_EQ(settings.controls.lookSensitivity, 1.7);
+    EXPECT_TRUE(settings.controls.invertLook);
+    EXPECT_DOUBLE_EQ(settings.controls.safeAreaMargin, 48.0);
+    EXPECT_DOUBLE_EQ(settings.adsBehaviour.fillRate, 0.5) << "another section survives the save";
+}
+
+TEST_F(SettingsTest, SavingCreatesAMissingFileAndItsFolder)
+{
+    ControlSettings controls;
+    controls.invertLook = true;
+    EXPECT_EQ(SaveControls(DefaultFile(), controls), std::nullopt);
+    EXPECT_TRUE(LoadSettings(Sources()).controls.invertLook);
+}
+
+TEST_F(SettingsTest, SavingLeavesADamagedFileAsItIsAndSaysWhich)
+{
+    const std::string damaged = R"({"ads": {"fillRate": 0.5)";
+    Write(DefaultFile(), damaged);
+    const auto error = SaveControls(DefaultFile(), ControlSettings{});
+    ASSERT_TRUE(error.has_value());
+    EXPECT_NE(error->find(DefaultFile().string()), std::string::npos) << *error;
+    std::ifstream in(DefaultFile(), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), damaged);
+}
+
+TEST_F(SettingsTest, ControlsOutOfRangeAreRefusedWithTheirPlace)
+{
+    Write(DefaultFile(), R"({"controls": {"lookSensitivity": 9}})");
+    const Settings settings = LoadSettings(Sources());
+    EXPECT_DOUBLE_EQ(settings.controls.lookSensitivity, 1.0);
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_NE(errors_[0].find("controls.lookSensitivity"), std::string::npos) << errors_[0];
+}
+
 } // namespace

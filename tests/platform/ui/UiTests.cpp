@@ -1,5 +1,6 @@
 #include "GameTypes.h"
 #include "platform/input/Input.h"
+#include "platform/store/PlayerSettings.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/Widgets.h"
 #include "support/EngineFixture.h"
@@ -208,6 +209,29 @@ TEST_F(UiTest, RectsFollowAnchorsAndScaleWithTheScreen)
         for (int i = 0; i < 4; ++i)
             EXPECT_NEAR(got[i], c.expected[i], 1e-3f) << "screen " << c.screen.x << " item " << i;
     }
+}
+
+TEST_F(UiTest, ASafeAreaRectKeepsItsChildrenClearOfTheEdgesByTheMargin)
+{
+    ControlSettings controls;
+    controls.safeAreaMargin = 60.0;
+    PlayerSettings::Use(controls, {});
+    SceneObject& safe = Spawn("Safe");
+    Rect(safe, {0, 0}, {1, 1}, {0, 0}, {0, 0}).safeArea = true;
+    // A corner control of the top right: 60 reference pixels in from both edges.
+    SceneObject& corner = safe.AddChild("Corner");
+    UiRect& rect = Rect(corner, {1, 1}, {1, 1}, {0, 0}, {100, 100});
+    rect.pivot = {1, 1};
+    const glm::vec4 halfSize = rect.ScreenRect({960, 540});
+    EXPECT_NEAR(halfSize.x, 960 - 30 - 50, 1e-3f);
+    EXPECT_NEAR(halfSize.y, 540 - 30 - 50, 1e-3f);
+
+    // An unmarked rect ignores the margin, and a zero margin changes nothing.
+    SceneObject& plain = Spawn("Plain");
+    const UiRect& full = Rect(plain, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    EXPECT_EQ(full.ScreenRect({960, 540}), glm::vec4(0, 0, 960, 540));
+    PlayerSettings::Use({}, {});
+    EXPECT_NEAR(rect.ScreenRect({960, 540}).x, 960 - 50, 1e-3f);
 }
 
 TEST_F(UiTest, TapsClickOnlyWhenTheyBeginAndEndOnAnInteractableVisibleButton)

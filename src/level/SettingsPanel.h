@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/scene/Registry.h"
+#include "platform/ui/Text.h"
+
+/// The menu's settings panel: its buttons change the player's control settings, which apply at
+/// once and are saved to the settings file; its labels show the current values.
+class SettingsPanel : public eh::Component
+{
+public:
+    eh::Ref<eh::Text> SensitivityText;
+    eh::Ref<eh::Text> InvertText;
+    eh::Ref<eh::Text> MarginText;
+
+    void OnEnable() override;
+
+    void LookFaster();
+    void LookSlower();
+    void ToggleInvertLook();
+    void WiderMargin();
+    void NarrowerMargin();
+
+    using Self = SettingsPanel;
+    static void Describe(eh::TypeBuilder<Self>& t);
+
+private:
+    void ShowValues();
+};

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "platform/desktop/Font.h"
+#include "platform/desktop/GlProgram.h"
+
+#include <glm/glm.hpp>
+#include <map>
+#include <string>
+
+namespace eh
+{
+class SceneManager;
+class Joystick;
+struct UiLook;
+} // namespace eh
+
+namespace eh::desktop
+{
+
+/// What covers the game when an advertisement is on screen.
+struct AdvertisementView
+{
+    bool showing = false;
+    std::string title; ///< "Advertisement" or "Rewarded advertisement"
+    float secondsLeft = 0.0f;
+    bool closable = false;
+};
+
+/// Extra information drawn over the frame.
+struct Overlay
+{
+    bool showStats = false;
+    float frameMilliseconds = 0.0f;
+    float framesPerSecond = 0.0f;
+    unsigned long long frame = 0;
+    AdvertisementView advertisement;
+    /// Off for pictures of the world alone (level thumbnails, key art).
+    bool interface = true;
+};
+
+/// Draws the user interface in screen pixels over the world: the scenes' rects, images, texts
+/// and sticks, then the overlay. Needs a current GL context.
+class InterfacePainter
+{
+public:
+    InterfacePainter() = default;
+    ~InterfacePainter();
+    InterfacePainter(const InterfacePainter&) = delete;
+    InterfacePainter& operator=(const InterfacePainter&) = delete;
+
+    /// Compiles the shader, bakes the font. Returns false with `error` on failure.
+    bool Init(std::string& error);
+    /// Where pictures named "pictures/NAME.png" are read from (the scenes folder).
+    void SetPictureFolder(std::string folder) { pictureFolder_ = std::move(folder); }
+    void DrawInterface(SceneManager& scenes, glm::ivec2 drawable);
+    void DrawOverlay(const Overlay& overlay, glm::ivec2 drawable);
+    /// The close control of the advertisement screen, in screen pixels (origin bottom left).
+    static glm::vec4 AdvertisementCloseRect(glm::ivec2 drawable);
+
+private:
+    void Begin(glm::ivec2 drawable);
+    void Quad(glm::vec4 rect, glm::vec4 color, int mode);
+    /// `soft` blurs the edge over that many pixels; `edge` > 0 draws only a band that wide.
+    void RoundedBox(glm::vec4 rect, glm::vec4 color, float radius, float soft, float edge);
+    /// A disc in the middle of `rect`; `inner` > 0 leaves a hole of that share of its diameter.
+    void Disc(glm::vec4 rect, glm::vec4 color, float inner);
+    void Shape(glm::vec4 box, glm::vec4 color, const UiLook& look, float scale);
+    void Reticle(glm::vec4 box, glm::vec4 color);
+    void Stick(const Joystick& stick, glm::vec4 box, float scale);
+    void Segment(glm::vec2 from, glm::vec2 to, float width, glm::vec4 color);
+    void Padlock(glm::vec4 box, glm::vec4 color);
+    void Tick(glm::vec4 box, glm::vec4 color);
+    void PictureFromFile(const std::string& sprite, glm::vec4 box, glm::vec4 tint, float radius);
+    /// The texture of a picture file, loaded on first use; 0 when it cannot be read.
+    uint32_t TextureFor(const std::string& sprite);
+    void Label(const std::string& text, glm::vec4 rect, float size, glm::vec4 color, int alignment);
+    void ItemPicture(const std::string& item, glm::vec4 box, glm::vec4 tint, float scale);
+
+    GlProgram flat_;
+    Font font_;
+    uint32_t fontTexture_ = 0;
+    uint32_t quadVao_ = 0;
+    uint32_t quadVbo_ = 0;
+    std::string pictureFolder_;
+    std::map<std::string, uint32_t> pictures_;
+};
+
+} // namespace eh::desktop
