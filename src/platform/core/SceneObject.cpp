@@ -155,6 +155,7 @@ void SceneObject::SetParent(SceneObject* newParent, bool keepWorld)
 Component& SceneObject::Attach(std::unique_ptr<Component> component, uint32_t hooks,
                                const TypeInfo* type)
 {
+    EH_ASSERT(component, "Attach on " + Path() + " was given no component");
     Component& attached = *component;
     attached.owner_ = this;
     attached.hooks_ = hooks;

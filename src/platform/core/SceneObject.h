@@ -61,7 +61,8 @@ public:
         Attach(std::move(component), HooksOf<T>(), RegisteredTypeOf(typeid(T)));
         return added;
     }
-    /// Attaches an already built component (the scene loader's way); `hooks` from `HooksOf`.
+    /// Attaches an already built component (the scene loader's way); `hooks` from `HooksOf`. An
+    /// empty `component` is refused with an `EngineError`.
     Component& Attach(std::unique_ptr<Component> component, uint32_t hooks,
                       const TypeInfo* type = nullptr);
 

@@ -1,5 +1,7 @@
 #include "platform/Engine.h"
+#include "platform/core/Scene.h"
 #include "platform/libs/LibraryWorker.h"
+#include "platform/scene/SceneManager.h"
 #include "support/CaughtAssertions.h"
 
 #include <gtest/gtest.h>
@@ -50,8 +52,11 @@ TEST(AssertTest, EngineMisuseIsRefused)
         Engine engine;
         EXPECT_THROW(Engine second, EngineError);
         EXPECT_EQ(&Engine::Get(), &engine) << "the first engine stays the current one";
+        SceneObject& object = engine.Scenes().Active().CreateObject("Bare");
+        EXPECT_THROW(object.Attach(nullptr, 0), EngineError);
+        EXPECT_TRUE(object.Components().empty());
     }
-    EXPECT_EQ(caught.messages.size(), caught.Expected(2));
+    EXPECT_EQ(caught.messages.size(), caught.Expected(3));
     EXPECT_FALSE(Engine::Exists());
 }
 
