@@ -218,7 +218,15 @@ TEST_P(MalformedInputTest, EndsWithItsStatusAndMessage)
     if (!args.empty() && !OnPath(args.front()))
         GTEST_SKIP() << args.front() << " is not installed";
     Lay(json);
-    const std::vector<std::string> wrapped = {"timeout", "-s", "KILL", kTimeLimit};
+    std::vector<std::string> wrapped = {"timeout", "-s", "KILL", kTimeLimit};
+    if (!args.empty())
+    {
+        // The leak checker cannot work under a tracer; the sanitizer builds run these cases too.
+        const char* options = std::getenv("ASAN_OPTIONS");
+        wrapped.insert(wrapped.end(),
+                       {"env", std::string("ASAN_OPTIONS=") +
+                                   (options ? std::string(options) + ":" : "") + "detect_leaks=0"});
+    }
     args.insert(args.begin(), wrapped.begin(), wrapped.end());
     args.emplace_back(EH_GAME_BINARY);
     for (const Json& arg : Items(json, "command"))

@@ -371,7 +371,11 @@ std::optional<std::string> SaveControls(const std::filesystem::path& file,
                             {"invertLook", controls.invertLook},
                             {"safeAreaMargin", controls.safeAreaMargin}};
     if (auto failure = WriteFileAtomically(file, document.dump(2) + "\n"))
+    {
+        if (failure->replaced)
+            return named + "was saved, but its folder could not be synced (" + failure->step + ")";
         return named + "cannot be written (" + failure->step + ")";
+    }
     return std::nullopt;
 }
 
