@@ -17,8 +17,12 @@ constexpr float kWaitBeforeChase = 2.0f;
 
 void EnemyScript::Describe(eh::TypeBuilder<Self>& t)
 {
-    t.FIELD(MovSpeed).FIELD(_stoppingDistance).FIELD(_animator).FIELD(Target).FIELD(_navMeshAgent);
-    t.OP(PlayerHit).OP(startMoving);
+    t.EH_FIELD(MovSpeed)
+        .EH_FIELD(_stoppingDistance)
+        .EH_FIELD(_animator)
+        .EH_FIELD(Target)
+        .EH_FIELD(_navMeshAgent);
+    t.EH_OP(PlayerHit).EH_OP(startMoving);
 }
 
 void EnemyScript::Wake()

@@ -198,18 +198,31 @@ void LevelManager::ClimbShelve()
 
 void LevelManager::Describe(eh::TypeBuilder<Self>& t)
 {
-    t.FIELD(isPlayerCaptured).FIELD(FpsCam).FIELD(EnemyPlayer).FIELD(TimeToLook).FIELD(HasKey);
-    t.FIELD(FpsPlayer).FIELD(CardObj).FIELD(SequnceToPlay).FIELD(SafeAnim);
-    t.FIELD(CuboardCamEndPoint).FIELD(RightOptionSprite).FIELD(WrongOptionSprite);
-    t.FIELD(cuboardImg).FIELD(breakImg).FIELD(ClothCard).FIELD(CurrentItem);
-    t.FIELD(inventoryItemNum).FIELD(TvCam).FIELD(DoorCam).FIELD(CuboardCam);
+    t.EH_FIELD(isPlayerCaptured)
+        .EH_FIELD(FpsCam)
+        .EH_FIELD(EnemyPlayer)
+        .EH_FIELD(TimeToLook)
+        .EH_FIELD(HasKey);
+    t.EH_FIELD(FpsPlayer).EH_FIELD(CardObj).EH_FIELD(SequnceToPlay).EH_FIELD(SafeAnim);
+    t.EH_FIELD(CuboardCamEndPoint).EH_FIELD(RightOptionSprite).EH_FIELD(WrongOptionSprite);
+    t.EH_FIELD(cuboardImg).EH_FIELD(breakImg).EH_FIELD(ClothCard).EH_FIELD(CurrentItem);
+    t.EH_FIELD(inventoryItemNum).EH_FIELD(TvCam).EH_FIELD(DoorCam).EH_FIELD(CuboardCam);
     // Close-up cameras are used at indexes 0, 1 and 2.
-    t.FIELD(OtherCamers).MinCount(3);
-    t.FIELD(NewBook).FIELD(middleDot).Required().FIELD(OverlayPannel).FIELD(Bulb);
-    t.FIELD(ShelvePoint).FIELD(VentPoint1).FIELD(VentPoint2).FIELD(playerLookPoint);
-    t.FIELD(CuboardGameObj).FIELD(CameraDefaultTransform).FIELD(TvScreen).FIELD(WonkyPicture);
-    t.FIELD(WonkyCode).FIELD(FPSplayerChild).FIELD(useLookAt).FIELD(isTrolleyWin);
-    t.FIELD(isDrawerWin).FIELD(DistanceThreshold).FIELD(hasCutter).FIELD(isFreezeController);
-    t.OP(WrongOptionSelected).OP(PlayDeathAnimation).OP(makeCardChild).OP(CuboardCamFun);
-    t.OP(MoveCuboardCamBack).OP(SceneChanger).OP(ClimbShelve);
+    t.EH_FIELD(OtherCamers).MinCount(3);
+    t.EH_FIELD(NewBook).EH_FIELD(middleDot).Required().EH_FIELD(OverlayPannel).EH_FIELD(Bulb);
+    t.EH_FIELD(ShelvePoint).EH_FIELD(VentPoint1).EH_FIELD(VentPoint2).EH_FIELD(playerLookPoint);
+    t.EH_FIELD(CuboardGameObj)
+        .EH_FIELD(CameraDefaultTransform)
+        .EH_FIELD(TvScreen)
+        .EH_FIELD(WonkyPicture);
+    t.EH_FIELD(WonkyCode).EH_FIELD(FPSplayerChild).EH_FIELD(useLookAt).EH_FIELD(isTrolleyWin);
+    t.EH_FIELD(isDrawerWin)
+        .EH_FIELD(DistanceThreshold)
+        .EH_FIELD(hasCutter)
+        .EH_FIELD(isFreezeController);
+    t.EH_OP(WrongOptionSelected)
+        .EH_OP(PlayDeathAnimation)
+        .EH_OP(makeCardChild)
+        .EH_OP(CuboardCamFun);
+    t.EH_OP(MoveCuboardCamBack).EH_OP(SceneChanger).EH_OP(ClimbShelve);
 }

@@ -62,6 +62,10 @@ void MenuManager::SetButtonUnlocked(eh::SceneObject& button, bool unlocked)
 
 void MenuManager::Describe(eh::TypeBuilder<Self>& t)
 {
-    t.FIELD(Panels).FIELD(Levelbtns).FIELD(LockedImage).FIELD(UnlockedImage).FIELD(WonMarks);
-    t.OP(ShowPanel).OP(hideAllPanels).OP(SceneChanger);
+    t.EH_FIELD(Panels)
+        .EH_FIELD(Levelbtns)
+        .EH_FIELD(LockedImage)
+        .EH_FIELD(UnlockedImage)
+        .EH_FIELD(WonMarks);
+    t.EH_OP(ShowPanel).EH_OP(hideAllPanels).EH_OP(SceneChanger);
 }

@@ -36,5 +36,5 @@ void OnenableScript::RecordWin(int sceneIndex)
 
 void OnenableScript::Describe(eh::TypeBuilder<Self>& t)
 {
-    t.FIELD(Type);
+    t.EH_FIELD(Type);
 }

@@ -39,10 +39,10 @@ void TutorialManager::Update()
 
 void TutorialManager::Describe(eh::TypeBuilder<Self>& t)
 {
-    t.FIELD(JoystickTut)
-        .FIELD(CameraTut)
-        .FIELD(CameraStickObj)
-        .FIELD(MoveJoystick)
-        .FIELD(CameraJoystick)
-        .FIELD(TutorialPanel);
+    t.EH_FIELD(JoystickTut)
+        .EH_FIELD(CameraTut)
+        .EH_FIELD(CameraStickObj)
+        .EH_FIELD(MoveJoystick)
+        .EH_FIELD(CameraJoystick)
+        .EH_FIELD(TutorialPanel);
 }

@@ -54,5 +54,5 @@ void WinSummary::OnEnable()
 
 void WinSummary::Describe(eh::TypeBuilder<Self>& t)
 {
-    t.FIELD(TimeText).Required().FIELD(BestText).Required().FIELD(ChoicesText).Required();
+    t.EH_FIELD(TimeText).Required().EH_FIELD(BestText).Required().EH_FIELD(ChoicesText).Required();
 }

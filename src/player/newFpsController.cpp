@@ -11,8 +11,11 @@ constexpr float kPitchLimit = 90.0f;
 
 void newFpsController::Describe(eh::TypeBuilder<Self>& t)
 {
-    t.FIELD(cameraTransform).Required().FIELD(characterController).FIELD(cameraSensitivity);
-    t.FIELD(moveSpeed).FIELD(moveInputDeadZone).FIELD(MovementJoystick).Required();
+    t.EH_FIELD(cameraTransform)
+        .Required()
+        .EH_FIELD(characterController)
+        .EH_FIELD(cameraSensitivity);
+    t.EH_FIELD(moveSpeed).EH_FIELD(moveInputDeadZone).EH_FIELD(MovementJoystick).Required();
 }
 
 void newFpsController::Start()

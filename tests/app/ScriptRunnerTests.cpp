@@ -31,7 +31,7 @@ public:
     void Take(SceneObject* object) { taken = object; }
 
     using Self = Counter;
-    static void Describe(TypeBuilder<Self>& t) { t.OP(Add).OP(Mark).OP(Take); }
+    static void Describe(TypeBuilder<Self>& t) { t.EH_OP(Add).EH_OP(Mark).EH_OP(Take); }
 };
 
 class ScriptRunnerTest : public EngineFixture

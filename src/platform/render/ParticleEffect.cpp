@@ -9,8 +9,9 @@ namespace eh
 
 void ParticleEffect::Describe(TypeBuilder<Self>& t)
 {
-    t.FIELD(color).FIELD(duration).FIELD(count).FIELD(speed).FIELD(loop).FIELD(playOnAwake);
-    t.OP(Play).OP(Stop);
+    t.EH_FIELD(color).EH_FIELD(duration).EH_FIELD(count).EH_FIELD(speed).EH_FIELD(loop).EH_FIELD(
+        playOnAwake);
+    t.EH_OP(Play).EH_OP(Stop);
 }
 
 void ParticleEffect::Play()

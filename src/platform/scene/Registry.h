@@ -478,8 +478,8 @@ private:
     TypeInfo& info_;
 };
 
-#define FIELD(member) Field(#member, &Self::member)
-#define OP(member) Op(#member, &Self::member)
+#define EH_FIELD(member) Field(#member, &Self::member)
+#define EH_OP(member) Op(#member, &Self::member)
 
 /// Declares the scene-file names of an enumeration's values: EH_ENUM(MoveObjects, {"Door", 0}...).
 /// The list must name every value once, in order, by its enumerator's own name; the build checks

@@ -24,9 +24,12 @@ void CallSceneListener(const ButtonListener& listener)
 
 void ButtonListener::Describe(TypeBuilder<Self>& t)
 {
-    t.FIELD(target).FIELD(component).FIELD(operation).FIELD(argumentKind);
-    t.FIELD(intArgument).FIELD(floatArgument).FIELD(stringArgument).FIELD(objectArgument);
-    t.FIELD(boolArgument);
+    t.EH_FIELD(target).EH_FIELD(component).EH_FIELD(operation).EH_FIELD(argumentKind);
+    t.EH_FIELD(intArgument)
+        .EH_FIELD(floatArgument)
+        .EH_FIELD(stringArgument)
+        .EH_FIELD(objectArgument);
+    t.EH_FIELD(boolArgument);
 }
 
 Component* ButtonListener::FindComponent() const
@@ -74,8 +77,8 @@ OpArg ButtonListener::Argument() const
 
 void Button::Describe(TypeBuilder<Self>& t)
 {
-    t.FIELD(interactable).FIELD(onClick);
-    t.OP(Click);
+    t.EH_FIELD(interactable).EH_FIELD(onClick);
+    t.EH_OP(Click);
     t.Check(
         [](const Button& button, CheckReport& report)
         {

@@ -25,7 +25,12 @@ float SnapAxis(float value, float length)
 
 void Joystick::Describe(TypeBuilder<Self>& t)
 {
-    t.FIELD(mode).FIELD(handleRange).FIELD(deadZone).FIELD(snapX).FIELD(snapY).FIELD(radius);
+    t.EH_FIELD(mode)
+        .EH_FIELD(handleRange)
+        .EH_FIELD(deadZone)
+        .EH_FIELD(snapX)
+        .EH_FIELD(snapY)
+        .EH_FIELD(radius);
 }
 
 glm::vec2 Joystick::Direction() const

@@ -21,7 +21,13 @@ public:
     using Self = UiProbe;
     static void Describe(TypeBuilder<Self>& t)
     {
-        t.OP(Hit).OP(TakeInt).OP(TakeFloat).OP(TakeText).OP(TakeBool).OP(TakeObject).OP(Fail);
+        t.EH_OP(Hit)
+            .EH_OP(TakeInt)
+            .EH_OP(TakeFloat)
+            .EH_OP(TakeText)
+            .EH_OP(TakeBool)
+            .EH_OP(TakeObject)
+            .EH_OP(Fail);
     }
     void Hit() { calls.push_back("Hit"); }
     void TakeInt(int value) { calls.push_back("int " + std::to_string(value)); }
