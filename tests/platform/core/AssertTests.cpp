@@ -38,6 +38,8 @@ TEST(AssertTest, DefaultHandlerStopsTheProgramWhereAssertionsAreOn)
     {
         GTEST_SKIP() << "release builds only throw";
     }
+    // The library tests leave threads behind; a fresh process is the safe way to die.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     const AssertHandler previous = SetAssertHandler(nullptr);
     EXPECT_DEATH(EH_ASSERT(false, "checked by default"),
                  "engine precondition failed: checked by default");
