@@ -21,6 +21,9 @@ WALKTHROUGHS = SCENES / "walkthroughs"
 
 WALL_HEIGHT = 2.6
 WALL_THICKNESS = 0.15
+WALL_END_TRIM = 0.005
+SKIRTING = (0.12, 0.018)  # height, depth proud of the wall
+CASING = (0.08, 0.022)  # width, depth proud of the wall
 DOOR_WIDTH = 0.9
 DOOR_HEIGHT = 2.1
 # Doorways between rooms are wider than a door, so that walking through them with a stick is easy.
@@ -231,24 +234,79 @@ FABRIC_BLUE = rgb(0.24, 0.34, 0.56)
 FABRIC_GREEN = rgb(0.3, 0.45, 0.32)
 PAPER = rgb(0.93, 0.9, 0.8)
 FLAME = rgb(1.0, 0.55, 0.15)
+TRIM_WHITE = rgb(0.93, 0.92, 0.88)
 CEILING = rgb(0.95, 0.94, 0.9)
 
 
-def mesh(node, size, color, shape="Box", offset=None, emissive=False):
+# The material library's surface (assets/materials) that a colour of these scenes is drawn with,
+# and the tint over it: walls, floors and the wooden and metal pieces of furniture.
+SURFACES = {
+    (0.86, 0.8, 0.68): ("wallpaper_green", WHITE), (0.66, 0.74, 0.64): ("paint_sage", WHITE),
+    (0.82, 0.86, 0.84): ("paint_white", rgb(0.95, 1.0, 0.98)),
+    (0.9, 0.86, 0.74): ("plaster", rgb(1.0, 0.95, 0.82)),
+    (0.58, 0.5, 0.56): ("wallpaper_rose", WHITE), (0.88, 0.84, 0.76): ("plaster", rgb(1.0, 0.93, 0.8)),
+    (0.62, 0.7, 0.82): ("paint_blue", WHITE), (0.92, 0.92, 0.9): ("paint_white", WHITE),
+    tuple(WOOD[:3]): ("wood", WHITE), tuple(WOOD_DARK[:3]): ("wood_dark", WHITE),
+    tuple(WOOD_LIGHT[:3]): ("wood", rgb(1.25, 1.2, 1.1)),
+    tuple(METAL[:3]): ("metal", WHITE), tuple(TRIM_WHITE[:3]): ("paint_white", rgb(1.1, 1.1, 1.1)), tuple(CEILING[:3]): ("plaster", rgb(1.1, 1.1, 1.08)),
+}
+FLOORS = {
+    tuple(WOOD[:3]): ("oak_floor", WHITE), tuple(WOOD_DARK[:3]): ("oak_floor", rgb(0.6, 0.55, 0.5)),
+    tuple(WOOD_LIGHT[:3]): ("oak_floor", rgb(1.3, 1.25, 1.15)),
+    (0.5, 0.45, 0.42): ("oak_floor", rgb(0.75, 0.7, 0.68)),
+    (0.55, 0.5, 0.45): ("oak_floor", rgb(0.8, 0.75, 0.7)),
+    (0.45, 0.3, 0.22): ("oak_floor", rgb(0.8, 0.7, 0.6)),
+    (0.75, 0.72, 0.66): ("tiles_check", WHITE), (0.5, 0.42, 0.35): ("tiles_check", rgb(0.7, 0.65, 0.6)),
+    (0.8, 0.78, 0.72): ("tiles_check", WHITE), (0.85, 0.9, 0.92): ("tiles_check", rgb(0.9, 1.0, 1.05)),
+}
+
+
+def surface(color, table=None):
+    """(material, colour) for a piece of this colour: its library surface and tint, or none."""
+    found = (table or SURFACES).get(tuple(round(c, 3) for c in color[:3]))
+    if not found:
+        return None, color
+    return found[0], found[1][:3] + [color[3]]
+
+
+def mesh(node, size, color, shape="Box", offset=None, emissive=False, material=None,
+         model=None):
+    """The look of `node`: a primitive of `size`, or with `model` ("file.glb#Node" under
+    assets/) a modelled prop fitted into that box."""
+    if model:
+        fields = {"size": list(size), "color": [1.0, 1.0, 1.0, color[3]], "mesh": model}
+        if offset:
+            fields["offset"] = list(offset)
+        node.comp("MeshRenderer", **fields)
+        return node
+    if material is None and not emissive and shape == "Box":
+        material, color = surface(color)
     fields = {"shape": shape, "size": list(size), "color": color}
     if offset:
         fields["offset"] = list(offset)
     if emissive:
         fields["emissive"] = True
+    if material:
+        fields["material"] = material
     node.comp("MeshRenderer", **fields)
     return node
 
 
+def prop(node, model, low, high):
+    """Draws `node` as the modelled prop `model` ("file.glb#Node" under assets/) fitted into the
+    box from `low` to `high` in its local space."""
+    size = [h - lo for lo, h in zip(low, high)]
+    centre = [(lo + h) / 2 for lo, h in zip(low, high)]
+    return mesh(node, size, WHITE, offset=centre, model=model)
+
+
 def box(parent, name, pos, size, color, shape="Box", collide=True, layer=None, tag=None,
-        yaw=0.0, euler=None, emissive=False, active=True):
-    """A piece with its look and, unless `collide` is false, a solid box collider of its size."""
+        yaw=0.0, euler=None, emissive=False, active=True, look=True, material=None, model=None):
+    """A piece with its look and, unless `collide` is false, a solid box collider of its size.
+    Without `look` it is only a collider: a modelled prop on its parent draws it."""
     node = parent.add(Node(name, pos, yaw=yaw, euler=euler, tag=tag, layer=layer, active=active))
-    mesh(node, size, color, shape, emissive=emissive)
+    if look:
+        mesh(node, size, color, shape, emissive=emissive, material=material, model=model)
     if collide:
         node.comp("BoxCollider", size=list(size))
     return node
@@ -365,14 +423,46 @@ def wall(parent, name, a, b, openings=(), color=rgb(0.85, 0.8, 0.7)):
         cursor = centre + width / 2
     pieces.append((cursor, length + WALL_THICKNESS / 2, 0.0, WALL_HEIGHT))
     g = group(parent, name)
+    along = (lambda u, y, n: (start + u, y, a[1] + n)) if horizontal else \
+        (lambda u, y, n: (a[0] + n, y, start + u))
+    extent = (lambda du, dy, dn: (du, dy, dn)) if horizontal else (lambda du, dy, dn: (dn, dy, du))
     for i, (u0, u1, y0, y1) in enumerate(pieces):
         if u1 - u0 < 1e-3 or y1 - y0 < 1e-3:
             continue
-        mid = start + (u0 + u1) / 2
-        pos = (mid, (y0 + y1) / 2, a[1]) if horizontal else (a[0], (y0 + y1) / 2, mid)
-        size = ((u1 - u0), y1 - y0, WALL_THICKNESS) if horizontal else \
-            (WALL_THICKNESS, y1 - y0, (u1 - u0))
-        box(g, "Piece%d" % i, pos, size, color)
+        pos = along((u0 + u1) / 2, (y0 + y1) / 2, 0.0)
+        size = extent(u1 - u0, y1 - y0, WALL_THICKNESS)
+        node = box(g, "Piece%d" % i, pos, size, color, look=False)
+        # Drawn a little short of the wall's own ends, so that where it runs into another wall
+        # no face of the two lies in one plane (the collider keeps the full size).
+        r0 = u0 + (WALL_END_TRIM if i == 0 else 0.0)
+        r1 = u1 - (WALL_END_TRIM if u1 >= length else 0.0)
+        offset = [c - p for c, p in zip(along((r0 + r1) / 2, (y0 + y1) / 2, 0.0), pos)]
+        mesh(node, extent(r1 - r0, y1 - y0, WALL_THICKNESS), color, offset=offset)
+    trims = group(g, "Trim")
+    for i, (u0, u1, y0, y1) in enumerate(pieces):
+        if y0 > 0.0 or u1 - u0 < 0.05 or y1 - y0 < 1e-3:
+            continue
+        for side in (-1, 1):
+            n = side * (WALL_THICKNESS / 2 + SKIRTING[1] / 2)
+            r0, r1 = max(u0, WALL_THICKNESS / 2), min(u1, length - WALL_THICKNESS / 2)
+            box(trims, "Skirting%d%s" % (i, "AB"[side > 0]),
+                along((r0 + r1) / 2, SKIRTING[0] / 2, n), extent(r1 - r0, SKIRTING[0],
+                                                                  SKIRTING[1]),
+                TRIM_WHITE, collide=False)
+    for k, cut in enumerate(cuts):
+        centre, width, height = cut[:3]
+        bottom = cut[3] if len(cut) > 3 else 0.0
+        if bottom > 0.0:
+            continue
+        for side in (-1, 1):
+            n = side * (WALL_THICKNESS / 2 + CASING[1] / 2)
+            tag = "%d%s" % (k, "AB"[side > 0])
+            for j, u in enumerate((centre - width / 2 - CASING[0] / 2,
+                                   centre + width / 2 + CASING[0] / 2)):
+                box(trims, "Jamb%s%d" % (tag, j), along(u, height / 2, n),
+                    extent(CASING[0], height, CASING[1]), TRIM_WHITE, collide=False)
+            box(trims, "Head%s" % tag, along(centre, height + CASING[0] / 2, n),
+                extent(width + 2 * CASING[0], CASING[0], CASING[1]), TRIM_WHITE, collide=False)
     return g
 
 
@@ -382,19 +472,21 @@ def room(parent, name, x0, z0, x1, z1, floor_color, light_color=rgb(1.0, 0.9, 0.
     r = group(parent, name)
     w, d = x1 - x0, z1 - z0
     cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
-    box(r, "Floor", (cx, -0.1, cz), (w, 0.2, d), floor_color, tag="Floor")
+    floor_look, floor_tint = surface(floor_color, FLOORS)
+    box(r, "Floor", (cx, -0.1, cz), (w, 0.2, d), floor_tint, tag="Floor", material=floor_look)
     box(r, "Ceiling", (cx, WALL_HEIGHT + 0.05, cz), (w, 0.1, d), CEILING, collide=False)
     for i, (fx, fz) in enumerate(lights):
         lamp = group(r, "CeilingLight%d" % i if len(lights) > 1 else "CeilingLight",
                      (x0 + w * fx, WALL_HEIGHT - 0.12, z0 + d * fz))
         lamp.comp("Light", type="Point", color=light_color[:3], intensity=1.3, range=7.0)
-        mesh(lamp, (0.3, 0.12, 0.3), rgb(1.0, 0.97, 0.85), "Sphere", emissive=True)
+        mesh(lamp, (0.3, 0.12, 0.3), rgb(1.0, 0.97, 0.85), "Sphere", emissive=True,
+             model="props/house.glb#CeilingLamp")
     return r
 
 
 def rug(parent, name, pos, size, color):
-    return box(parent, name, (pos[0], 0.005, pos[1]), (size[0], 0.01, size[1]), color,
-               collide=False)
+    return box(parent, name, (pos[0], 0.005, pos[1]), (size[0], 0.01, size[1]),
+               [min(1.0, c * 1.6) for c in color[:3]] + [1.0], collide=False, material="carpet")
 
 
 # ---------------------------------------------------------------------------------------------
@@ -761,7 +853,8 @@ def player(level, pos, yaw, canvas, hand_items=()):
     hand = cam.add(Node("Hand", (0.24, -0.24, -0.5)))
     hands = {}
     for name, size, color, shape in hand_items:
-        hands[name] = box(hand, name, (0, 0, 0), size, color, shape, collide=False, active=False)
+        hands[name] = box(hand, name, (0, 0, 0), size, color, shape, collide=False, active=False,
+                          model=item_model(name))
     p.add(Node("CloseUpAnchor", (0.0, EYE_HEIGHT, 0.0)))
     return p, cam, hands
 
@@ -879,9 +972,24 @@ def item_assets(items):
     return root, nodes
 
 
+# The modelled props that items and their hand-held versions are drawn with, by object name.
+ITEM_MODELS = {
+    "Key": "house.glb#Key", "HandKey": "house.glb#Key",
+    "Extinguisher": "house.glb#Extinguisher", "HandExtinguisher": "house.glb#Extinguisher",
+    "SpareBulb": "house.glb#Bulb", "Bulb": "house.glb#Bulb", "HandBulb": "house.glb#Bulb",
+    "TopMagazine": "living.glb#Magazine", "HandMagazine": "living.glb#Magazine",
+}
+
+
+def item_model(name):
+    found = ITEM_MODELS.get(name)
+    return "props/" + found if found else None
+
+
 def item(parent, name, pos, size, color, asset, shape="Box", active=True, yaw=0.0):
     """A scene object that can go into the inventory bar."""
-    node = box(parent, name, pos, size, color, shape, collide=False, active=active, yaw=yaw)
+    node = box(parent, name, pos, size, color, shape, collide=False, active=active, yaw=yaw,
+               model=item_model(name))
     node.comp("ItemEntity", item=asset)
     node.comp("SingleItem")
     return node
@@ -912,7 +1020,7 @@ def level_props(house, lm, spots):
                PAPER, collide=False, active=False, yaw=spots.get("wonky_yaw", 0.0))
     tv = group(props, "Television", spots["tv"], yaw=spots.get("tv_yaw", 0.0))
     box(tv, "Cabinet", (0, 0.25, 0), (0.7, 0.5, 0.45), WOOD_DARK)
-    box(tv, "Set", (0, 0.72, 0), (0.6, 0.44, 0.4), rgb(0.2, 0.2, 0.22))
+    box(tv, "Set", (0, 0.72, 0), (0.6, 0.44, 0.4), rgb(0.2, 0.2, 0.22), model=LIVING + "Television")
     screen = box(tv, "Screen", (0, 0.72, 0.205), (0.48, 0.34, 0.01), rgb(0.1, 0.14, 0.12),
                  collide=False)
     tv_cam_pos = tv.world((0.0, 1.0, 1.2))
@@ -1026,12 +1134,17 @@ def play(target, part, which, then=1.0):
 # ---------------------------------------------------------------------------------------------
 # Furniture
 
+LIVING = "props/living.glb#"
+ROOMS = "props/rooms.glb#"
+
+
 def sofa(parent, name, pos, yaw, color):
     g = group(parent, name, pos, yaw)
-    box(g, "Seat", (0, 0.22, 0.05), (2.0, 0.44, 0.8), color)
-    box(g, "Back", (0, 0.62, -0.35), (2.0, 0.6, 0.2), color)
-    box(g, "ArmL", (-0.92, 0.55, 0.05), (0.16, 0.3, 0.8), color, collide=False)
-    box(g, "ArmR", (0.92, 0.55, 0.05), (0.16, 0.3, 0.8), color, collide=False)
+    prop(g, "props/living.glb#Sofa", (-1.0, 0.0, -0.45), (1.0, 0.92, 0.45))
+    box(g, "Seat", (0, 0.22, 0.05), (2.0, 0.44, 0.8), color, look=False)
+    box(g, "Back", (0, 0.62, -0.35), (2.0, 0.6, 0.2), color, look=False)
+    box(g, "ArmL", (-0.92, 0.55, 0.05), (0.16, 0.3, 0.8), color, collide=False, look=False)
+    box(g, "ArmR", (0.92, 0.55, 0.05), (0.16, 0.3, 0.8), color, collide=False, look=False)
     return g
 
 
@@ -1040,27 +1153,30 @@ def table(parent, name, pos, size, yaw=0.0, color=WOOD):
     w, h, d = size
     g = group(parent, name, pos, yaw)
     g.comp("BoxCollider", center=[0.0, h / 2, 0.0], size=[w, h, d])
-    box(g, "Top", (0, h - 0.025, 0), (w, 0.05, d), color, collide=False)
+    prop(g, "props/living.glb#Table", (-w / 2, 0.0, -d / 2), (w / 2, h, d / 2))
+    box(g, "Top", (0, h - 0.025, 0), (w, 0.05, d), color, collide=False, look=False)
     for i, (sx, sz) in enumerate(((-1, -1), (1, -1), (-1, 1), (1, 1))):
         box(g, "Leg%d" % i, (sx * (w / 2 - 0.05), (h - 0.05) / 2, sz * (d / 2 - 0.05)),
-            (0.05, h - 0.05, 0.05), color, collide=False)
+            (0.05, h - 0.05, 0.05), color, collide=False, look=False)
     return g
 
 
 def chair(parent, name, pos, yaw, color=WOOD):
     g = group(parent, name, pos, yaw)
-    box(g, "Seat", (0, 0.23, 0), (0.42, 0.46, 0.42), color)
-    box(g, "Back", (0, 0.72, -0.19), (0.42, 0.5, 0.04), color, collide=False)
+    prop(g, "props/living.glb#Chair", (-0.21, 0.0, -0.21), (0.21, 0.97, 0.21))
+    box(g, "Seat", (0, 0.23, 0), (0.42, 0.46, 0.42), color, look=False)
+    box(g, "Back", (0, 0.72, -0.19), (0.42, 0.5, 0.04), color, collide=False, look=False)
     return g
 
 
 def shelf_unit(parent, name, pos, yaw, size, boards, color=WOOD):
     w, h, d = size
     g = group(parent, name, pos, yaw)
-    box(g, "Body", (0, h / 2, d / 2), size, color)
+    box(g, "Body", (0, h / 2, d / 2), size, color, model="props/living.glb#ShelfUnit")
     for i, y in enumerate(boards):
         box(g, "Books%d" % i, (0, y + 0.12, d - 0.02), (w - 0.1, 0.22, 0.04),
-            [rgb(0.5, 0.2, 0.2), rgb(0.2, 0.3, 0.5), rgb(0.3, 0.45, 0.3)][i % 3], collide=False)
+            [rgb(0.5, 0.2, 0.2), rgb(0.2, 0.3, 0.5), rgb(0.3, 0.45, 0.3)][i % 3], collide=False,
+            model="props/living.glb#BookRow")
     return g
 
 
@@ -1068,9 +1184,10 @@ def door_leaf(parent, hinge_x, color, handle_side=1.0, layer=None):
     """A 0.9 m by 2.1 m door leaf hanging from a hinge at local x `hinge_x`."""
     hinge = parent.add(Node("Hinge", (hinge_x, 0.0, 0.0)))
     leaf = box(hinge, "Leaf", (DOOR_WIDTH / 2 * handle_side, DOOR_HEIGHT / 2, 0.0),
-               (DOOR_WIDTH, DOOR_HEIGHT, 0.05), color, layer=layer)
+               (DOOR_WIDTH, DOOR_HEIGHT, 0.05), color, layer=layer,
+               model="props/house.glb#DoorLeaf")
     box(leaf, "Handle", (0.35 * handle_side, -0.05, 0.05), (0.1, 0.03, 0.04), BRASS,
-        collide=False)
+        collide=False, model="props/house.glb#DoorHandle")
     return hinge, leaf
 
 
@@ -1319,7 +1436,8 @@ def level1():
                        "A glossy magazine lies on the coffee table, one page folded down.",
                        "Read the folded page", "Take it with you")
     table(mag.node, "Table", (0, 0, 0), (1.1, 0.45, 0.6), color=WOOD_DARK)
-    pile = part(mag.node, "Pile", (0.15, 0.49, 0.0), (0.32, 0.08, 0.24), rgb(0.8, 0.3, 0.3))
+    pile = part(mag.node, "Pile", (0.15, 0.49, 0.0), (0.32, 0.08, 0.24), rgb(0.8, 0.3, 0.3),
+                model=LIVING + "MagazinePile")
     top = item(mag.node, "TopMagazine", (0.15, 0.536, 0.0), (0.3, 0.012, 0.22), PAPER,
                items["Magazine"])
     animator(mag.node, [clip("Flip", 0.5, [slide("TopMagazine", (0.15, 0.536, 0.0),
@@ -1339,7 +1457,11 @@ def level1():
         collide=False)
     for i, (x, y) in enumerate(((-0.3, 1.05), (0.1, 0.95), (0.35, 1.12))):
         box(aq.node, "Fish%d" % i, (x, y, 0.24), (0.1, 0.05, 0.02), rgb(1.0, 0.55, 0.1),
-            collide=False)
+            collide=False, model=LIVING + "Fish")
+    box(aq.node, "Gravel", (0, 0.77, 0.235), (1.14, 0.04, 0.4), rgb(0.5, 0.45, 0.4),
+        collide=False, model=LIVING + "Gravel")
+    box(aq.node, "Plants", (0, 0.94, 0.235), (1.0, 0.32, 0.3), rgb(0.2, 0.5, 0.2),
+        collide=False, model=LIVING + "Plants")
     lid_hinge = aq.node.add(Node("LidHinge", (0, 1.36, 0.01)))
     box(lid_hinge, "Lid", (0, 0.02, 0.235), (1.22, 0.04, 0.47), WOOD_DARK, collide=False)
     flakes = effect(aq.node, "FoodFlakes", (0, 1.3, 0.235), rgb(0.9, 0.7, 0.3), count=40,
@@ -1353,12 +1475,15 @@ def level1():
     ch = Interactable(living, "Armchair", "Chair", (-4.3, 0, -3.3), 45.0,
                       "An old armchair. Its cushion sits oddly high.",
                       "Sit down and rest", "Lift the cushion")
-    box(ch.node, "Seat", (0, 0.21, 0), (0.85, 0.42, 0.8), FABRIC_RED)
-    box(ch.node, "Back", (0, 0.7, -0.33), (0.85, 0.6, 0.16), FABRIC_RED)
-    box(ch.node, "ArmL", (-0.36, 0.55, 0.0), (0.14, 0.26, 0.8), FABRIC_RED, collide=False)
-    box(ch.node, "ArmR", (0.36, 0.55, 0.0), (0.14, 0.26, 0.8), FABRIC_RED, collide=False)
+    prop(ch.node, LIVING + "Armchair", (-0.43, 0.0, -0.41), (0.43, 1.0, 0.4))
+    box(ch.node, "Seat", (0, 0.21, 0), (0.85, 0.42, 0.8), FABRIC_RED, look=False)
+    box(ch.node, "Back", (0, 0.7, -0.33), (0.85, 0.6, 0.16), FABRIC_RED, look=False)
+    box(ch.node, "ArmL", (-0.36, 0.55, 0.0), (0.14, 0.26, 0.8), FABRIC_RED, collide=False,
+        look=False)
+    box(ch.node, "ArmR", (0.36, 0.55, 0.0), (0.14, 0.26, 0.8), FABRIC_RED, collide=False,
+        look=False)
     cushion = part(ch.node, "Cushion", (0, 0.49, 0.05), (0.62, 0.14, 0.62),
-                   rgb(0.75, 0.3, 0.28))
+                   rgb(0.75, 0.3, 0.28), model=LIVING + "Cushion")
     extinguisher = item(ch.node, "Extinguisher", (0, 0.47, 0.0), (0.1, 0.32, 0.1),
                         rgb(0.8, 0.1, 0.1), items["Extinguisher"], "Cylinder")
     extinguisher.euler = (90.0, 0.0, 0.0)
@@ -1373,19 +1498,22 @@ def level1():
                       "The fire crackles behind the grate. Something glints in the ashes.",
                       "Put the fire out", "Reach past the flames", stand=(0.0, 1.2))
     stone = rgb(0.55, 0.52, 0.5)
-    box(fp.node, "PillarL", (-0.6, 0.55, 0.225), (0.4, 1.1, 0.45), stone)
-    box(fp.node, "PillarR", (0.6, 0.55, 0.225), (0.4, 1.1, 0.45), stone)
-    box(fp.node, "Lintel", (0, 0.875, 0.225), (0.8, 0.45, 0.45), stone)
-    box(fp.node, "Back", (0, 0.33, 0.05), (0.8, 0.65, 0.1), DARK)
-    box(fp.node, "Mantel", (0, 1.14, 0.26), (1.8, 0.08, 0.55), WOOD_DARK)
-    box(fp.node, "Hearth", (0, 0.02, 0.62), (1.8, 0.04, 0.35), stone, collide=False)
+    prop(fp.node, LIVING + "Fireplace", (-0.9, 0.0, 0.0), (0.9, 1.18, 0.795))
+    box(fp.node, "PillarL", (-0.6, 0.55, 0.225), (0.4, 1.1, 0.45), stone, look=False)
+    box(fp.node, "PillarR", (0.6, 0.55, 0.225), (0.4, 1.1, 0.45), stone, look=False)
+    box(fp.node, "Lintel", (0, 0.875, 0.225), (0.8, 0.45, 0.45), stone, look=False)
+    box(fp.node, "Back", (0, 0.33, 0.05), (0.8, 0.65, 0.1), DARK, look=False)
+    box(fp.node, "Mantel", (0, 1.14, 0.26), (1.8, 0.08, 0.55), WOOD_DARK, look=False)
+    box(fp.node, "Hearth", (0, 0.02, 0.62), (1.8, 0.04, 0.35), stone, collide=False, look=False)
     grate_hinge = fp.node.add(Node("GrateHinge", (-0.4, 0.1, 0.47)))
-    part(grate_hinge, "Grate", (0.4, 0.28, 0.0), (0.8, 0.56, 0.03), rgb(0.15, 0.15, 0.15))
+    part(grate_hinge, "Grate", (0.4, 0.28, 0.0), (0.8, 0.56, 0.03), rgb(0.15, 0.15, 0.15),
+         model=LIVING + "FireGuard")
     flames = fp.node.add(Node("Flames", (0, 0.15, 0.22)))
     flames.comp("ParticleEffect", color=FLAME, duration=1.0, count=30, speed=0.4, loop=True)
     flames.comp("Light", type="Point", color=[1.0, 0.55, 0.2], intensity=1.5, range=4.0)
     sound(flames, "fire", volume=1.0, loop=True, play=True, spatial=True, near=0.8, far=9.0)
-    box(flames, "Fire", (0, 0.1, 0), (0.5, 0.25, 0.2), FLAME, collide=False, emissive=True)
+    box(flames, "Fire", (0, 0.1, 0), (0.5, 0.25, 0.2), FLAME, collide=False, emissive=True,
+        model=LIVING + "Fire")
     flare = effect(fp.node, "Flare", (0, 0.45, 0.3), rgb(1.0, 0.3, 0.1), count=60,
                    duration=2.0, light=[1.0, 0.3, 0.1])
     box(fp.node, "AshNote", (0.1, 0.06, 0.3), (0.12, 0.01, 0.09), PAPER,
@@ -1407,8 +1535,10 @@ def level1():
                        "A crooked portrait. Its eyes seem to follow you.",
                        "Rip the canvas", "Straighten the frame")
     pic_hinge = pic.node.add(Node("Hinge", (-0.4, 1.55, 0.03)))
-    frame = part(pic_hinge, "Frame", (0.4, 0.0, 0.02), (0.8, 0.6, 0.04), WOOD_DARK)
-    box(frame, "Canvas", (0, 0, 0.025), (0.7, 0.5, 0.01), rgb(0.35, 0.3, 0.4), collide=False)
+    frame = part(pic_hinge, "Frame", (0.4, 0.0, 0.02), (0.8, 0.6, 0.04), WOOD_DARK,
+                 model=LIVING + "PortraitFrame")
+    box(frame, "Canvas", (0, 0, 0.025), (0.7, 0.5, 0.01), rgb(0.35, 0.3, 0.4), collide=False,
+        model=LIVING + "Portrait")
     box(frame, "Slash", (0, 0, 0.032), (0.05, 0.45, 0.005), DARK, collide=False,
                 active=False)
     behind = box(pic.node, "WallNote", (0, 1.55, 0.012), (0.3, 0.2, 0.005), PAPER,
@@ -1547,7 +1677,7 @@ def level1():
 # the vent behind the drawer unit; second: knife, papers, trolley, and out through the vent.
 
 def level2():
-    L = LevelScene(2, LEVEL_TITLES[2], start=(2.4, 1.3), start_yaw=90.0,
+    L = LevelScene(2, LEVEL_TITLES[2], start=(0.3, 1.3), start_yaw=90.0,
                    items={"Screwdriver": ("Screwdriver", "items/screwdriver"),
                           "Knife": ("Knife", "items/knife"),
                           "WheelKey": ("Wheel Key", "items/wheel_key"),
@@ -1573,13 +1703,15 @@ def level2():
     backdrop(outside, "CellarDark", (5.6, 1.1, 1.5), (1.0, 2.2, 1.1), rgb(0.02, 0.02, 0.02))
 
     counter = rgb(0.93, 0.93, 0.9)
-    box(kitchen, "CounterA", (-3.3625, 0.45, -3.625), (3.125, 0.9, 0.6), counter)
+    box(kitchen, "CounterA", (-3.3625, 0.45, -3.625), (3.125, 0.9, 0.6), counter,
+        model=ROOMS + "KitchenUnit")
     box(kitchen, "CounterB", (-0.75, 0.45, -3.625), (0.5, 0.9, 0.6), counter)
     box(kitchen, "WallCupboards", (-2.7, 1.85, -3.75), (4.4, 0.7, 0.35), rgb(0.7, 0.75, 0.8),
-        collide=False)
-    box(kitchen, "Fridge", (0.3, 0.9, -3.6), (0.7, 1.8, 0.65), rgb(0.95, 0.95, 0.97))
+        collide=False, model=ROOMS + "WallCupboards")
+    box(kitchen, "Fridge", (0.3, 0.9, -3.6), (0.7, 1.8, 0.65), rgb(0.95, 0.95, 0.97),
+        model=ROOMS + "Fridge")
     stove = group(kitchen, "Stove", (-4.2, 0.92, -3.625))
-    box(stove, "Hob", (0, 0, 0), (0.6, 0.04, 0.55), DARK, collide=False)
+    box(stove, "Hob", (0, 0, 0), (0.6, 0.04, 0.55), DARK, collide=False, model=ROOMS + "Hob")
     steam = effect(stove, "Steam", (0, 0.3, 0), rgb(0.9, 0.9, 0.95), count=20)
     glow = effect(stove, "Glow", (0, 0.05, 0), rgb(1.0, 0.3, 0.1), active=True, loop=True,
                   count=8)
@@ -1617,7 +1749,8 @@ def level2():
     kn = Interactable(kitchen, "KnifeBlock", "Knife", (-3.2, 0, -3.925), 0.0,
                       "A block of kitchen knives, and a box cutter beside it.",
                       "Take the carving knife", "Take the box cutter", stand=(0.0, 1.25))
-    block = part(kn.node, "Block", (0, 1.02, 0.3), (0.16, 0.24, 0.14), WOOD_DARK)
+    block = part(kn.node, "Block", (0, 1.02, 0.3), (0.16, 0.24, 0.14), WOOD_DARK,
+                 model=ROOMS + "KnifeBlock")
     knife = item(kn.node, "CarvingKnife", (-0.03, 1.17, 0.3), (0.03, 0.1, 0.02), DARK,
                  items["Knife"])
     box(kn.node, "BoxCutter", (0.2, 0.915, 0.3), (0.12, 0.03, 0.04), rgb(0.9, 0.8, 0.1),
@@ -1632,9 +1765,9 @@ def level2():
                       "Pull the top drawer", "Unscrew the grille", stand=(0.0, 1.2))
     box(dr.node, "Carcass", (0, 0.45, 0.3), (0.8, 0.9, 0.6), counter)
     top_drawer = part(dr.node, "TopDrawer", (0, 0.74, 0.31), (0.74, 0.22, 0.58),
-                      rgb(0.8, 0.82, 0.85))
+                      rgb(0.8, 0.82, 0.85), model=ROOMS + "DrawerFront")
     box(dr.node, "BottomDrawer", (0, 0.25, 0.31), (0.74, 0.4, 0.58), rgb(0.8, 0.82, 0.85),
-        collide=False)
+        collide=False, model=ROOMS + "DrawerFront")
     box(dr.node, "Grille", (0, 0.25, 0.03), (0.6, 0.4, 0.02), METAL, collide=False)
     box(dr.node, "Vent", (0, 0.25, 0.01), (0.6, 0.4, 0.01), DARK, collide=False)
     open_animator(dr.node, {
@@ -1690,11 +1823,11 @@ def level2():
                       "A heavy trolley blocks a vent. Its wheels are locked.",
                       "Unlock the wheels", "Shove it aside", stand=(0.0, 1.0))
     cart = tr.node.add(Node("Cart"))
-    box(cart, "Frame", (0, 0.45, 0), (0.8, 0.8, 0.5), METAL)
+    box(cart, "Frame", (0, 0.45, 0), (0.8, 0.8, 0.5), METAL, model=ROOMS + "Trolley")
     tray = part(cart, "Tray", (0, 0.87, 0), (0.8, 0.04, 0.5), rgb(0.7, 0.72, 0.75))
     for i, (x, z) in enumerate(((-0.35, -0.2), (0.35, -0.2), (-0.35, 0.2), (0.35, 0.2))):
         box(cart, "Wheel%d" % i, (x, 0.05, z), (0.1, 0.04, 0.1), DARK, "Cylinder",
-            collide=False, euler=(0.0, 0.0, 90.0))
+            collide=False, euler=(0.0, 0.0, 90.0), model=ROOMS + "Caster")
     drawer = box(cart, "Drawer", (0, 0.6, 0.2), (0.6, 0.15, 0.12), rgb(0.6, 0.62, 0.65),
                  collide=False)
     animator(drawer, [clip("Fall", 0.4, [slide("", (0, 0.6, 0.2), (0.1, 0.08, 0.55), 0.0, 0.4)])],
@@ -1825,8 +1958,10 @@ def level3():
     box(cu.node, "Rod", (0, 2.35, 0.14), (0.04, 1.9, 0.04), BRASS, "Cylinder", collide=False,
         euler=(0.0, 0.0, 90.0))
     curtain = rgb(0.5, 0.12, 0.15)
-    left = part(cu.node, "CurtainL", (-0.38, 1.3, 0.12), (0.76, 2.0, 0.06), curtain)
-    part(cu.node, "CurtainR", (0.38, 1.3, 0.12), (0.76, 2.0, 0.06), curtain)
+    left = part(cu.node, "CurtainL", (-0.38, 1.3, 0.12), (0.76, 2.0, 0.06), curtain,
+                model=ROOMS + "Curtain")
+    part(cu.node, "CurtainR", (0.38, 1.3, 0.12), (0.76, 2.0, 0.06), curtain,
+         model=ROOMS + "Curtain")
     moon = cu.node.add(Node("Moonlight", (0, 1.6, 0.3), active=False))
     moon.comp("Light", type="Spot", color=[0.6, 0.7, 1.0], intensity=1.0, range=6.0)
     frost = box(cu.node, "FrostKey", (0.2, 1.5, -0.02), (0.06, 0.2, 0.005), rgb(0.85, 0.9, 1.0),
@@ -1897,7 +2032,7 @@ def level3():
     door_leaf(ca.node, -0.45, rgb(0.4, 0.3, 0.25))
     table(ca.node, "CandleTable", (0.95, 0, 0.35), (0.5, 0.7, 0.5), color=WOOD)
     candle = part(ca.node, "Candle", (0.95, 0.86, 0.35), (0.18, 0.32, 0.18),
-                  rgb(0.95, 0.92, 0.85), "Cylinder")
+                  rgb(0.95, 0.92, 0.85), "Cylinder", model=ROOMS + "Candle")
     flame = ca.node.add(Node("Flame", (0.95, 1.07, 0.35)))
     mesh(flame, (0.04, 0.08, 0.04), FLAME, "Sphere", emissive=True)
     flame.comp("Light", type="Point", color=[1.0, 0.7, 0.4], intensity=0.9, range=3.0)
@@ -1973,7 +2108,7 @@ def level3():
 # lights up the key, and the door out.
 
 def level4():
-    L = LevelScene(4, LEVEL_TITLES[4], start=(2.9, 1.5), start_yaw=90.0,
+    L = LevelScene(4, LEVEL_TITLES[4], start=(0.7, 0.6), start_yaw=90.0,
                    items={"Key": ("Key", "items/key"), "Bulb": ("Bulb", "items/bulb")},
                    hand_items=[("HandBulb", (0.06, 0.09, 0.06), rgb(1, 1, 0.85), "Sphere"),
                                ("HandKey", (0.03, 0.015, 0.1), BRASS, "Box")])
@@ -2007,11 +2142,15 @@ def level4():
     bd = Interactable(bedroom, "Bed", "Bed", (-4.925, 0, -2.6), 90.0,
                       "An unmade bed. Something ticks beneath it.",
                       "Look under the bed", "Pull back the blanket", stand=(0.0, 2.7))
-    box(bd.node, "Frame", (0, 0.225, 1.0), (1.4, 0.45, 2.0), WOOD_DARK)
-    box(bd.node, "Headboard", (0, 0.55, 0.04), (1.4, 1.1, 0.08), WOOD_DARK)
-    box(bd.node, "Mattress", (0, 0.55, 1.0), (1.3, 0.2, 1.9), WHITE, collide=False)
-    box(bd.node, "Pillow", (0, 0.7, 0.3), (0.9, 0.12, 0.35), WHITE, collide=False)
-    blanket = part(bd.node, "Blanket", (0, 0.69, 1.3), (1.36, 0.08, 1.3), FABRIC_BLUE)
+    box(bd.node, "Frame", (0, 0.225, 1.0), (1.4, 0.45, 2.0), WOOD_DARK, model=ROOMS + "BedFrame")
+    box(bd.node, "Headboard", (0, 0.55, 0.04), (1.4, 1.1, 0.08), WOOD_DARK,
+        model=ROOMS + "Headboard")
+    box(bd.node, "Mattress", (0, 0.55, 1.0), (1.3, 0.2, 1.9), WHITE, collide=False,
+        model=ROOMS + "Mattress")
+    box(bd.node, "Pillow", (0, 0.7, 0.3), (0.9, 0.12, 0.35), WHITE, collide=False,
+        model=ROOMS + "Pillow")
+    blanket = part(bd.node, "Blanket", (0, 0.69, 1.3), (1.36, 0.08, 1.3), FABRIC_BLUE,
+                   model=ROOMS + "Quilt")
     open_animator(bd.node, {1: clip("BlanketBack", 0.6, [
         slide("Blanket", (0, 0.69, 1.3), (0, 0.7, 1.75), 0.0, 0.6),
         track("Blanket", "scale", [(0.0, (1, 1, 1)), (0.6, (1, 1.4, 0.4))])])})
@@ -2024,7 +2163,7 @@ def level4():
     box(la.node, "Base", (0, 0.575, 0.22), (0.14, 0.05, 0.14), BRASS, "Cylinder", collide=False)
     box(la.node, "Stem", (0, 0.68, 0.22), (0.03, 0.2, 0.03), BRASS, "Cylinder", collide=False)
     shade = part(la.node, "Shade", (0, 0.85, 0.22), (0.3, 0.25, 0.3), rgb(0.95, 0.85, 0.6),
-                 "Cylinder")
+                 "Cylinder", model=ROOMS + "LampShade")
     box(la.node, "LampBulb", (0, 0.8, 0.22), (0.06, 0.09, 0.06), rgb(1, 1, 0.8), "Sphere",
         collide=False, active=False, emissive=True)
     light = la.node.add(Node("LampLight", (0, 0.8, 0.22), active=False))
@@ -2050,10 +2189,11 @@ def level4():
                       "A music box with a little winding key.",
                       "Wind it up", "Open the lid", stand=(0.0, 1.15))
     mb.node.active = False
-    mb_box = part(mb.node, "Box", (0, 0.07, 0), (0.26, 0.14, 0.19), rgb(0.55, 0.25, 0.35))
+    mb_box = part(mb.node, "Box", (0, 0.07, 0), (0.26, 0.14, 0.19), rgb(0.55, 0.25, 0.35),
+                  model=ROOMS + "MusicBox")
     lid_hinge = mb.node.add(Node("LidHinge", (0, 0.14, -0.095)))
     box(lid_hinge, "Lid", (0, 0.015, 0.095), (0.27, 0.03, 0.2), rgb(0.6, 0.3, 0.4),
-        collide=False)
+        collide=False, model=ROOMS + "MusicBoxLid")
     bulb = item(mb.node, "Bulb", (0.06, 0.1, 0.0), (0.05, 0.07, 0.05), rgb(1, 1, 0.85),
                 items["Bulb"], "Sphere")
     ballerina = box(mb.node, "Ballerina", (-0.06, 0.17, 0.0), (0.03, 0.07, 0.03),
@@ -2079,7 +2219,7 @@ def level4():
     blades.comp("GenericObjects", ObjectType="fan", Speed=0.0)
     for i in range(4):
         box(blades, "Blade%d" % i, (0, 0, 0), (1.0, 0.02, 0.12), WOOD_LIGHT, collide=False,
-            yaw=45.0 * i)
+            yaw=45.0 * i, model=ROOMS + "FanBlades")
     animator(blades, [clip("Rattle", 0.8, [track("", "position", [
         (0.0, (0, 2.2, 0)), (0.1, (0.02, 2.18, 0)), (0.2, (-0.02, 2.2, 0.01)),
         (0.3, (0.02, 2.19, -0.01)), (0.4, (0, 2.2, 0))])])], [("Rattle", "Rattle")])

@@ -20,7 +20,8 @@ std::string Show(double value)
 } // namespace
 
 CommandLine CommandLine::Parse(const std::vector<std::string>& args,
-                               const std::vector<std::string>& known)
+                               const std::vector<std::string>& known,
+                               const std::vector<std::string>& knownFlags)
 {
     CommandLine line;
     for (size_t i = 0; i < args.size(); ++i)
@@ -33,6 +34,15 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args,
         }
         const size_t equals = arg.find('=');
         const std::string name = arg.substr(2, equals == std::string::npos ? equals : equals - 2);
+        if (std::find(knownFlags.begin(), knownFlags.end(), name) != knownFlags.end())
+        {
+            if (equals != std::string::npos)
+                throw UsageError("--" + name + " takes no value");
+            if (line.Flag(name))
+                throw UsageError("--" + name + " is given twice");
+            line.flags.push_back(name);
+            continue;
+        }
         if (std::find(known.begin(), known.end(), name) == known.end())
             throw UsageError("unknown option --" + name);
         if (line.options.contains(name))
@@ -45,6 +55,11 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args,
             throw UsageError("--" + name + " needs a value");
     }
     return line;
+}
+
+bool CommandLine::Flag(const std::string& name) const
+{
+    return std::find(flags.begin(), flags.end(), name) != flags.end();
 }
 
 std::optional<std::string> CommandLine::Option(const std::string& name) const
@@ -96,6 +111,11 @@ SettingsSources SettingsSourcesOf(const CommandLine& line)
 std::filesystem::path DefaultScenesFolder()
 {
     return DataRoot() / "scenes";
+}
+
+std::filesystem::path DefaultAssetsFolder()
+{
+    return EH_ASSETS_DIR;
 }
 
 } // namespace eh::app

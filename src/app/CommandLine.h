@@ -18,15 +18,21 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-/// A subcommand's arguments: "--name value" or "--name=value" options, and plain arguments.
+/// A subcommand's arguments: "--name value" or "--name=value" options, "--name" flags and plain
+/// arguments.
 struct CommandLine
 {
     std::map<std::string, std::string> options;
+    std::vector<std::string> flags;
     std::vector<std::string> plain;
 
-    /// Splits `args`; throws `UsageError` for an option not in `known` or one without a value.
+    /// Splits `args`; throws `UsageError` for an option not in `known` or `knownFlags`, an option
+    /// without a value, or a flag with one.
     static CommandLine Parse(const std::vector<std::string>& args,
-                             const std::vector<std::string>& known);
+                             const std::vector<std::string>& known,
+                             const std::vector<std::string>& knownFlags = {});
+
+    bool Flag(const std::string& name) const;
 
     std::optional<std::string> Option(const std::string& name) const;
     /// The option as a whole number in [min, max]; throws `UsageError` otherwise.
@@ -40,5 +46,7 @@ SettingsSources SettingsSourcesOf(const CommandLine& line);
 
 /// The game's own scenes folder: scenes/ of the data root (installed, or the source tree's).
 std::filesystem::path DefaultScenesFolder();
+/// The source tree's assets folder: models, textures and the material library.
+std::filesystem::path DefaultAssetsFolder();
 
 } // namespace eh::app

@@ -59,13 +59,18 @@ int RunDesktop(const DesktopOptions& options, const DesktopHooks& hooks)
     desc.height = options.height;
     desc.hidden = capture;
     desc.vsync = !capture;
+    desc.gles = options.gles;
     if (!window.Open(desc, error))
     {
         std::fprintf(stderr, "escape-house: %s\n", error.c_str());
         return 1;
     }
     eh::desktop::Renderer renderer;
-    if (!renderer.Init(error))
+    eh::desktop::RenderSettings renderSettings;
+    renderSettings.assets = options.assetFolder;
+    renderSettings.tier = options.graphics;
+    renderSettings.gles = options.gles;
+    if (!renderer.Init(renderSettings, error))
     {
         std::fprintf(stderr, "escape-house: renderer: %s\n", error.c_str());
         return 1;

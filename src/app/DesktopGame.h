@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/store/Settings.h"
+
 #include <functional>
 #include <string>
 
@@ -22,6 +24,9 @@ struct DesktopOptions
     float interfaceVolume = 1.0f;
     std::string pictureFolder; ///< where pictures named "pictures/NAME.png" live
     bool drawInterface = true; ///< off: the world alone (thumbnails, key art)
+    std::string assetFolder;   ///< modelled props and the material library
+    eh::GraphicsTier graphics = eh::GraphicsTier::High;
+    bool gles = false; ///< an OpenGL ES 3.0 context, as on a phone
 };
 
 /// Hooks the front end calls: `start` loads the game into the engine; `beforeFrame` runs before

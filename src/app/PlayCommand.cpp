@@ -18,12 +18,14 @@ const char* const kPlayUsage =
     "escape-house [--scenes DIR] [--data-dir DIR] [--settings FILE] [--width W] [--height H]\n"
     "             [--volume 0..1] [--music-volume 0..1] [--effects-volume 0..1]\n"
     "             [--interface-volume 0..1] [--interface on|off]\n"
+    "             [--graphics low|medium|high] [--gles]\n"
     "             [--screenshot FILE.png [--frames N] [--script FILE] [--start N] [--audio "
     "FILE.wav]]\n"
     "  Plays the game in a window (touch, or the mouse as one finger; F1 frame time, F11 full\n"
     "  screen). With --screenshot, renders N frames (default 120) hidden and saves the last;\n"
     "  --audio also writes the sound of those frames, mixed offline (48 kHz 16-bit stereo WAV).\n"
-    "  --interface off draws the world alone (level thumbnails, key art).\n";
+    "  --interface off draws the world alone (level thumbnails, key art).\n"
+    "  --graphics overrides the settings file's tier; --gles draws through OpenGL ES 3.0.\n";
 
 namespace
 {
@@ -113,6 +115,7 @@ int Play(const CommandLine& line, std::ostream& err)
             throw UsageError("--interface needs on or off, not '" + *interface + "'");
         options.drawInterface = *interface == "on";
     }
+    options.assetFolder = DefaultAssetsFolder().string();
     std::shared_ptr<ScriptRunner> script;
     if (const auto file = line.Option("script"))
     {
@@ -135,6 +138,15 @@ int Play(const CommandLine& line, std::ostream& err)
     options.musicVolume = volume("music-volume", settings.volumes.music);
     options.effectsVolume = volume("effects-volume", settings.volumes.effects);
     options.interfaceVolume = volume("interface-volume", settings.volumes.interface);
+    options.graphics = settings.graphics;
+    if (const auto tier = line.Option("graphics"))
+    {
+        const auto parsed = ParseGraphicsTier(*tier);
+        if (!parsed)
+            throw UsageError("--graphics takes low, medium or high, not '" + *tier + "'");
+        options.graphics = *parsed;
+    }
+    options.gles = line.Flag("gles");
     return RunDesktop(options,
                       MakeHooks(*catalog, settings, !options.screenshot.empty(), start, script));
 }
@@ -145,10 +157,12 @@ int PlayCommand(const std::vector<std::string>& args, std::ostream&, std::ostrea
 {
     try
     {
-        return Play(CommandLine::Parse(args, {"scenes", "data-dir", "settings", "width", "height",
-                                              "screenshot", "frames", "script", "start", "volume",
-                                              "music-volume", "effects-volume", "interface-volume",
-                                              "audio", "interface"}),
+        return Play(CommandLine::Parse(args,
+                                       {"scenes", "data-dir", "settings", "width", "height",
+                                        "screenshot", "frames", "script", "start", "volume",
+                                        "music-volume", "effects-volume", "interface-volume",
+                                        "audio", "interface", "graphics"},
+                                       {"gles"}),
                     err);
     }
     catch (const UsageError& error)

@@ -3,7 +3,9 @@
 #include "platform/desktop/Gl.h"
 
 #include <cmath>
+#include <cstddef>
 #include <glm/gtc/constants.hpp>
+#include <iterator>
 #include <utility>
 
 namespace eh::desktop
@@ -25,7 +27,8 @@ MeshData MeshData::Box()
         {
             mesh.vertices.push_back({0.5f * (n + corner.x * u + corner.y * v), n});
         }
-        for (uint32_t i : {0u, 2u, 1u, 0u, 3u, 2u})
+        // Counter-clockwise seen from outside: the front faces that culling keeps.
+        for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
         {
             mesh.indices.push_back(base + i);
         }
@@ -157,24 +160,53 @@ MeshData MeshData::FromTriangles(const std::vector<glm::vec3>& positions,
     return mesh;
 }
 
-GlMesh::GlMesh(const MeshData& data) : count_(static_cast<int>(data.indices.size()))
+GlMesh::GlMesh(const MeshData& data)
 {
+    // Primitives share the textured layout; their texture coordinates come from the shader.
+    std::vector<ModelVertex> vertices(data.vertices.size());
+    for (size_t i = 0; i < vertices.size(); ++i)
+    {
+        vertices[i].position = data.vertices[i].position;
+        vertices[i].normal = data.vertices[i].normal;
+    }
+    Upload(vertices, data.indices);
+}
+
+GlMesh::GlMesh(const std::vector<ModelVertex>& vertices, const std::vector<uint32_t>& indices)
+{
+    Upload(vertices, indices);
+}
+
+void GlMesh::Upload(const std::vector<ModelVertex>& vertices, const std::vector<uint32_t>& indices)
+{
+    count_ = static_cast<int>(indices.size());
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glGenBuffers(1, &ibo_);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(Vertex)),
-                 data.vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(ModelVertex)),
+                 vertices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
-                 data.indices.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<const void*>(offsetof(Vertex, normal)));
+                 static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    const struct
+    {
+        int size;
+        size_t offset;
+    } attributes[] = {{3, offsetof(ModelVertex, position)},
+                      {3, offsetof(ModelVertex, normal)},
+                      {4, offsetof(ModelVertex, tangent)},
+                      {2, offsetof(ModelVertex, uv)},
+                      {2, offsetof(ModelVertex, uv2)}};
+    for (GLuint location = 0; location < std::size(attributes); ++location)
+    {
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, attributes[location].size, GL_FLOAT, GL_FALSE,
+                              sizeof(ModelVertex),
+                              reinterpret_cast<const void*>(attributes[location].offset));
+    }
     glBindVertexArray(0);
 }
 

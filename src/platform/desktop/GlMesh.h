@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/render/Model.h"
+
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <vector>
@@ -36,6 +38,8 @@ class GlMesh
 public:
     GlMesh() = default;
     explicit GlMesh(const MeshData& data);
+    /// Geometry with texture coordinates and tangents (a modelled prop's).
+    GlMesh(const std::vector<ModelVertex>& vertices, const std::vector<uint32_t>& indices);
     GlMesh(GlMesh&& other) noexcept;
     GlMesh& operator=(GlMesh&& other) noexcept;
     GlMesh(const GlMesh&) = delete;
@@ -43,8 +47,10 @@ public:
     ~GlMesh();
 
     void Draw() const;
+    int Triangles() const { return count_ / 3; }
 
 private:
+    void Upload(const std::vector<ModelVertex>& vertices, const std::vector<uint32_t>& indices);
     void Release();
     uint32_t vao_ = 0;
     uint32_t vbo_ = 0;

@@ -127,9 +127,9 @@ InterfacePainter::~InterfacePainter()
     }
 }
 
-bool InterfacePainter::Init(std::string& error)
+bool InterfacePainter::Init(bool gles, std::string& error)
 {
-    if (!flat_.Build(kFlatVertex, kFlatFragment, error))
+    if (!flat_.Build(kFlatVertex, kFlatFragment, gles, error))
         return false;
     const std::string fontPath = Font::FindDefault();
     if (fontPath.empty() || !font_.Load(fontPath, 48.0f, error))

@@ -49,7 +49,7 @@ public:
     InterfacePainter& operator=(const InterfacePainter&) = delete;
 
     /// Compiles the shader, bakes the font. Returns false with `error` on failure.
-    bool Init(std::string& error);
+    bool Init(bool gles, std::string& error);
     /// Where pictures named "pictures/NAME.png" are read from (the scenes folder).
     void SetPictureFolder(std::string folder) { pictureFolder_ = std::move(folder); }
     void DrawInterface(SceneManager& scenes, glm::ivec2 drawable);

@@ -62,9 +62,9 @@ std::vector<const MeshRenderer*> VisibleMeshes(const SceneObject& root)
 
 } // namespace
 
-bool OutlinePass::Init(std::string& error)
+bool OutlinePass::Init(bool gles, std::string& error)
 {
-    return program_.Build(kOutlineVertex, kOutlineFragment, error);
+    return program_.Build(kOutlineVertex, kOutlineFragment, gles, error);
 }
 
 OutlinePass::~OutlinePass()

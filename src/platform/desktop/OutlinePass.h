@@ -25,7 +25,7 @@ class OutlinePass
 public:
     using MeshSource = std::function<const GlMesh&(const MeshRenderer&)>;
 
-    bool Init(std::string& error);
+    bool Init(bool gles, std::string& error);
     ~OutlinePass();
     /// After the opaque world, before see-through surfaces and the interface.
     void Draw(const glm::mat4& viewProjection, glm::ivec2 drawable, const MeshSource& meshes);

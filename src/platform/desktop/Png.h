@@ -14,7 +14,9 @@ struct Picture
     std::vector<unsigned char> rgba;
 };
 
-/// Reads a PNG file; returns false with `error` when it cannot.
+/// Reads a PNG or JPEG file; returns false with `error` when it cannot.
 bool ReadPng(const std::string& path, Picture& picture, std::string& error);
+/// Decodes PNG or JPEG bytes held in memory; returns false with `error` when it cannot.
+bool DecodePicture(const std::vector<unsigned char>& bytes, Picture& picture, std::string& error);
 
 } // namespace eh::desktop

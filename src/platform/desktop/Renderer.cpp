@@ -1,7 +1,9 @@
 #include "platform/desktop/Renderer.h"
 
+#include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/desktop/Gl.h"
+#include "platform/desktop/Shader.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/SceneManager.h"
@@ -26,36 +28,113 @@ namespace
 const char* kWorldVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aTangent;
+layout(location = 3) in vec2 aUv;
+layout(location = 4) in vec2 aUv2;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
+uniform float uTile;
+uniform vec3 uSize;
 out vec3 vWorld;
 out vec3 vNormal;
+out vec3 vTangent;
+out vec3 vBitangent;
+out vec2 vUv;
 void main()
 {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vNormal = normalize(uNormalMatrix * aNormal);
+    vec3 tangent = normalize(mat3(uModel) * aTangent.xyz);
+    float handedness = aTangent.w;
+    vUv = aUv;
+    if (uTile > 0.0)
+    {
+        // A library surface on a primitive: mapped from its own faces at their true size, so a
+        // pattern keeps its scale on every box and moves with a box that moves.
+        vec3 p = aPosition * uSize;
+        vec3 a = abs(aNormal);
+        if (a.y > a.x && a.y > a.z)
+        {
+            vUv = p.xz;
+            tangent = vec3(1.0, 0.0, 0.0);
+        }
+        else if (a.x > a.z)
+        {
+            vUv = vec2(-sign(aNormal.x) * p.z, p.y);
+            tangent = vec3(0.0, 0.0, -sign(aNormal.x));
+        }
+        else
+        {
+            vUv = vec2(sign(aNormal.z) * p.x, p.y);
+            tangent = vec3(sign(aNormal.z), 0.0, 0.0);
+        }
+        vUv /= uTile;
+        tangent = normalize(mat3(uModel) * tangent);
+        handedness = 1.0;
+    }
+    vTangent = tangent;
+    vBitangent = cross(vNormal, tangent) * handedness;
     gl_Position = uViewProjection * world;
 }
 )";
 
 const char* kWorldFragment = R"(
-precision mediump float;
+precision highp float;
 in vec3 vWorld;
 in vec3 vNormal;
+in vec3 vTangent;
+in vec3 vBitangent;
+in vec2 vUv;
+uniform sampler2D uBaseMap;
+uniform sampler2D uNormalMap;
+uniform sampler2D uRoughnessMap;
+uniform vec3 uMaps; // base, normal, roughness present
 uniform vec4 uColor;
-uniform float uEmissive;
+uniform vec3 uEmissive;
+uniform float uRoughness;
 uniform vec3 uEye;
+uniform vec3 uAmbient;
+uniform float uExposure;
+uniform vec2 uScreen;
+uniform float uDetail; // 0 on the low tier: no normal maps, highlights or vignette
+uniform float uHdr;    // 1 when drawing into the HDR target: linear light out, mapped later
 uniform int uLightCount;
 uniform vec4 uLightPosition[8];
 uniform vec3 uLightColor[8];
 uniform float uLightRange[8];
 out vec4 fragColor;
+
+vec3 ToneMap(vec3 c)
+{
+    // A filmic curve: highlights roll off instead of clipping to white.
+    c *= uExposure;
+    c = (c * (2.51 * c + 0.03)) / (c * (2.43 * c + 0.59) + 0.14);
+    return pow(clamp(c, 0.0, 1.0), vec3(1.0 / 2.2));
+}
+
 void main()
 {
+    vec4 albedo = uColor;
+    if (uMaps.x > 0.5)
+        albedo *= texture(uBaseMap, vUv);
     vec3 n = normalize(vNormal);
-    vec3 light = vec3(0.32, 0.31, 0.34) + 0.12 * vec3(max(n.y, 0.0));
+    if (uMaps.y > 0.5 && uDetail > 0.5)
+    {
+        vec3 m = texture(uNormalMap, vUv).xyz * 2.0 - 1.0;
+        n = normalize(mat3(normalize(vTangent), normalize(vBitangent), n) * m);
+    }
+    if (!gl_FrontFacing)
+        n = -n;
+    float roughness = uRoughness;
+    if (uMaps.z > 0.5 && uDetail > 0.5)
+        roughness *= texture(uRoughnessMap, vUv).g;
+    roughness = clamp(roughness, 0.08, 1.0);
+    float shininess = 2.0 / (roughness * roughness * roughness * roughness) - 2.0;
+    vec3 v = normalize(uEye - vWorld);
+    vec3 diffuse = uAmbient * (0.6 + 0.4 * max(n.y, 0.0));
+    vec3 specular = vec3(0.0);
     for (int i = 0; i < 8; ++i)
     {
         if (i >= uLightCount) break;
@@ -63,12 +142,26 @@ void main()
         vec3 toLight = p.w == 0.0 ? -p.xyz : p.xyz - vWorld;
         float distance = length(toLight);
         vec3 l = toLight / max(distance, 0.0001);
-        float attenuation = p.w == 0.0 ? 1.0 : clamp(1.0 - distance / uLightRange[i], 0.0, 1.0);
-        light += uLightColor[i] * max(dot(n, l), 0.0) * attenuation * attenuation;
+        // Inverse-square falloff windowed to reach zero at the light's range; a lamp is not a
+        // point, so the light softens within a metre of it instead of burning what it touches.
+        float window = clamp(1.0 - pow(distance / uLightRange[i], 4.0), 0.0, 1.0);
+        float attenuation = p.w == 0.0 ? 1.0 : window * window / (distance * distance + 1.6);
+        float lambert = max(dot(n, l), 0.0);
+        vec3 radiance = uLightColor[i] * attenuation;
+        diffuse += radiance * lambert;
+        vec3 h = normalize(l + v);
+        specular += radiance * lambert * pow(max(dot(n, h), 0.0), shininess) *
+                    (shininess + 8.0) / 25.0 * (1.0 - roughness) * 0.25 * uDetail;
     }
-    float fog = clamp((length(vWorld - uEye) - 12.0) / 30.0, 0.0, 0.6);
-    vec3 lit = mix(uColor.rgb * light, uColor.rgb, uEmissive);
-    fragColor = vec4(mix(lit, vec3(0.05, 0.05, 0.07), fog), uColor.a);
+    vec3 lit = albedo.rgb * diffuse + specular + uEmissive;
+    if (uHdr > 0.5)
+    {
+        fragColor = vec4(lit, albedo.a);
+        return;
+    }
+    vec2 q = gl_FragCoord.xy / uScreen - 0.5;
+    float vignette = 1.0 - 0.88 * dot(q, q) * uDetail;
+    fragColor = vec4(ToneMap(lit) * vignette, albedo.a);
 }
 )";
 
@@ -100,6 +193,14 @@ void main()
 }
 )";
 
+/// The scenes' light intensities were chosen for a clamped linear falloff; the inverse-square
+/// falloff and the tone curve need them this much stronger.
+constexpr float kLightStrength = 2.0f;
+constexpr float kEmissiveStrength = 4.0f;
+constexpr float kExposure = 0.85f;
+/// Moonlight through the windows and light bounced about the house: dim and cool, as at night.
+constexpr glm::vec3 kAmbient{0.028f, 0.03f, 0.042f};
+
 } // namespace
 
 Renderer::Renderer() = default;
@@ -115,14 +216,20 @@ Renderer::~Renderer()
     }
 }
 
-bool Renderer::Init(std::string& error)
+bool Renderer::Init(const RenderSettings& settings, std::string& error)
 {
-    if (!world_.Build(kWorldVertex, kWorldFragment, error) ||
-        !flat_.Build(kFlatVertex, kFlatFragment, error) || !painter_.Init(error) ||
-        !outline_.Init(error))
+    settings_ = settings;
+    if (!world_.Build(kWorldVertex, kWorldFragment, settings.gles, error) ||
+        !flat_.Build(kFlatVertex, kFlatFragment, settings.gles, error) ||
+        !painter_.Init(settings.gles, error) || !outline_.Init(settings.gles, error) ||
+        (settings.tier == GraphicsTier::High && !post_.Init(settings.gles, error)))
     {
         return false;
     }
+    Log::Info(std::string("Renderer: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    // Without its library the house still draws, in plain colours.
+    if (std::string problem; !library_.Load(settings_.assets / "materials", problem))
+        Log::Error(problem);
     primitives_.emplace(static_cast<int>(PrimitiveShape::Box), GlMesh(MeshData::Box()));
     primitives_.emplace(static_cast<int>(PrimitiveShape::Sphere), GlMesh(MeshData::Sphere()));
     primitives_.emplace(static_cast<int>(PrimitiveShape::Capsule), GlMesh(MeshData::Capsule()));
@@ -176,13 +283,89 @@ const GlMesh& Renderer::MeshFor(const MeshRenderer& renderer)
 void Renderer::DrawFrame(SceneManager& scenes, glm::ivec2 drawable, const Overlay& overlay)
 {
     screen_ = drawable;
+    const bool hdr = settings_.tier == GraphicsTier::High;
+    if (hdr)
+        post_.Begin(drawable);
     glViewport(0, 0, drawable.x, drawable.y);
-    glClearColor(0.05f, 0.05f, 0.07f, 1.0f);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    drawnView_.reset();
     DrawWorld(scenes, drawable);
+    if (hdr)
+        post_.Finish(kExposure);
+    // After the tone curve, so that the outline keeps its own colour on every tier.
+    if (drawnView_)
+        outline_.Draw(*drawnView_, drawable,
+                      [this](const MeshRenderer& mesh) -> const GlMesh& { return MeshFor(mesh); });
+    glDisable(GL_DEPTH_TEST); // the interface lies over everything
     if (overlay.interface)
         painter_.DrawInterface(scenes, drawable);
     painter_.DrawOverlay(overlay, drawable);
+}
+
+const GlModel* Renderer::ModelFor(const std::string& file)
+{
+    auto [entry, added] = models_.try_emplace(file);
+    if (added)
+    {
+        auto model = std::make_unique<GlModel>();
+        std::string error;
+        if (model->Load(settings_.assets / file, error))
+            entry->second = std::move(model);
+        else
+            Log::Error(error); // once per file; its renderers fall back to their primitive
+    }
+    return entry->second.get();
+}
+
+const GlModel::Part* Renderer::PartFor(const MeshRenderer& renderer, const GlModel*& model)
+{
+    const size_t hash = renderer.mesh.find('#');
+    model = hash == std::string::npos ? nullptr : ModelFor(renderer.mesh.substr(0, hash));
+    const auto* part = model ? model->Find(renderer.mesh.substr(hash + 1)) : nullptr;
+    if (model && !part && missingMeshes_.insert(renderer.mesh).second)
+        Log::Error(settings_.assets.string() + ": no node '" + renderer.mesh + "'");
+    return part;
+}
+
+Surface Renderer::SurfaceFor(const MeshRenderer& renderer) const
+{
+    Surface surface;
+    if (const Surface* named =
+            renderer.material.empty() ? nullptr : library_.Find(renderer.material))
+        surface = *named;
+    surface.color =
+        glm::vec4(glm::pow(glm::vec3(renderer.color), glm::vec3(2.2f)), renderer.color.a);
+    surface.blend = renderer.color.a < 0.999f;
+    if (renderer.emissive)
+    {
+        // Bulbs and flames glow well above white, so the tone curve and bloom see them as bright.
+        surface.emissive = glm::vec3(surface.color) * kEmissiveStrength;
+        surface.color = glm::vec4(glm::vec3(0.0f), surface.color.a);
+    }
+    return surface;
+}
+
+void Renderer::UseSurface(const Surface& surface, glm::vec3 size)
+{
+    const Texture* maps[] = {surface.base, surface.normal, surface.roughness};
+    for (int unit = 0; unit < 3; ++unit)
+        if (maps[unit])
+            maps[unit]->Bind(unit);
+    glUniform3f(world_.Uniform("uMaps"), surface.base ? 1.0f : 0.0f, surface.normal ? 1.0f : 0.0f,
+                surface.roughness ? 1.0f : 0.0f);
+    glUniform4fv(world_.Uniform("uColor"), 1, glm::value_ptr(surface.color));
+    glUniform3fv(world_.Uniform("uEmissive"), 1, glm::value_ptr(surface.emissive));
+    glUniform1f(world_.Uniform("uRoughness"), surface.roughnessFactor);
+    glUniform1f(world_.Uniform("uTile"), surface.tile);
+    glUniform3fv(world_.Uniform("uSize"), 1, glm::value_ptr(size));
+}
+
+void Renderer::Place(const glm::mat4& model)
+{
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
+    glUniformMatrix4fv(world_.Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix3fv(world_.Uniform("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
 }
 
 void Renderer::DrawWorld(SceneManager& scenes, glm::ivec2 drawable)
@@ -195,10 +378,14 @@ void Renderer::DrawWorld(SceneManager& scenes, glm::ivec2 drawable)
     const glm::mat4 viewProjection = camera->Projection() * camera->View();
     const glm::vec3 eye = camera->GetTransform().Position();
 
-    std::vector<glm::vec4> lightPositions;
-    std::vector<glm::vec3> lightColors;
-    std::vector<float> lightRanges;
-    std::vector<std::pair<const MeshRenderer*, bool>> solids;
+    struct LightEntry
+    {
+        glm::vec4 position;
+        glm::vec3 color;
+        float range;
+    };
+    std::vector<LightEntry> lights;
+    std::vector<const MeshRenderer*> renderers;
     scenes.ForEachObject(
         [&](SceneObject& object)
         {
@@ -208,20 +395,28 @@ void Renderer::DrawWorld(SceneManager& scenes, glm::ivec2 drawable)
             {
                 if (!component->IsEnabled())
                     continue;
-                if (auto* light = dynamic_cast<const Light*>(component.get());
-                    light && lightPositions.size() < 8)
+                if (auto* light = dynamic_cast<const Light*>(component.get()))
                 {
                     const Transform& t = object.GetTransform();
-                    lightPositions.push_back(light->type == LightType::Directional
-                                                 ? glm::vec4(t.Forward(), 0.0f)
-                                                 : glm::vec4(t.Position(), 1.0f));
-                    lightColors.push_back(light->color * light->intensity);
-                    lightRanges.push_back(std::max(light->range, 0.01f));
+                    lights.push_back({light->type == LightType::Directional
+                                          ? glm::vec4(t.Forward(), 0.0f)
+                                          : glm::vec4(t.Position(), 1.0f),
+                                      light->color * light->intensity * kLightStrength,
+                                      std::max(light->range, 0.01f)});
                 }
                 if (auto* mesh = dynamic_cast<const MeshRenderer*>(component.get()))
-                    solids.emplace_back(mesh, mesh->color.a < 0.999f);
+                    renderers.push_back(mesh);
             }
         });
+    // The lights nearest the eye light the frame: eight, four on the low tier.
+    std::stable_sort(lights.begin(), lights.end(),
+                     [&](const LightEntry& a, const LightEntry& b)
+                     {
+                         return glm::length(glm::vec3(a.position) - eye) * a.position.w <
+                                glm::length(glm::vec3(b.position) - eye) * b.position.w;
+                     });
+    const bool low = settings_.tier == GraphicsTier::Low;
+    lights.resize(std::min<size_t>(lights.size(), low ? 4 : 8));
 
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
@@ -229,41 +424,97 @@ void Renderer::DrawWorld(SceneManager& scenes, glm::ivec2 drawable)
     glUniformMatrix4fv(world_.Uniform("uViewProjection"), 1, GL_FALSE,
                        glm::value_ptr(viewProjection));
     glUniform3fv(world_.Uniform("uEye"), 1, glm::value_ptr(eye));
-    const int lights = static_cast<int>(lightPositions.size());
-    glUniform1i(world_.Uniform("uLightCount"), lights);
-    if (lights > 0)
+    glUniform3fv(world_.Uniform("uAmbient"), 1, glm::value_ptr(kAmbient));
+    glUniform1f(world_.Uniform("uExposure"), kExposure);
+    glUniform1f(world_.Uniform("uDetail"), low ? 0.0f : 1.0f);
+    glUniform1f(world_.Uniform("uHdr"), settings_.tier == GraphicsTier::High ? 1.0f : 0.0f);
+    glUniform2f(world_.Uniform("uScreen"), static_cast<float>(drawable.x),
+                static_cast<float>(drawable.y));
+    glUniform1i(world_.Uniform("uBaseMap"), 0);
+    glUniform1i(world_.Uniform("uNormalMap"), 1);
+    glUniform1i(world_.Uniform("uRoughnessMap"), 2);
+    const int lightCount = static_cast<int>(lights.size());
+    glUniform1i(world_.Uniform("uLightCount"), lightCount);
+    for (int i = 0; i < lightCount; ++i)
     {
-        glUniform4fv(world_.Uniform("uLightPosition"), lights, glm::value_ptr(lightPositions[0]));
-        glUniform3fv(world_.Uniform("uLightColor"), lights, glm::value_ptr(lightColors[0]));
-        glUniform1fv(world_.Uniform("uLightRange"), lights, lightRanges.data());
+        const std::string index = "[" + std::to_string(i) + "]";
+        glUniform4fv(world_.Uniform(("uLightPosition" + index).c_str()), 1,
+                     glm::value_ptr(lights[i].position));
+        glUniform3fv(world_.Uniform(("uLightColor" + index).c_str()), 1,
+                     glm::value_ptr(lights[i].color));
+        glUniform1f(world_.Uniform(("uLightRange" + index).c_str()), lights[i].range);
     }
-    // Opaque first, then see-through surfaces without depth writes.
-    std::stable_partition(solids.begin(), solids.end(),
-                          [](const auto& entry) { return !entry.second; });
-    for (auto& [mesh, transparent] : solids)
+
+    struct Draw
     {
-        if (transparent)
+        const GlMesh* mesh;
+        Surface surface;
+        glm::mat4 model;
+        glm::vec3 size{1.0f};
+        float distance = 0.0f; ///< squared, from the eye to the renderer's box
+    };
+    std::vector<Draw> draws;
+    for (const MeshRenderer* renderer : renderers)
+    {
+        glm::vec3 centre;
+        glm::vec3 half;
+        renderer->Bounds(centre, half);
+        if (!camera->SeesBox(centre, half))
+            continue;
+        const glm::vec3 apart = centre - eye;
+        const float distance = glm::dot(apart, apart);
+        const glm::mat4 placed = renderer->Object().GetTransform().LocalToWorld() *
+                                 glm::translate(glm::mat4(1.0f), renderer->offset);
+        const GlModel* model = nullptr;
+        if (const auto* part = renderer->mesh.empty() ? nullptr : PartFor(*renderer, model))
+        {
+            // The prop fills its renderer's box, so one model serves pieces of several sizes.
+            const glm::vec3 extent = glm::max(part->high - part->low, glm::vec3(1e-4f));
+            const glm::mat4 fitted =
+                placed * glm::scale(glm::mat4(1.0f), renderer->size / extent) *
+                glm::translate(glm::mat4(1.0f), -(part->low + part->high) * 0.5f);
+            for (const GlModel::Piece& piece : part->pieces)
+            {
+                Surface surface = model->SurfaceOf(piece);
+                surface.emissive *= kEmissiveStrength;
+                surface.color.a *= renderer->color.a;
+                surface.blend = surface.blend || renderer->color.a < 0.999f;
+                draws.push_back({&piece.mesh, surface, fitted, glm::vec3(1.0f), distance});
+            }
+            continue;
+        }
+        draws.push_back({&MeshFor(*renderer), SurfaceFor(*renderer),
+                         placed * glm::scale(glm::mat4(1.0f), renderer->size), renderer->size,
+                         distance});
+    }
+    // Opaque surfaces near to far, so the depth test spares the shading of what they hide; then
+    // see-through ones far to near without depth writes, so they blend over what is behind.
+    std::stable_sort(draws.begin(), draws.end(),
+                     [](const Draw& a, const Draw& b)
+                     {
+                         if (a.surface.blend != b.surface.blend)
+                             return !a.surface.blend;
+                         return a.surface.blend ? a.distance > b.distance : a.distance < b.distance;
+                     });
+    stats_ = {};
+    for (const Draw& draw : draws)
+    {
+        if (draw.surface.blend)
         {
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
         }
-        const glm::mat4 model = mesh->Object().GetTransform().LocalToWorld() *
-                                glm::translate(glm::mat4(1.0f), mesh->offset) *
-                                glm::scale(glm::mat4(1.0f), mesh->size);
-        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
-        glUniformMatrix4fv(world_.Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(model));
-        glUniformMatrix3fv(world_.Uniform("uNormalMatrix"), 1, GL_FALSE,
-                           glm::value_ptr(normalMatrix));
-        glUniform4fv(world_.Uniform("uColor"), 1, glm::value_ptr(mesh->color));
-        glUniform1f(world_.Uniform("uEmissive"), mesh->emissive ? 1.0f : 0.0f);
-        MeshFor(*mesh).Draw();
+        Place(draw.model);
+        UseSurface(draw.surface, draw.size);
+        draw.mesh->Draw();
+        ++stats_.drawCalls;
+        stats_.triangles += draw.mesh->Triangles();
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    outline_.Draw(viewProjection, drawable,
-                  [this](const MeshRenderer& mesh) -> const GlMesh& { return MeshFor(mesh); });
     DrawParticles(scenes, viewProjection);
+    drawnView_ = viewProjection;
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
 }
@@ -273,7 +524,8 @@ void Renderer::DrawParticles(SceneManager& scenes, const glm::mat4& viewProjecti
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    glEnable(GL_PROGRAM_POINT_SIZE);
+    if (!settings_.gles)
+        glEnable(GL_PROGRAM_POINT_SIZE); // always on in OpenGL ES
     glUseProgram(flat_.id);
     glBindVertexArray(pointVao_);
     glBindBuffer(GL_ARRAY_BUFFER, pointVbo_);
@@ -313,8 +565,14 @@ void Renderer::DrawParticles(SceneManager& scenes, const glm::mat4& viewProjecti
                          points.data(), GL_STREAM_DRAW);
             glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(points.size() / 4));
         });
-    glDisable(GL_PROGRAM_POINT_SIZE);
+    if (!settings_.gles)
+        glDisable(GL_PROGRAM_POINT_SIZE);
     glDisable(GL_BLEND);
+}
+
+void Renderer::WaitForGpu() const
+{
+    glFinish();
 }
 
 bool Renderer::SavePng(const std::string& path, glm::ivec2 drawable, std::string& error) const

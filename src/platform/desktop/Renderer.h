@@ -1,14 +1,22 @@
 #pragma once
 
 #include "platform/desktop/GlMesh.h"
+#include "platform/desktop/GlModel.h"
 #include "platform/desktop/GlProgram.h"
 #include "platform/desktop/InterfacePainter.h"
+#include "platform/desktop/MaterialLibrary.h"
 #include "platform/desktop/OutlinePass.h"
+#include "platform/desktop/PostProcess.h"
+#include "platform/store/Settings.h"
 
+#include <filesystem>
 #include <glm/glm.hpp>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace eh
 {
@@ -20,6 +28,23 @@ class MeshRenderer;
 namespace eh::desktop
 {
 
+/// Where the renderer finds its art and how much of it it draws.
+struct RenderSettings
+{
+    std::filesystem::path assets; ///< the folder of models and the material library
+    /// low: no normal maps, specular or post effects and four lights; medium: everything but
+    /// bloom; high: the frame in HDR with bloom on bulbs and flames.
+    GraphicsTier tier = GraphicsTier::High;
+    bool gles = false; ///< the context is OpenGL ES 3.0: its shader dialect, no desktop calls
+};
+
+/// What the last frame's world cost.
+struct RenderStats
+{
+    int drawCalls = 0;
+    long long triangles = 0;
+};
+
 /// Draws the running scenes with OpenGL 3.3 core (shaders kept to what OpenGL ES 3.0 runs): the
 /// active camera's view of every mesh renderer with simple lighting, particle effects, then the
 /// user interface in screen pixels. Needs a current GL context.
@@ -28,10 +53,14 @@ class Renderer
 public:
     Renderer();
     ~Renderer();
-    /// Compiles shaders, builds primitives and the font. Returns false with `error` on failure.
-    bool Init(std::string& error);
+    /// Compiles shaders, builds primitives and the font, reads the material library. Returns
+    /// false with `error` on failure.
+    bool Init(const RenderSettings& settings, std::string& error);
     void SetPictureFolder(std::string folder) { painter_.SetPictureFolder(std::move(folder)); }
     void DrawFrame(SceneManager& scenes, glm::ivec2 drawable, const Overlay& overlay);
+    const RenderStats& Stats() const { return stats_; }
+    /// Blocks until the GPU has drawn everything asked of it (benchmarks time whole frames).
+    void WaitForGpu() const;
     /// Reads the back buffer into a PNG file. Returns false with `error` on failure.
     bool SavePng(const std::string& path, glm::ivec2 drawable, std::string& error) const;
 
@@ -40,14 +69,27 @@ private:
     void DrawWorld(SceneManager& scenes, glm::ivec2 drawable);
     void DrawParticles(SceneManager& scenes, const glm::mat4& viewProjection);
     const GlMesh& MeshFor(const MeshRenderer& renderer);
+    /// The file's model, loaded on first use; nullptr (logged once) when it cannot be read.
+    const GlModel* ModelFor(const std::string& file);
+    const GlModel::Part* PartFor(const MeshRenderer& renderer, const GlModel*& model);
+    Surface SurfaceFor(const MeshRenderer& renderer) const;
+    void UseSurface(const Surface& surface, glm::vec3 size);
+    void Place(const glm::mat4& model);
 
     GlProgram world_;
     GlProgram flat_;
     std::map<int, GlMesh> primitives_;
     std::map<const void*, std::pair<size_t, GlMesh>> customMeshes_;
+    RenderSettings settings_;
+    RenderStats stats_;
+    PostProcess post_;
+    MaterialLibrary library_;
+    std::map<std::string, std::unique_ptr<GlModel>> models_;
+    std::set<std::string> missingMeshes_;
     uint32_t pointVao_ = 0;
     uint32_t pointVbo_ = 0;
     glm::ivec2 screen_{1280, 720};
+    std::optional<glm::mat4> drawnView_; ///< the world's view this frame, when it was drawn
     InterfacePainter painter_;
     OutlinePass outline_;
 };

@@ -87,9 +87,10 @@ bool Window::Open(const WindowDesc& desc, std::string& error)
         error = std::string("SDL_Init: ") + SDL_GetError();
         return false;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        desc.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, desc.gles ? 0 : 3);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
@@ -106,7 +107,8 @@ bool Window::Open(const WindowDesc& desc, std::string& error)
     impl_->context = SDL_GL_CreateContext(impl_->window);
     if (!impl_->context)
     {
-        error = std::string("OpenGL 3.3 core context: ") + SDL_GetError();
+        error = std::string(desc.gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core") +
+                " context: " + SDL_GetError();
         return false;
     }
     SDL_GL_SetSwapInterval(desc.vsync ? 1 : 0);

@@ -18,6 +18,7 @@ struct WindowDesc
     int height = 720;
     bool hidden = false; ///< for screenshots: render without showing a window
     bool vsync = true;
+    bool gles = false; ///< an OpenGL ES 3.0 context (the phone's API) instead of 3.3 core
 };
 
 /// What the window's events asked for, besides input.
@@ -36,8 +37,9 @@ struct WindowEvents
     }
 };
 
-/// An SDL2 window with an OpenGL 3.3 core context. Touches become touches; the left mouse button
-/// acts as one finger, so a desktop player can use the on-screen sticks and buttons.
+/// An SDL2 window with an OpenGL 3.3 core or OpenGL ES 3.0 context. Touches become touches; the
+/// left mouse button acts as one finger, so a desktop player can use the on-screen sticks and
+/// buttons.
 class Window
 {
 public:

@@ -14,7 +14,7 @@ void MeshRenderer::Describe(TypeBuilder<Self>& t)
 {
     t.EH_FIELD(shape).EH_FIELD(color).EH_FIELD(size).EH_FIELD(offset).EH_FIELD(vertices).EH_FIELD(
         indices);
-    t.EH_FIELD(emissive);
+    t.EH_FIELD(emissive).EH_FIELD(mesh).EH_FIELD(material);
     t.Check(
         [](const MeshRenderer& renderer, CheckReport& report)
         {

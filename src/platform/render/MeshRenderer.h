@@ -24,8 +24,9 @@ enum class PrimitiveShape
 };
 
 /// What an object looks like: a primitive of its local unit size scaled by its transform, or a
-/// triangle mesh, in one colour. Its visibility to the main camera calls OnBecameVisible and
-/// OnBecameInvisible on its object's components (see RenderWorld).
+/// triangle mesh, in one colour or a library material, or a modelled prop from a glTF file. Its
+/// visibility to the main camera calls OnBecameVisible and OnBecameInvisible on its object's
+/// components (see RenderWorld).
 class MeshRenderer : public Component
 {
 public:
@@ -39,6 +40,14 @@ public:
     std::vector<glm::vec3> vertices; ///< for Mesh, local
     std::vector<int> indices;        ///< for Mesh, three per triangle
     bool emissive = false;
+    /// A modelled prop drawn in place of the primitive: "file.glb#Node", the file relative to the
+    /// assets folder; drawn fitted into the box of `size` centred on `offset`, as the primitive
+    /// would be. Empty: the primitive.
+    std::string mesh;
+    /// A surface from the assets' material library ("plaster", "oak_floor" ...) for a primitive,
+    /// tinted by `color` and mapped onto its faces at their size, so that its pattern keeps its
+    /// scale; empty: plain `color`.
+    std::string material;
 
     /// World-space bounding box centre and half extents (of the primitive, or of the mesh's
     /// vertices; a mesh without vertices is a point at `offset`).

@@ -252,11 +252,21 @@ std::optional<std::string> ApplyDocument(const Json& document, Settings& setting
         return std::string("at the top: expected an object");
     for (const auto& [name, values] : document.items())
     {
+        if (name == "graphics")
+        {
+            const auto tier =
+                values.is_string() ? ParseGraphicsTier(values.get<std::string>()) : std::nullopt;
+            if (!tier)
+                return std::string("at \"graphics\": expected \"low\", \"medium\" or \"high\"");
+            settings.graphics = *tier;
+            continue;
+        }
         const auto section = std::find_if(Sections().begin(), Sections().end(),
                                           [&name](const Section& s) { return s.name == name; });
         if (section == Sections().end())
             return "at \"" + name +
-                   "\": unknown section (expected ads, analytics, controls or social)";
+                   "\": unknown section (expected ads, analytics, audio, controls, social or "
+                   "graphics)";
         if (auto problem = ApplySection(*section, values, settings))
             return problem;
     }
@@ -376,6 +386,17 @@ std::optional<std::string> SaveControls(const std::filesystem::path& file,
             return named + "was saved, but its folder could not be synced (" + failure->step + ")";
         return named + "cannot be written (" + failure->step + ")";
     }
+    return std::nullopt;
+}
+
+std::optional<GraphicsTier> ParseGraphicsTier(const std::string& text)
+{
+    if (text == "low")
+        return GraphicsTier::Low;
+    if (text == "medium")
+        return GraphicsTier::Medium;
+    if (text == "high")
+        return GraphicsTier::High;
     return std::nullopt;
 }
 

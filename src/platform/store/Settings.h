@@ -84,6 +84,17 @@ struct ControlSettings
     double safeAreaMargin = 0.0;
 };
 
+/// How much of the renderer's work a device can afford (see the desktop renderer).
+enum class GraphicsTier
+{
+    Low,
+    Medium,
+    High
+};
+
+/// "low", "medium" or "high" as a tier, or nothing.
+std::optional<GraphicsTier> ParseGraphicsTier(const std::string& text);
+
 struct Settings
 {
     /// Where the store and the analytics event file live; empty: nowhere (in memory only).
@@ -99,6 +110,7 @@ struct Settings
     /// The settings file these came from (or would have, had it existed); the player's changes
     /// are saved there. Empty when there is none.
     std::filesystem::path file;
+    GraphicsTier graphics = GraphicsTier::High;
 
     /// The persistent store's file in the data folder (empty without a data folder).
     std::filesystem::path StoreFile() const;
@@ -125,8 +137,8 @@ struct SettingsSources
 ///    initLatency, loadLatency, showFails, adDuration, rewardEarned, closeAutomatically, seed),
 ///    "analytics" (gameKey, secretKey), "social" (appId, clientToken, initSucceeds, initFrames)
 ///    "audio" (musicVolume, effectsVolume, interfaceVolume)
-///    and "controls" (lookSensitivity, invertLook, safeAreaMargin);
-///    every key is optional;
+///    and "controls" (lookSensitivity, invertLook, safeAreaMargin),
+///    and "graphics": "low", "medium" or "high"; every key is optional;
 /// 3. the environment, for the account values:
 ///    ESCAPE_HOUSE_ADMOB_APP_ID, ESCAPE_HOUSE_ADMOB_INTERSTITIAL_ID,
 ///    ESCAPE_HOUSE_ADMOB_REWARDED_ID, ESCAPE_HOUSE_ADMOB_TEST_DEVICE_ID,

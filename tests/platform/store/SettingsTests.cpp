@@ -143,7 +143,8 @@ TEST_F(SettingsTest, FileSetsValuesAndTheEnvironmentOverridesAccountValues)
           "forceNoFill": true, "adDuration": 0, "seed": 9},
   "analytics": {"gameKey": "file-game-key"},
   "social": {"clientToken": "file-token", "initSucceeds": false, "initFrames": 4},
-  "audio": {"musicVolume": 0.25, "interfaceVolume": 0}
+  "audio": {"musicVolume": 0.25, "interfaceVolume": 0},
+  "graphics": "medium"
 })");
     environment_["ESCAPE_HOUSE_ADMOB_APP_ID"] = "999~888";
     environment_["ESCAPE_HOUSE_ANALYTICS_SECRET_KEY"] = "env-secret";
@@ -166,6 +167,7 @@ TEST_F(SettingsTest, FileSetsValuesAndTheEnvironmentOverridesAccountValues)
     EXPECT_DOUBLE_EQ(settings.volumes.music, 0.25);
     EXPECT_DOUBLE_EQ(settings.volumes.effects, 1.0);
     EXPECT_DOUBLE_EQ(settings.volumes.interface, 0.0);
+    EXPECT_EQ(settings.graphics, GraphicsTier::Medium);
 }
 
 TEST_F(SettingsTest, BadFileGivesOneErrorWithThePlaceAndAllDefaults)
@@ -196,6 +198,9 @@ TEST_F(SettingsTest, BadFileGivesOneErrorWithThePlaceAndAllDefaults)
         {"{\"ads\": {\"testDeviceId\": \"ABC\"}}", "\"ads.testDeviceId\": expected 32 hexadecimal"},
         {"{\"analytics\": {\"gameKey\": \"\"}}", "\"analytics.gameKey\": expected non-empty text"},
         {"{\"ads\": {\"fillRate\": 1e400}}", "not valid JSON: it holds a number too large"},
+        {"{\"ads\": {\"fillRate\": 0.5}, \"graphics\": \"ultra\"}",
+         "\"graphics\": expected \"low\", \"medium\" or \"high\""},
+        {"{\"graphics\": 2}", "\"graphics\": expected"},
     };
     for (const auto& c : cases)
     {
@@ -205,6 +210,7 @@ TEST_F(SettingsTest, BadFileGivesOneErrorWithThePlaceAndAllDefaults)
         const Settings settings = LoadSettings(Sources());
         EXPECT_DOUBLE_EQ(settings.adsBehaviour.fillRate, AdsBehaviour{}.fillRate);
         EXPECT_EQ(settings.ads.appId, AdsAccount{}.appId);
+        EXPECT_EQ(settings.graphics, Settings{}.graphics);
         ASSERT_EQ(errors_.size(), 1u);
         EXPECT_NE(errors_[0].find(DefaultFile().string()), std::string::npos) << errors_[0];
         EXPECT_NE(errors_[0].find(c.place), std::string::npos) << errors_[0];

@@ -1,0 +1,330 @@
+"""The living rooms' furniture: sofa, armchair and its cushion, tables, chairs, bookcases with
+books, the fireplace with its guard and fire, the portrait, magazines, the old television and the
+aquarium's fish, gravel and plants."""
+
+import math
+import os
+import random
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
+import eh_art as a  # noqa: E402
+
+a.reset()
+random.seed(7)
+
+velvet = a.fabric("SofaVelvet", (0.32, 0.09, 0.08), weave=220)
+green_velvet = a.fabric("ArmchairVelvet", (0.35, 0.06, 0.05), weave=200)
+oak = a.wood("Oak", light=(0.42, 0.26, 0.13), dark=(0.2, 0.11, 0.05))
+walnut = a.wood("Walnut", light=(0.22, 0.12, 0.06), dark=(0.09, 0.05, 0.025))
+iron = a.metal("Iron", (0.06, 0.06, 0.06), 0.5)
+brass = a.metal("Brass", (0.75, 0.55, 0.22), 0.3)
+soot = a.painted("Soot", (0.03, 0.025, 0.02), 0.95, 0.02)
+ash_log = a.wood("Log", light=(0.2, 0.12, 0.07), dark=(0.06, 0.04, 0.03), scale=3.0)
+flame = a.plain("Flame", (1.0, 0.5, 0.1), 0.5, emission=(1.0, 0.45, 0.08))
+plastic = a.painted("Bakelite", (0.05, 0.045, 0.04), 0.35, 0.02)
+screen_glass = a.plain("Screen", (0.05, 0.07, 0.06), 0.1)
+orange = a.painted("FishScales", (0.9, 0.35, 0.05), 0.3, 0.15)
+leaf = a.fabric("Leaf", (0.08, 0.3, 0.08), weave=40, fuzz=0.05)
+gravel_stone = a.painted("Gravel", (0.45, 0.4, 0.33), 0.9, 0.25)
+
+
+def brick_material(name):
+    n = a.Nodes(name)
+    bricks = n.new("ShaderNodeTexBrick", Vector=n.coord, Scale=9.0, Color1=(0.35, 0.12, 0.07, 1),
+                   Color2=(0.25, 0.08, 0.05, 1), Mortar=(0.4, 0.37, 0.33, 1))
+    n.bump(bricks.outputs["Fac"], 0.4)
+    return n.finish(bricks.outputs["Color"], 0.95)
+
+
+brick = brick_material("FireBrick")
+stone = a.painted("Hearthstone", (0.3, 0.29, 0.27), 0.7, 0.08)
+
+
+def sofa():
+    parts = [a.box("Base", (2.0, 0.78, 0.22), (0, 0.02, 0.2), 0.03, oak)]
+    for i, x in enumerate((-0.47, 0.47)):
+        parts.append(a.cushion("Seat%d" % i, (0.92, 0.7, 0.18), (x, -0.02, 0.4), velvet))
+        parts.append(a.cushion("BackCushion%d" % i, (0.9, 0.2, 0.5), (x, 0.28, 0.66), velvet))
+    parts.append(a.box("Back", (2.0, 0.16, 0.62), (0, 0.38, 0.52), 0.05, velvet))
+    for side in (-1, 1):
+        parts.append(a.cushion("Arm%d" % side, (0.16, 0.86, 0.5), (side * 0.92, 0.0, 0.45),
+                               velvet))
+        for y in (-0.3, 0.3):
+            parts.append(a.cylinder("Foot", 0.025, 0.09, (side * 0.88, y, 0.045), 12, 0.004, oak,
+                                    radius2=0.018))
+    return a.join("Sofa", parts)
+
+
+def armchair():
+    """A wing-backed armchair in game space (-0.43..0.43, 0..1.0, -0.41..0.4), the seat's top
+    at 0.42 where the loose cushion sits."""
+    parts = [a.gbox("Seat", (0.6, 0.3, 0.7), (0, 0.27, 0.02), 0.04, green_velvet)]
+    parts.append(a.gbox("Back", (0.84, 0.62, 0.16), (0, 0.69, -0.33), 0.06, green_velvet))
+    for side in (-1, 1):
+        parts.append(a.gbox("Arm", (0.13, 0.58, 0.78), (side * 0.36, 0.29, 0.0), 0.05,
+                            green_velvet))
+        parts.append(a.gbox("Roll", (0.15, 0.08, 0.78), (side * 0.36, 0.6, 0.0), 0.035,
+                            green_velvet))
+        for z in (-0.33, 0.33):
+            parts.append(a.gbox("Foot", (0.05, 0.12, 0.05), (side * 0.36, 0.06, z), 0.01,
+                                walnut))
+    return a.join("Armchair", parts)
+
+
+def loose_cushion():
+    return a.join("Cushion", [a.cushion("Pad", (0.62, 0.62, 0.14), (0, 0, 0), green_velvet)])
+
+
+def table():
+    """A dining or writing table, 1.2 x 0.75 x 0.6: a top over an apron on tapered legs."""
+    parts = [a.gbox("Top", (1.2, 0.04, 0.6), (0, 0.73, 0), 0.008, walnut)]
+    parts.append(a.gbox("Apron", (1.08, 0.09, 0.48), (0, 0.665, 0), 0.004, walnut))
+    for sx in (-1, 1):
+        for sz in (-1, 1):
+            leg = a.cylinder("Leg", 0.022, 0.7, (sx * 0.54, -sz * 0.24, 0.35), 12, 0.003, walnut,
+                             radius2=0.03)
+            parts.append(leg)
+    return a.join("Table", parts)
+
+
+def chair():
+    """A spindle-back chair in game space (-0.21..0.21, 0..0.97, -0.21..0.21)."""
+    parts = [a.gbox("Seat", (0.42, 0.04, 0.42), (0, 0.44, 0), 0.01, oak)]
+    for sx in (-1, 1):
+        for sz in (-1, 1):
+            parts.append(a.cylinder("Leg", 0.016, 0.42, (sx * 0.18, -sz * 0.18, 0.21), 10, 0.003,
+                                    oak))
+        parts.append(a.cylinder("Post", 0.016, 0.52, (sx * 0.18, 0.19, 0.71), 10, 0.003, oak))
+    parts.append(a.gbox("Crest", (0.42, 0.08, 0.03), (0, 0.93, -0.19), 0.01, oak))
+    for x in (-0.09, 0.0, 0.09):
+        parts.append(a.gbox("Spindle", (0.02, 0.42, 0.02), (x, 0.68, -0.19), 0.005, oak))
+    return a.join("Chair", parts)
+
+
+def shelf_unit():
+    """An open bookcase 1.0 x 1.8 x 0.35 with boards at 0.3, 0.8 and 1.3 m; the books stand on
+    them at the front."""
+    w, h, d = 1.0, 1.8, 0.35
+    t = 0.025
+    parts = [a.gbox("Back", (w, h, 0.012), (0, h / 2, 0.006), 0.002, walnut)]
+    for x in (-(w - t) / 2, (w - t) / 2):
+        parts.append(a.gbox("Side", (t, h, d), (x, h / 2, d / 2), 0.004, walnut))
+    parts.append(a.gbox("Top", (w + 0.03, t, d + 0.02), (0, h - t / 2, d / 2 + 0.01), 0.006,
+                        walnut))
+    parts.append(a.gbox("Plinth", (w, 0.08, d), (0, 0.04, d / 2), 0.004, walnut))
+    for y in (0.3, 0.8, 1.3):
+        parts.append(a.gbox("Board", (w - 2 * t, 0.02, d - 0.01), (0, y, d / 2), 0.003, walnut))
+    return a.join("ShelfUnit", parts)
+
+
+def book_row():
+    """A row of books of varied heights, widths and colours, 0.9 x 0.22, spines to the front."""
+    parts = []
+    x = -0.45
+    covers = [a.fabric("Cloth%d" % i, c, weave=300, fuzz=0.05) for i, c in enumerate(
+        [(0.3, 0.05, 0.04), (0.05, 0.1, 0.25), (0.08, 0.2, 0.1), (0.35, 0.25, 0.1),
+         (0.2, 0.08, 0.2), (0.4, 0.36, 0.3)])]
+    while x < 0.43:
+        width = random.uniform(0.022, 0.05)
+        height = random.uniform(0.15, 0.22)
+        lean = random.uniform(-4, 4) if random.random() < 0.15 else 0.0
+        book = a.gbox("Book", (width, height, 0.16), (x + width / 2, height / 2, 0.0), 0.003,
+                      random.choice(covers))
+        book.rotation_euler[1] = math.radians(lean)
+        parts.append(book)
+        x += width + 0.002
+    return a.join("BookRow", parts)
+
+
+def fireplace():
+    """The fireplace in game space (-0.9..0.9, 0..1.18, 0..0.8): brick surround, sooty opening,
+    a walnut mantel and a stone hearth."""
+    parts = []
+    for x in (-0.6, 0.6):
+        parts.append(a.gbox("Pillar", (0.4, 1.1, 0.45), (x, 0.55, 0.225), 0.01, brick))
+    parts.append(a.gbox("Lintel", (0.8, 0.45, 0.45), (0, 0.875, 0.225), 0.01, brick))
+    parts.append(a.gbox("Firebox", (0.8, 0.65, 0.1), (0, 0.33, 0.05), 0.0, soot))
+    parts.append(a.gbox("Mantel", (1.8, 0.08, 0.55), (0, 1.14, 0.26), 0.015, walnut))
+    parts.append(a.gbox("Corbel", (1.6, 0.05, 0.5), (0, 1.08, 0.24), 0.01, walnut))
+    parts.append(a.gbox("Hearth", (1.8, 0.04, 0.35), (0, 0.02, 0.62), 0.008, stone))
+    parts.append(a.gbox("Floor", (0.8, 0.02, 0.4), (0, 0.01, 0.25), 0.0, soot))
+    return a.join("Fireplace", parts)
+
+
+def fire_guard():
+    """A wrought-iron guard 0.8 x 0.56: a frame with upright bars."""
+    parts = [a.gbox("Rail", (0.8, 0.025, 0.025), (0, y, 0), 0.004, iron) for y in (-0.27, 0.27)]
+    parts += [a.gbox("Stile", (0.025, 0.56, 0.025), (x, 0, 0), 0.004, iron) for x in (-0.39, 0.39)]
+    for i in range(13):
+        x = -0.36 + i * 0.06
+        parts.append(a.cylinder("Bar", 0.006, 0.54, (x, 0, 0), 8, 0.0, iron, rot=(0, 0, 0)))
+    for x in (-0.2, 0.2):
+        parts.append(a.torus("Curl", 0.05, 0.006, (x, 0, 0.18), (90, 0, 0), iron))
+    return a.join("FireGuard", parts)
+
+
+def fire():
+    """Logs in the grate with flames licking up from them, 0.5 x 0.25 x 0.2."""
+    parts = []
+    for i, (x, rz) in enumerate(((-0.08, 15), (0.08, -12), (0.0, 90))):
+        parts.append(a.cylinder("Log", 0.04, 0.36, (x, 0, -0.08 + (0.05 if i == 2 else 0)), 10,
+                                0.01, ash_log, rot=(0, 90, rz)))
+    for i in range(7):
+        x = -0.18 + i * 0.06
+        h = random.uniform(0.12, 0.22)
+        tongue = a.cylinder("Flame", 0.035, h, (x, random.uniform(-0.04, 0.04), -0.02 + h / 2), 8,
+                            0.0, flame, radius2=0.002)
+        parts.append(tongue)
+    return a.join("Fire", parts)
+
+
+def portrait_pixels(w, h):
+    """A painted head and shoulders: a pale face with dark eyes against a murky green ground."""
+    px = []
+    for j in range(h):
+        v = j / (h - 1)
+        for i in range(w):
+            u = i / (w - 1)
+            g = 0.06 + 0.08 * (1 - abs(u - 0.5) * 2) * v
+            col = [g * 0.8, g, g * 0.7]
+            # shoulders and dark coat
+            if v < 0.3 and abs(u - 0.5) < 0.42 - (0.3 - v) * -0.3:
+                col = [0.05, 0.04, 0.05]
+                if abs(u - 0.5) < 0.05 and v > 0.15:
+                    col = [0.7, 0.68, 0.6]  # collar
+            # neck
+            if 0.2 < v < 0.42 and abs(u - 0.5) < 0.07:
+                col = [0.62, 0.48, 0.4]
+            # head: an oval
+            fu, fv = (u - 0.5) / 0.17, (v - 0.58) / 0.24
+            if fu * fu + fv * fv < 1.0:
+                shade = 0.85 - 0.25 * max(0.0, fu)
+                col = [0.72 * shade, 0.56 * shade, 0.46 * shade]
+                # eyes
+                for ex in (-0.065, 0.065):
+                    du, dv = (u - 0.5 - ex) / 0.04, (v - 0.62) / 0.018
+                    if du * du + dv * dv < 1.0:
+                        col = [0.85, 0.82, 0.75]
+                        if du * du + dv * dv < 0.3:
+                            col = [0.05, 0.03, 0.02]
+                    # brows
+                    bu, bv = (u - 0.5 - ex) / 0.05, (v - 0.665) / 0.008
+                    if bu * bu + bv * bv < 1.0:
+                        col = [0.12, 0.08, 0.05]
+                # nose shadow and mouth
+                if abs(u - 0.51) < 0.01 and 0.52 < v < 0.6:
+                    col = [c * 0.7 for c in col]
+                mu, mv = (u - 0.5) / 0.05, (v - 0.47) / 0.012
+                if mu * mu + mv * mv < 1.0:
+                    col = [0.45, 0.18, 0.16]
+            # hair over the top of the head
+            hu, hv = (u - 0.5) / 0.19, (v - 0.66) / 0.22
+            if hu * hu + hv * hv < 1.0 and (v > 0.72 or abs(u - 0.5) > 0.15):
+                col = [0.1, 0.06, 0.04]
+            # craquelure and varnish
+            col = [max(0.0, c * (0.9 + 0.1 * math.sin(i * 0.7 + j * 1.3))) for c in col]
+            px.extend(col + [1.0])
+    return px
+
+
+def portrait():
+    art = a.picture("PortraitPaint", portrait_pixels(200, 140), (200, 140), 0.7)
+    canvas = a.gbox("Canvas", (0.7, 0.5, 0.01), rounding=0.0, material=art)
+    a.project_front(canvas)
+    return a.join("Portrait", [canvas])
+
+
+def portrait_frame():
+    gilt = a.metal("Gilt", (0.55, 0.38, 0.12), 0.35, 0.3)
+    parts = [a.gbox("Board", (0.78, 0.58, 0.015), (0, 0, 0.0075), 0.0, walnut)]
+    for y in (-0.275, 0.275):
+        parts.append(a.gbox("Rail", (0.8, 0.05, 0.04), (0, y, 0.02), 0.012, gilt))
+    for x in (-0.375, 0.375):
+        parts.append(a.gbox("Stile", (0.05, 0.6, 0.04), (x, 0, 0.02), 0.012, gilt))
+    return a.join("PortraitFrame", parts)
+
+
+def magazine_pixels(w, h, hue):
+    px = []
+    for j in range(h):
+        v = j / (h - 1)
+        for i in range(w):
+            u = i / (w - 1)
+            col = list(hue)
+            if v > 0.82:
+                col = [0.9, 0.88, 0.8] if (i // 3 + j // 4) % 2 else [0.1, 0.1, 0.1]
+            elif 0.2 < v < 0.75 and 0.12 < u < 0.88:
+                d = ((u - 0.5) / 0.3) ** 2 + ((v - 0.47) / 0.22) ** 2
+                col = [0.75, 0.6, 0.5] if d < 1 else [c * 0.6 for c in hue]
+            elif v < 0.15 and u < 0.7:
+                col = [0.95, 0.95, 0.9] if j % 4 < 2 else list(hue)
+            px.extend(col + [1.0])
+    return px
+
+
+def magazine():
+    cover = a.picture("MagazineCover", magazine_pixels(64, 88, (0.6, 0.08, 0.1)), (64, 88), 0.3)
+    mag = a.gbox("Cover", (0.22, 0.012, 0.3), rounding=0.0, material=cover)
+    a.project_top(mag)
+    mag.rotation_euler[2] = math.radians(90)
+    return a.join("Magazine", [mag])
+
+
+def magazine_pile():
+    parts = []
+    for i in range(6):
+        hue = random.choice([(0.6, 0.08, 0.1), (0.1, 0.2, 0.5), (0.8, 0.7, 0.2), (0.2, 0.4, 0.2)])
+        cover = a.painted("Gloss%d" % i, hue, 0.3, 0.05)
+        page = a.gbox("Mag", (0.3, 0.011, 0.22), (random.uniform(-0.01, 0.01), 0.012 * i, 0),
+                      0.002, cover)
+        page.rotation_euler[2] = math.radians(random.uniform(-6, 6))
+        parts.append(page)
+    return a.join("MagazinePile", parts)
+
+
+def television():
+    """A deep old television set, 0.6 x 0.44 x 0.4: a bakelite cabinet round a curved screen."""
+    parts = [a.gbox("Case", (0.6, 0.44, 0.4), (0, 0, 0), 0.04, plastic)]
+    parts.append(a.gbox("Bezel", (0.52, 0.38, 0.02), (0, 0, 0.2), 0.02, plastic))
+    for x in (0.2, 0.24):
+        parts.append(a.cylinder("Knob", 0.012, 0.02, (x, -0.2, -0.12), 12, 0.003, brass,
+                                rot=(90, 0, 0)))
+    parts.append(a.cylinder("Aerial", 0.004, 0.3, (0.1, 0.05, 0.34), 6, 0.0, brass,
+                            rot=(0, 25, 0)))
+    return a.join("Television", parts)
+
+
+def fish():
+    body = a.sphere("Body", 0.05, (0, 0, 0), (1.0, 0.25, 0.5), orange, 16)
+    tail = a.cylinder("Tail", 0.025, 0.04, (-0.06, 0, 0), 3, 0.0, orange, rot=(0, 90, 0),
+                      radius2=0.001)
+    return a.join("Fish", [body, tail])
+
+
+def gravel():
+    parts = [a.gbox("Bed", (1.14, 0.03, 0.4), (0, 0.0, 0), 0.005, gravel_stone)]
+    for i in range(70):
+        r = random.uniform(0.008, 0.018)
+        parts.append(a.sphere("Pebble", r, (random.uniform(-0.55, 0.55), random.uniform(-0.18, 0.18),
+                                            0.015), (1.0, 0.8, 0.6), gravel_stone, 8))
+    return a.join("Gravel", parts)
+
+
+def plants():
+    parts = []
+    for i in range(9):
+        x = random.uniform(-0.5, 0.5)
+        h = random.uniform(0.15, 0.35)
+        blade = a.gbox("Blade", (0.03, h, 0.004), (x, h / 2, random.uniform(-0.12, 0.12)), 0.0,
+                       leaf)
+        blade.rotation_euler = (math.radians(random.uniform(-12, 12)), 0,
+                                math.radians(random.uniform(0, 180)))
+        parts.append(blade)
+    return a.join("Plants", parts)
+
+
+objects = [sofa(), armchair(), loose_cushion(), table(), chair(), shelf_unit(), book_row(),
+           fireplace(), fire_guard(), fire(), portrait(), portrait_frame(), magazine(),
+           magazine_pile(), television(), fish(), gravel(), plants()]
+a.family("living", objects, 1024)
