@@ -324,9 +324,12 @@ def group(parent, name, pos=(0.0, 0.0, 0.0), yaw=0.0, **kw):
 # ---------------------------------------------------------------------------------------------
 # Animation
 
-def track(path, prop, keys):
-    return {"path": path, "property": prop, "times": [float(t) for t, _ in keys],
-            "values": [list(v) for _, v in keys]}
+def track(path, prop, keys, ease=None):
+    t = {"path": path, "property": prop, "times": [float(t) for t, _ in keys],
+         "values": [list(v) for _, v in keys]}
+    if ease:
+        t["ease"] = ease
+    return t
 
 
 def event(time, function, arg=None):
@@ -351,11 +354,21 @@ def clip(name, length, tracks=(), events=(), loop=False):
     return c
 
 
+def state(name, clip_name=None, next_state=None):
+    """An animator state; `next_state` follows once its clip has played to the end."""
+    s = {"name": name}
+    if clip_name:
+        s["clip"] = clip_name
+    if next_state:
+        s["next"] = next_state
+    return s
+
+
 def animator(node, clips, states, transitions=(), params=(), default=None, enabled=False):
     """`states` are (name, clip) pairs, `transitions` (from, to, parameter[, value])."""
     fields = {
         "clips": list(clips),
-        "states": [{"name": s, "clip": c} if c else {"name": s} for s, c in states],
+        "states": [state(*s) for s in states],
         "transitions": [{"from": t[0], "to": t[1], "parameter": t[2],
                          **({"value": False} if len(t) > 3 and not t[3] else {})}
                         for t in transitions],
@@ -386,15 +399,17 @@ def open_animator(node, opens, extra_states=(), extra_transitions=(), extra_para
     return animator(node, clips, states, transitions, params, default="Closed", enabled=enabled)
 
 
-def swing(path, yaw_to, start=0.0, length=1.0, axis=1, base=(0.0, 0.0, 0.0)):
-    """A rotation track turning `path` from `base` by `yaw_to` degrees about one axis."""
+def swing(path, yaw_to, start=0.0, length=1.0, axis=1, base=(0.0, 0.0, 0.0), ease=None):
+    """A rotation track turning `path` from `base` by `yaw_to` degrees about one axis: doors, lids
+    and hinges swing off quickly and slow into their stop, as if pushed."""
     end = list(base)
     end[axis] += yaw_to
-    return track(path, "rotation", [(start, base), (start + length, end)])
+    return track(path, "rotation", [(start, base), (start + length, end)], ease=ease)
 
 
 def slide(path, frm, to, start=0.0, length=0.8):
-    return track(path, "position", [(start, frm), (start + length, to)])
+    """A drawer or panel pulled out: quick at first, slowing to its stop."""
+    return track(path, "position", [(start, frm), (start + length, to)], ease="out")
 
 
 def show(path, at=0.0, on=True):
@@ -711,6 +726,8 @@ class Canvas:
         self.dot = ui(c, "AimDot", size=(80, 80))
         self.dot.scale = (0.3, 0.3, 0.3)
         image(self.dot, WHITE, "ui/dot", raycast=False)
+        # Close-up cameras show their object alone: the controls and the dot step aside.
+        hud = c.comp("CloseUpHud", Hud=[gp, self.dot])
         if tutorial:
             tp = self.tutorial = ui(c, "TutorialPanel", (0, 0), (1, 1), size=(0, 0))
             # Above the choice panel's top edge and below the item bar, so neither covers them.
@@ -723,6 +740,7 @@ class Canvas:
                 hint.get("UiRect").update(portraitLayout=True, portraitAnchor=[x, 0.6])
             image(self.camera_tut, rgb(1, 1, 1, 0.2), "ui/hint_look", raycast=False)
             label(self.camera_tut, "Text", "Drag here to look around", 44)
+            hud["Hud"].append(tp)
         self.book = ui(c, "NewBook", size=(760, 520), active=False)
         image(self.book, PAPER, "ui/page", raycast=False)
         label(self.book, "Text", book_text, 40, DARK)
@@ -755,6 +773,9 @@ class Canvas:
         image(self.open_panel, rgb(0, 0, 0, 0.6), "ui/toast", raycast=False)
         label(self.open_panel, "Text", "Open", 40)
 
+        # The capture's dark flash, under the lose panel that follows it.
+        self.flash = ui(c, "CaptureFlash", (0, 0), (1, 1), size=(0, 0), active=False)
+        image(self.flash, rgb(0.03, 0.0, 0.0, 0.0), raycast=False)
         self.win = self._result_panel("LevelWinPannel", "Win", "You escaped!",
                                       rgb(0.04, 0.16, 0.08, 1.0), [
                                           ("NextButton", "Next level", [listener(c, "NextScene")]),
@@ -850,6 +871,8 @@ def player(level, pos, yaw, canvas, hand_items=()):
     rig = p.add(Node("CameraRig", (0.0, EYE_HEIGHT, 0.0)))
     cam = rig.add(Node("MainCamera", tag="MainCamera"))
     cam.comp("Camera", fieldOfView=65.0, nearClip=0.05, farClip=60.0)
+    cam.comp("CaptureView", TurnTime=0.6, FaceHeight=1.95, Zoom=14.0, ShakeAngle=1.6,
+             Flash=canvas.flash, FlashAlpha=0.8, FlashAt=0.5)
     hand = cam.add(Node("Hand", (0.24, -0.24, -0.5)))
     hands = {}
     for name, size, color, shape in hand_items:
@@ -859,10 +882,12 @@ def player(level, pos, yaw, canvas, hand_items=()):
     return p, cam, hands
 
 
-def close_camera(parent, name, frm, to):
+def close_camera(parent, name, frm, to, fov=50.0):
     """An inactive close-up camera at `frm` looking at `to`, both in `parent`'s space."""
     node = parent.add(Node(name, frm, euler=look_euler(frm, to), active=False))
-    node.comp("Camera", fieldOfView=50.0, depth=1)
+    node.comp("Camera", fieldOfView=fov, depth=1)
+    # A soft fill light that comes with the close-up, so its object reads in a dark corner.
+    node.comp("Light", type="Point", color=[1.0, 0.95, 0.88], intensity=1.2, range=3.0)
     return node
 
 
@@ -916,29 +941,19 @@ def enemy_template():
     # A door slams where it comes in.
     sound(e.add(Node("Arrival")), "door_slam", volume=0.8, play=True, spatial=True, near=2.0,
           far=30.0)
-    skin = rgb(0.28, 0.3, 0.27)
-    box(e, "Body", (0, 1.0, 0), (0.55, 1.4, 0.4), rgb(0.16, 0.15, 0.17), "Capsule", collide=False)
-    box(e, "Head", (0, 1.78, -0.02), (0.34, 0.36, 0.34), skin, "Sphere", collide=False)
-    box(e, "EyeL", (-0.07, 1.82, -0.17), (0.06, 0.04, 0.03), rgb(1, 0.1, 0.05), "Sphere",
-        collide=False, emissive=True)
-    box(e, "EyeR", (0.07, 1.82, -0.17), (0.06, 0.04, 0.03), rgb(1, 0.1, 0.05), "Sphere",
-        collide=False, emissive=True)
-    for side, x in (("ArmL", -0.34), ("ArmR", 0.34)):
-        arm = e.add(Node(side, (x, 1.5, 0.0)))
-        mesh(arm, (0.12, 0.8, 0.12), skin, "Capsule", offset=(0, -0.4, 0))
-    idle = clip("Idle", 2.0, [track("Body", "position", [(0, (0, 1.0, 0)), (1, (0, 0.98, 0)),
-                                                          (2, (0, 1.0, 0))])], loop=True)
-    walk = clip("Walk", 0.8, [
-        swing("ArmL", 35.0, 0.0, 0.4), swing("ArmR", -35.0, 0.0, 0.4),
-        track("Body", "position", [(0, (0, 1.0, 0)), (0.2, (0, 1.04, 0)), (0.4, (0, 1.0, 0)),
-                                   (0.6, (0, 1.04, 0)), (0.8, (0, 1.0, 0))])], loop=True)
-    attack = clip("Attack", 1.0, [
-        track("ArmL", "rotation", [(0, (0, 0, 0)), (0.45, (95, 0, 0)), (0.6, (60, 0, 0))]),
-        track("ArmR", "rotation", [(0, (0, 0, 0)), (0.45, (95, 0, 0)), (0.6, (60, 0, 0))])],
-        [event(0.55, "PlayerHit")])
-    animator(e, [idle, walk, attack], [("Idle", "Idle"), ("Walk", "Walk"), ("Attack", "Attack")],
-             [("Any", "Attack", "isAttacking"), ("Idle", "Walk", "isWalking")],
-             ["isWalking", "isAttacking"], default="Idle", enabled=True)
+    # The modelled creature (art/creature): its four glTF clips play through the animator's
+    # states under the same names and lengths. It screams as it appears, then waits.
+    e.comp("SkinnedMesh", model="creature/creature.glb", crossFade=0.2)
+    scream = clip("Scream", 1.5)
+    idle = clip("Idle", 2.0, loop=True)
+    walk = clip("Walk", 0.8, loop=True)
+    attack = clip("Attack", 1.0, events=[event(0.55, "PlayerHit")])
+    animator(e, [idle, walk, attack, scream],
+             [("Scream", "Scream", "Idle"), ("Idle", "Idle"), ("Walk", "Walk"),
+              ("Attack", "Attack")],
+             [("Any", "Attack", "isAttacking"), ("Idle", "Walk", "isWalking"),
+              ("Scream", "Walk", "isWalking")],
+             ["isWalking", "isAttacking"], default="Scream", enabled=True)
     return e
 
 
@@ -950,13 +965,16 @@ def cupboard_camera_template():
     cam.template = True
     cam.comp("Camera", fieldOfView=50.0, depth=2)
     cam.comp("CuboardCamScript", MovSpeed=1.5)
+    cam.comp("Light", type="Point", color=[1.0, 0.95, 0.88], intensity=1.2, range=3.0)
     return cam
 
 
 def glass_template():
     shards = Node("GlassShards")
     shards.template = True
-    shards.comp("ParticleEffect", color=rgb(0.85, 0.95, 1.0), duration=1.0, count=30, speed=1.2)
+    # The shards scatter, fall and lie where they land on the floor.
+    shards.comp("ParticleEffect", color=rgb(0.85, 0.95, 1.0), duration=1.5, count=30, speed=1.4,
+                gravity=9.8, spread=1.2, size=0.035, endSize=0.03, glow=False)
     return shards
 
 
@@ -1023,7 +1041,8 @@ def level_props(house, lm, spots):
     box(tv, "Set", (0, 0.72, 0), (0.6, 0.44, 0.4), rgb(0.2, 0.2, 0.22), model=LIVING + "Television")
     screen = box(tv, "Screen", (0, 0.72, 0.205), (0.48, 0.34, 0.01), rgb(0.1, 0.14, 0.12),
                  collide=False)
-    tv_cam_pos = tv.world((0.0, 1.0, 1.2))
+    # In the house's space, as the close-up cameras take their points.
+    tv_cam_pos = house.local_of(tv.world((0.0, 1.0, 1.2)))
     vent1 = props.add(Node("VentPoint1", spots["vent1"]))
     vent2 = props.add(Node("VentPoint2", spots["vent2"]))
     look = props.add(Node("PlayerLookPoint", spots["look"]))
@@ -1064,9 +1083,9 @@ class LevelScene:
         self.spawn = None
         self.paths = []
 
-    def camera_at(self, name, frm, to):
+    def camera_at(self, name, frm, to, fov=50.0):
         """A close-up camera; both points in the house's space (floor at 0)."""
-        return close_camera(self.cameras, name, frm, to)
+        return close_camera(self.cameras, name, frm, to, fov)
 
     def spawn_points(self, points):
         self.spawn = spawner(self.y0, points)
@@ -1468,7 +1487,8 @@ def level1():
                     duration=2.0)
     note = box(aq.node, "CodeNote", (0.2, 1.28, 0.3), (0.12, 0.01, 0.08), PAPER, collide=False,
                active=False)
-    open_animator(aq.node, {1: clip("LidUp", 1.0, [swing("LidHinge", -75.0, 0.0, 1.0, axis=0)])})
+    open_animator(aq.node, {1: clip("LidUp", 1.0, [
+        swing("LidHinge", -75.0, 0.0, 1.0, axis=0, ease="inOut")])})
     aq.set(ObjectsToEnable=[flakes, note])
 
     # The armchair in the north-west corner; its cushion hides a fire extinguisher.
@@ -1506,14 +1526,23 @@ def level1():
     box(fp.node, "Mantel", (0, 1.14, 0.26), (1.8, 0.08, 0.55), WOOD_DARK, look=False)
     box(fp.node, "Hearth", (0, 0.02, 0.62), (1.8, 0.04, 0.35), stone, collide=False, look=False)
     grate_hinge = fp.node.add(Node("GrateHinge", (-0.4, 0.1, 0.47)))
-    part(grate_hinge, "Grate", (0.4, 0.28, 0.0), (0.8, 0.56, 0.03), rgb(0.15, 0.15, 0.15),
-         model=LIVING + "FireGuard")
-    flames = fp.node.add(Node("Flames", (0, 0.15, 0.22)))
-    flames.comp("ParticleEffect", color=FLAME, duration=1.0, count=30, speed=0.4, loop=True)
+    # Smoked glass, so the fire shows through it.
+    part(grate_hinge, "Grate", (0.4, 0.28, 0.0), (0.8, 0.56, 0.03), rgb(0.12, 0.1, 0.09, 0.45))
+    flames = fp.node.add(Node("Flames", (0, 0.12, 0.22)))
+    # Licking flames rise from the logs and never sink below them.
+    flames.comp("ParticleEffect", color=rgb(1.0, 0.85, 0.7, 0.9), duration=1.0, count=22,
+                speed=0.3, loop=True, gravity=-0.5, spread=0.12, radius=0.22, lifetime=0.8,
+                size=0.3, endSize=0.14, flipbook="effects/flame.png", flipbookColumns=4)
+    sparks = flames.add(Node("Sparks", (0, 0.1, 0)))
+    sparks.comp("ParticleEffect", color=rgb(1.0, 0.6, 0.2), duration=1.0, count=10, speed=0.6,
+                loop=True, gravity=-0.3, spread=0.25, radius=0.15, lifetime=1.4, size=0.025,
+                endSize=0.01)
     flames.comp("Light", type="Point", color=[1.0, 0.55, 0.2], intensity=1.5, range=4.0)
     sound(flames, "fire", volume=1.0, loop=True, play=True, spatial=True, near=0.8, far=9.0)
-    box(flames, "Fire", (0, 0.1, 0), (0.5, 0.25, 0.2), FLAME, collide=False, emissive=True,
-        model=LIVING + "Fire")
+    for i, (x, z, yaw) in enumerate(((0.0, -0.04, 8.0), (0.02, 0.05, -12.0))):
+        box(flames, "Log%d" % i, (x, -0.03, z), (0.09, 0.55, 0.09), rgb(0.22, 0.12, 0.07),
+            "Cylinder", collide=False, euler=(0.0, yaw, 90.0))
+    box(flames, "Embers", (0, -0.02, 0), (0.5, 0.04, 0.18), FLAME, collide=False, emissive=True)
     flare = effect(fp.node, "Flare", (0, 0.45, 0.3), rgb(1.0, 0.3, 0.1), count=60,
                    duration=2.0, light=[1.0, 0.3, 0.1])
     box(fp.node, "AshNote", (0.1, 0.06, 0.3), (0.12, 0.01, 0.09), PAPER,
@@ -1521,7 +1550,7 @@ def level1():
     box(fp.node, "ThrownMagazine", (0, 1.3, 1.4), (0.22, 0.01, 0.28), PAPER,
                  collide=False, active=False)
     open_animator(fp.node, {1: clip("GrateOpen", 1.0, [
-        swing("GrateHinge", -100.0, 0.0, 0.8), show("AshNote", 0.8)],
+        swing("GrateHinge", -100.0, 0.0, 0.8, ease="inOut"), show("AshNote", 0.8)],
         [event(0.0, "playFireExtingusher")])},
         extra_states=[("BookThrowAnimation", clip("BookThrow", 0.8, [
             show("ThrownMagazine", 0.0), slide("ThrownMagazine", (0, 1.3, 1.4), (0, 0.3, 0.25),
@@ -1562,7 +1591,8 @@ def level1():
         hinge = cup.node.add(Node("Door%sHinge" % side, (x, 0.95, 0.56)))
         part(hinge, "Door" + side, (0.25 * sign, 0.475, 0.0), (0.5, 0.95, 0.03), GLASS)
     open_animator(cup.node, {1: clip("DoorsOpen", 1.0, [
-        swing("DoorLHinge", -110.0, 0.0, 1.0), swing("DoorRHinge", 110.0, 0.0, 1.0)])})
+        swing("DoorLHinge", -110.0, 0.0, 1.0, ease="inOut"),
+        swing("DoorRHinge", 110.0, 0.0, 1.0, ease="inOut")])})
     cup.set(SafeCodeTxt=L.canvas.hint_text)
 
     # The safe on the cupboard's lower shelf (its own object: it must not count as a part of
@@ -1582,7 +1612,8 @@ def level1():
     key = item(sf.node, "Key", (0, 0.1, -0.02), (0.03, 0.015, 0.1), BRASS, items["Key"])
     glow = sf.node.add(Node("Glow", (0, 0.25, 0.0), active=False))
     glow.comp("Light", type="Point", color=[1.0, 0.9, 0.6], intensity=0.8, range=1.5)
-    open_animator(sf.node, {1: clip("DoorOpen", 0.8, [swing("DoorHinge", -100.0, 0.0, 0.8)],
+    open_animator(sf.node, {1: clip("DoorOpen", 0.8, [
+        swing("DoorHinge", -100.0, 0.0, 0.8, ease="inOut")],
                                     [event(0.0, "PlaySound", LIST_INDEX["safe_dial"]),
                                      event(0.0, "playLockerSound"),
                                      event(0.5, "playkeyFoundSound")])})
@@ -1614,7 +1645,7 @@ def level1():
                            L.camera_at("CupboardCam", (3.3, 1.4, 2.4), (4.7, 1.0, 2.4)),
                            L.camera_at("FrontDoorCam", (3.0, 1.7, -2.4), (3.0, 1.0, -4.0))],
               DoorCam=L.camera_at("DoorCam", (2.4, 1.8, -2.6), (3.0, 1.0, -4.0)),
-              TvCam=L.camera_at("TvCam", tv_cam, screen.world()))
+              TvCam=L.camera_at("TvCam", tv_cam, h.local_of(screen.world())))
     L.inv["UseableItems"] = [hands["HandMagazine"], hands["HandKey"], hands["HandKey"]]
     L.em["EffectList"] = [flare, flames]
     L.spawn_points([(4.4, -3.4), (4.3, 3.5), (-4.4, 3.5), (0.4, -3.4)])
@@ -1737,7 +1768,7 @@ def level2():
     screwdriver = item(tin, "Screwdriver", (0, 0.0, 0.0), (0.2, 0.03, 0.03),
                        rgb(0.9, 0.7, 0.1), items["Screwdriver"])
     open_animator(sh.node, {
-        1: clip("LidOpen", 0.6, [swing("TinBox/LidHinge", -80.0, 0.0, 0.6, axis=0)]),
+        1: clip("LidOpen", 0.6, [swing("TinBox/LidHinge", -80.0, 0.0, 0.6, axis=0, ease="inOut")]),
         # Yanked down, the tin crashes to the floor, and the crash brings the enemy.
         2: clip("TinFalls", 1.0, [
             track("TinBox", "position", [(0.0, (0.1, 1.515, 0.15)), (0.45, (0.2, 0.1, 0.55))]),
@@ -1793,8 +1824,8 @@ def level2():
         hinge = board.add(Node("Door%sHinge" % side, (x, 0.45, 0.43)))
         box(hinge, "Door" + side, (0.25 * sign, 0.0, 0.0), (0.5, 0.8, 0.03), WOOD,
             collide=False)
-    animator(board, [clip("Open", 1.0, [swing("DoorLHinge", -100.0, 0.0, 1.0),
-                                        swing("DoorRHinge", 100.0, 0.0, 1.0)],
+    animator(board, [clip("Open", 1.0, [swing("DoorLHinge", -100.0, 0.0, 1.0, ease="inOut"),
+                                        swing("DoorRHinge", 100.0, 0.0, 1.0, ease="inOut")],
                           [event(0.0, "PlayCuboardSound")])], [("Open", "Open")])
     papers_pos = board.world((0.0, 0.415, 0.2))
     pa = Interactable(pantry, "Papers", "Papers", papers_pos, 90.0,
@@ -1861,11 +1892,11 @@ def level2():
     cupboard_end = L.cameras.add(Node("CupboardCamEnd", (2.2, 1.4, -2.8)))
     lm.update(Bulb=spare, CuboardGameObj=board, CuboardCamEndPoint=cupboard_end,
               DistanceThreshold=3.0,
-              OtherCamers=[L.camera_at("DrawerCam", (-1.4, 1.4, -2.5), (-1.4, 0.4, -3.6)),
+              OtherCamers=[L.camera_at("DrawerCam", (-0.95, 1.05, -2.55), (-1.4, 0.4, -3.7), 55.0),
                            L.camera_at("VentCam", (-1.4, 0.4, -3.0), (-1.4, 0.25, -3.95)),
                            L.camera_at("CellarCam", (4.0, 1.6, 1.5), (5.0, 1.0, 1.5))],
               DoorCam=L.camera_at("DoorCam", (3.8, 1.7, 1.5), (5.0, 1.0, 1.5)),
-              TvCam=L.camera_at("TvCam", tv_cam, screen.world()))
+              TvCam=L.camera_at("TvCam", tv_cam, h.local_of(screen.world())))
     L.inv["UseableItems"] = [hands["HandKnife"], hands["HandScrewdriver"],
                              hands["HandWheelKey"]]
     L.em["EffectList"] = [steam, glow]
@@ -2062,7 +2093,7 @@ def level3():
                            L.camera_at("CabinetCam", (3.0, 1.3, -2.9), (3.0, 1.0, -3.7)),
                            L.camera_at("BackDoorCam", (2.6, 1.5, 1.6), (3.0, 1.0, 3.0))],
               DoorCam=L.camera_at("DoorCam", (2.5, 1.7, 1.8), (3.0, 1.0, 3.0)),
-              TvCam=L.camera_at("TvCam", tv_cam, screen.world()))
+              TvCam=L.camera_at("TvCam", tv_cam, h.local_of(screen.world())))
     L.inv["UseableItems"] = [hands["HandMusicBox"], hands["HandMould"], hands["HandFoil"]]
     L.em["EffectList"] = [smoke, embers]
     L.spawn_points([(-4.4, 2.4), (0.4, -3.4), (4.5, -3.4), (1.6, 1.6)])
@@ -2270,8 +2301,8 @@ def level4():
     cam_trigger.comp("BoxCollider", isTrigger=True, center=[0.0, 1.0, 0.0],
                      size=[1.2, 2.0, 1.0])
     open_animator(wr, {1: clip("DoorsOpen", 3.0, [
-        show("CameraTrigger", 0.0, False), swing("DoorLHinge", -105.0, 0.3, 1.0),
-        swing("DoorRHinge", 105.0, 0.3, 1.0)],
+        show("CameraTrigger", 0.0, False), swing("DoorLHinge", -105.0, 0.3, 1.0, ease="inOut"),
+        swing("DoorRHinge", 105.0, 0.3, 1.0, ease="inOut")],
         [event(0.3, "playLockerSound"), event(2.8, "MoveCamBack")])})
 
     # The way out: the hallway door opens for the player holding the key.
@@ -2292,7 +2323,7 @@ def level4():
                            L.camera_at("FanCam", (0.2, 1.8, 0.6), (-1.0, 2.2, -1.2)),
                            L.camera_at("ExitDoorCam", (3.8, 1.6, 1.8), (5.0, 1.1, 1.8))],
               DoorCam=L.camera_at("DoorCam", (3.6, 1.8, 2.5), (5.0, 1.0, 1.8)),
-              TvCam=L.camera_at("TvCam", tv_cam, screen.world()))
+              TvCam=L.camera_at("TvCam", tv_cam, h.local_of(screen.world())))
     L.inv["UseableItems"] = [hands["HandBulb"], hands["HandKey"], hands["HandBulb"]]
     L.em["EffectList"] = [L.glass, night_glow]
     L.spawn_points([(4.3, -3.3), (-4.4, 2.4), (0.8, 0.0), (4.4, -0.5)])

@@ -10,6 +10,7 @@
 #include "platform/ui/Button.h"
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -35,6 +36,10 @@ Button* FindLevelButton(int level);
 /// Whether the main camera's focus ray (from its centre along its forward, `reach` metres long,
 /// against the "InteractRaycast" layer, triggers ignored) hits `part` or an object below it.
 bool FocusRayHits(const SceneObject& part, float reach);
+
+/// Where a finger taps `button`: the centre of its rectangle on screen, when a touch there
+/// reaches the button itself; nothing otherwise.
+std::optional<glm::vec2> TapPoint(const Button& button);
 
 /// A finger that taps buttons through the input, as a touch screen would: it goes down on the
 /// button's centre before one frame and comes up before the next, and the user-interface system

@@ -27,4 +27,11 @@ extern const char* const kCheckUsage;
 int PlayCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 extern const char* const kPlayUsage;
 
+/// `escape-house explore (--level N | --all) [--runs R] [--seed S] [--seconds T] [--out DIR]
+/// [--shrink K] [--scenes DIR] [--data-dir DIR] [--settings FILE]`: the seeded random player;
+/// 0 when no run got stuck, 1 when one did (or the scenes did not load), 2 for a bad command
+/// line.
+int ExploreCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+extern const char* const kExploreUsage;
+
 } // namespace eh::app

@@ -21,6 +21,7 @@ const Subcommand kSubcommands[] = {
     {"check", eh::app::CheckCommand, eh::app::kCheckUsage},
     {"play", eh::app::PlayCommand, eh::app::kPlayUsage},
     {"autoplay", eh::app::AutoplayCommand, eh::app::kAutoplayUsage},
+    {"explore", eh::app::ExploreCommand, eh::app::kExploreUsage},
 };
 
 void PrintUsage(std::ostream& out)

@@ -1,3 +1,5 @@
+#include "level/CaptureView.h"
+#include "level/CloseUpHud.h"
 #include "level/CuboardCamScript.h"
 #include "level/GenericEnableDisable.h"
 #include "level/HintPanel.h"
@@ -29,5 +31,7 @@ void RegisterLevelTypes(eh::Registry& registry)
     registry.Add<ObjectTrigger>("ObjectTrigger");
     registry.Add<CuboardCamScript>("CuboardCamScript");
     registry.Add<ViewController>("ViewController");
+    registry.Add<CaptureView>("CaptureView");
+    registry.Add<CloseUpHud>("CloseUpHud");
     registry.Add<buttonShine>("buttonShine");
 }

@@ -2,7 +2,8 @@
 // the level cards and the settings panel; in the levels, the choice panel with the outline of the
 // piece aimed at, the item bar, a hint after the rewarded advertisement and the win panel; and
 // the choice panel on phone screens from 4:3 to 21:9 and portrait. The pictures stay in
-// EH_SHOTS_DIR for a person to look at.
+// EH_SHOTS_DIR for a person to look at. The creature, the capture, the fire, a close-up and a
+// glow behind a wall too.
 #include "GameTypes.h"
 #include "platform/Engine.h"
 #include "platform/desktop/Png.h"
@@ -15,8 +16,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 #include <set>
+#include <sstream>
 #include <string>
 
 namespace
@@ -38,7 +41,8 @@ struct Shot
     int width = kWidth;
     int height = kHeight;
     std::string data = "data";
-    std::string extra;
+    std::string extra{};
+    int start = 0; ///< a level to start in, as `--start` does
 };
 
 std::filesystem::path DataFolder(const std::string& name)
@@ -66,6 +70,8 @@ eh::desktop::Picture Render(const std::string& name, int frames, const std::stri
                           DataFolder(shot.data).string() + "' " + shot.extra;
     if (!script.empty())
         command += " --script '" + (kScripts / script).string() + "'";
+    if (shot.start > 0)
+        command += " --start " + std::to_string(shot.start);
     command += " > /dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     eh::desktop::Picture picture;
@@ -91,6 +97,37 @@ size_t DistinctColours(const eh::desktop::Picture& picture)
         colours.insert(static_cast<uint32_t>(picture.rgba[i]) << 16 | picture.rgba[i + 1] << 8 |
                        picture.rgba[i + 2]);
     return colours.size();
+}
+
+/// A copy of script `base` with one more step, written beside the pictures; returns its path.
+std::string WithStep(const std::string& base, const std::string& name, const std::string& step)
+{
+    std::ifstream in(kScripts / base);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string script = text.str();
+    script.insert(script.rfind(']'), ",\n  " + step + "\n");
+    const std::filesystem::path path = std::filesystem::path(EH_SHOTS_DIR) / name;
+    std::ofstream(path) << script;
+    return path.string();
+}
+
+/// The pixels at which two pictures of one size differ, as screen points (origin bottom left).
+std::vector<glm::ivec2> Differences(const eh::desktop::Picture& a, const eh::desktop::Picture& b)
+{
+    std::vector<glm::ivec2> points;
+    if (a.rgba.size() != b.rgba.size())
+        return points;
+    for (size_t i = 0; i + 3 < a.rgba.size(); i += 4)
+    {
+        if (a.rgba[i] != b.rgba[i] || a.rgba[i + 1] != b.rgba[i + 1] ||
+            a.rgba[i + 2] != b.rgba[i + 2])
+        {
+            const int pixel = static_cast<int>(i / 4);
+            points.emplace_back(pixel % a.width, a.height - 1 - pixel / a.width);
+        }
+    }
+    return points;
 }
 
 /// Where an object of level 1 is drawn on a 1280x720 screen, and its image's colour.
@@ -122,6 +159,26 @@ Placed Place(int scene, const std::string& path, glm::vec2 screen = {kWidth, kHe
 Placed PlaceInLevel1(const std::string& path, glm::vec2 screen = {kWidth, kHeight})
 {
     return Place(1, path, screen);
+}
+
+/// World positions of objects of a level, read from its scene.
+std::vector<glm::vec3> PositionsInLevel(int level, const std::vector<std::string>& paths)
+{
+    RegisterAllTypes();
+    eh::Engine engine;
+    std::vector<eh::SceneProblem> problems;
+    const auto catalog = eh::SceneCatalog::Read(kScenes, problems);
+    EXPECT_TRUE(catalog.has_value());
+    catalog->Attach(engine);
+    EXPECT_TRUE(engine.Scenes().LoadSceneNow(level));
+    std::vector<glm::vec3> positions;
+    for (const std::string& path : paths)
+    {
+        eh::SceneObject* object = engine.Scenes().Active().Find(path);
+        EXPECT_NE(object, nullptr) << path;
+        positions.push_back(object ? object->GetTransform().Position() : glm::vec3(0.0f));
+    }
+    return positions;
 }
 
 bool Near(glm::vec3 a, glm::vec3 b)
@@ -317,5 +374,113 @@ INSTANTIATE_TEST_SUITE_P(Phones, ScreenShapeTest,
                                            ScreenCase{"21x9", 2520, 1080},
                                            ScreenCase{"portrait", 1080, 2400}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+constexpr int kCaptureWalking = 300; ///< frames: the creature comes through the hall door
+constexpr int kCaptureHeight = 394;  ///< it rears up over the player, just before the blow
+
+TEST(FrontendTest, TheCreatureWalksInAndTheCaptureMeetsItsFace)
+{
+    // The player looks down at the hearth when caught. Each picture is compared with the same
+    // frame without the creature, so what differs is the creature alone.
+    const std::string hide =
+        R"step({"frame": FRAME, "do": "deactivate", "path": "Enemy(Clone)"})step";
+    const auto without = [&](int frame)
+    {
+        std::string step = hide;
+        step.replace(step.find("FRAME"), 5, std::to_string(frame));
+        return WithStep("level1_capture.json", "capture_" + std::to_string(frame) + ".json", step);
+    };
+    const auto walking =
+        Render("creature-walking.png", kCaptureWalking, "level1_capture.json", Shot{.start = 1});
+    const auto walkingAlone = Render("creature-walking-unseen.png", kCaptureWalking,
+                                     without(kCaptureWalking), Shot{.start = 1});
+    EXPECT_GT(Differences(walking, walkingAlone).size(), 3000u) << "the creature is in view";
+
+    const auto height =
+        Render("capture.png", kCaptureHeight, "level1_capture.json", Shot{.start = 1});
+    const auto heightAlone =
+        Render("capture-unseen.png", kCaptureHeight, without(kCaptureHeight), Shot{.start = 1});
+    const std::vector<glm::ivec2> creature = Differences(height, heightAlone);
+    EXPECT_GT(creature.size(), static_cast<size_t>(kWidth * kHeight / 12)) << "close and large";
+    // Around the middle of the screen (the aiming dot aside) the creature fills the view.
+    const auto nearMiddle = std::count_if(creature.begin(), creature.end(),
+                                          [](glm::ivec2 p) {
+                                              return std::abs(p.x - kWidth / 2) < 40 &&
+                                                     std::abs(p.y - kHeight / 2) < 40;
+                                          });
+    EXPECT_GT(nearMiddle, 80 * 80 / 2) << "the view meets the creature, not the floor it looked at";
+}
+
+TEST(FrontendTest, NoFlameFallsBelowTheHearth)
+{
+    // The camera at the armchair looks at the flames from the side, as the script aims it.
+    const auto at = PositionsInLevel(
+        1, {"House/LivingRoom/Armchair/Stand", "House/LivingRoom/Fireplace/Flames"});
+    const glm::vec3 eye = at[0] + glm::vec3(0.0f, 1.6f, 0.0f);
+    const glm::mat4 view = glm::lookAt(eye, at[1], glm::vec3(0, 1, 0));
+    const glm::mat4 projection =
+        glm::perspective(glm::radians(65.0f), float(kWidth) / float(kHeight), 0.05f, 60.0f);
+    // The front edge of the hearth stone, which lies 0.08 m below the flames' origin and 0.575 m
+    // nearer the room: a particle that fell through the floor would show below it (the old
+    // fall took the particles 1.6 m down within a second); one behind it is hidden by the floor.
+    const glm::vec3 hearth = at[1] + glm::vec3(0.0f, -0.08f, 0.575f);
+    const auto screen = [&](glm::vec3 world)
+    {
+        const glm::vec4 clip = projection * view * glm::vec4(world, 1.0f);
+        return (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * glm::vec2(kWidth, kHeight);
+    };
+    const float lowest = screen(hearth).y;
+    // Only under the fireplace, between the ends of the hearth (1.8 m long).
+    const float left = screen(hearth - glm::vec3(0.9f, 0, 0)).x;
+    const float right = screen(hearth + glm::vec3(0.9f, 0, 0)).x;
+
+    const auto burning = Render("fire.png", 60, "level1_fire.json", Shot{.start = 1});
+    std::string steps;
+    for (const char* effect : {"Flames", "Flames/Sparks"})
+        steps += std::string(steps.empty() ? "" : ",\n  ") +
+                 R"({"frame": 60, "do": "call", "path": "House/LivingRoom/Fireplace/)" + effect +
+                 R"(", "component": "ParticleEffect", "operation": "Stop"})";
+    const auto out =
+        Render("fire-stopped.png", 60, WithStep("level1_fire.json", "fire_stopped.json", steps),
+               Shot{.start = 1});
+    const std::vector<glm::ivec2> particles = Differences(burning, out);
+    ASSERT_GT(particles.size(), 500u) << "the flames are drawn";
+    for (const glm::ivec2& p : particles)
+    {
+        if (p.x > left && p.x < right)
+        {
+            ASSERT_GE(static_cast<float>(p.y), lowest) << "a particle at " << p.x << ", " << p.y;
+        }
+    }
+}
+
+TEST(FrontendTest, ACloseUpShowsItsObjectWithoutTheHud)
+{
+    // Across the pause button's left edge the playing view steps from the room to the button;
+    // in the close-up the room runs on across where the button was.
+    const Placed pause = PlaceInLevel1("Canvas/GameplayPanel/PauseButton");
+    const glm::vec2 inside = glm::vec2(pause.rect.x, pause.rect.y) + glm::vec2(6.0f, 20.0f);
+    const glm::vec2 outside = inside - glm::vec2(12.0f, 0.0f);
+    const auto step = [&](const eh::desktop::Picture& picture)
+    { return glm::length(PixelAt(picture, inside) - PixelAt(picture, outside)); };
+    const auto playing = Render("level1-hud.png", 60, "", Shot{.start = 1});
+    const auto closeUp = Render("closeup.png", 60, "level1_closeup.json", Shot{.start = 1});
+    EXPECT_GT(step(playing), 0.2f);
+    EXPECT_LT(step(closeUp), 0.05f) << "the pause button is still drawn";
+    EXPECT_GT(Differences(playing, closeUp).size(), static_cast<size_t>(kWidth * kHeight / 2))
+        << "the close-up has the screen";
+}
+
+TEST(FrontendTest, AGlowBehindAWallChangesNoPixel)
+{
+    // From the pantry, the kitchen stove's glow lies behind the wall.
+    const auto glowing = Render("stove.png", 60, "level2_stove.json", Shot{.start = 2});
+    const auto off =
+        Render("stove-off.png", 60,
+               WithStep("level2_stove.json", "stove_off.json",
+                        R"({"frame": 12, "do": "deactivate", "path": "House/Kitchen/Stove/Glow"})"),
+               Shot{.start = 2});
+    EXPECT_EQ(Differences(glowing, off).size(), 0u);
+}
 
 } // namespace

@@ -1,13 +1,20 @@
 #pragma once
 
 #include "GameTypes.h"
+#include "enemy/EnemySpawner.h"
+#include "enemy/SpawnPointScript.h"
 #include "level/LevelManager.h"
 #include "level/OnenableScript.h"
 #include "level/UIController.h"
 #include "level/WinSummary.h"
+#include "platform/anim/Animator.h"
 #include "platform/libs/AnalyticsLibrary.h"
+#include "platform/physics/CharacterMover.h"
+#include "platform/render/Camera.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/Store.h"
+#include "player/FirstPersonController.h"
+#include "player/InputController.h"
 #include "services/AdsManager.h"
 #include "services/GAManager.h"
 #include "support/EngineFixture.h"
@@ -170,6 +177,57 @@ protected:
     eh::SceneObject* winPanel = nullptr;
     eh::SceneObject* gameplayPanel = nullptr;
     LevelManager* level = nullptr;
+};
+
+/// The rig with the player's controls: main camera on the rig, character mover, controller,
+/// stick bridge (with its sticks) and the death animator, disabled as in the scenes.
+class LevelControlsFixture : public LevelRigFixture
+{
+protected:
+    LevelControlsFixture()
+    {
+        cameraRig->tag = "MainCamera";
+        cameraRig->AddComponent<eh::Camera>();
+        player->AddComponent<eh::CharacterMover>();
+        fps = &player->AddComponent<FirstPersonController>();
+        input = &player->AddComponent<InputController>();
+        eh::SceneObject& sticks = Spawn("Sticks");
+        input->joyStick = sticks.AddComponent<eh::Joystick>();
+        input->CameraJoystick = sticks.AddChild("CameraStick").AddComponent<eh::Joystick>();
+        animator = &player->AddComponent<eh::Animator>();
+        animator->SetEnabled(false);
+        Step(1);
+    }
+
+    bool ControlsEnabled() const { return fps->IsEnabled() && input->IsEnabled(); }
+    bool ControlsDisabled() const { return !fps->IsEnabled() && !input->IsEnabled(); }
+
+    /// A spawner with a spawn point at each of `points` and an enemy template tagged "Enemy".
+    void AddSpawner(std::initializer_list<glm::vec3> points)
+    {
+        eh::SceneObject& enemy = GetEngine().Scenes().Templates().CreateObject("Enemy");
+        enemy.tag = "Enemy";
+        eh::SceneObject& spawner = Spawn("Spawner");
+        spawner.AddComponent<EnemySpawner>()._enemyPrefab = enemy;
+        for (glm::vec3 where : points)
+        {
+            eh::SceneObject& point = spawner.AddChild("Point");
+            point.GetTransform().SetPosition(where);
+            point.AddComponent<SpawnPointScript>();
+        }
+        Step(1);
+    }
+
+    eh::SceneObject& AddPoint(const std::string& name, glm::vec3 where)
+    {
+        eh::SceneObject& point = Spawn(name);
+        point.GetTransform().SetPosition(where);
+        return point;
+    }
+
+    FirstPersonController* fps = nullptr;
+    InputController* input = nullptr;
+    eh::Animator* animator = nullptr;
 };
 
 /// Expects two vectors to agree to a thousandth.

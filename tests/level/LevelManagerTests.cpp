@@ -23,56 +23,7 @@ namespace
 
 using level_test::ExpectNear;
 
-/// The rig with the player's controls: main camera on the rig, character mover, controller,
-/// stick bridge (with its sticks) and the death animator, disabled as in the scenes.
-class LevelManagerTest : public level_test::LevelRigFixture
-{
-protected:
-    LevelManagerTest()
-    {
-        cameraRig->tag = "MainCamera";
-        cameraRig->AddComponent<eh::Camera>();
-        player->AddComponent<eh::CharacterMover>();
-        fps = &player->AddComponent<FirstPersonController>();
-        input = &player->AddComponent<InputController>();
-        eh::SceneObject& sticks = Spawn("Sticks");
-        input->joyStick = sticks.AddComponent<eh::Joystick>();
-        input->CameraJoystick = sticks.AddChild("CameraStick").AddComponent<eh::Joystick>();
-        animator = &player->AddComponent<eh::Animator>();
-        animator->SetEnabled(false);
-        Step(1);
-    }
-
-    bool ControlsEnabled() const { return fps->IsEnabled() && input->IsEnabled(); }
-    bool ControlsDisabled() const { return !fps->IsEnabled() && !input->IsEnabled(); }
-
-    /// A spawner with one spawn point at `where` and an enemy template tagged "Enemy".
-    void AddSpawner(std::initializer_list<glm::vec3> points)
-    {
-        eh::SceneObject& enemy = GetEngine().Scenes().Templates().CreateObject("Enemy");
-        enemy.tag = "Enemy";
-        eh::SceneObject& spawner = Spawn("Spawner");
-        spawner.AddComponent<EnemySpawner>()._enemyPrefab = enemy;
-        for (glm::vec3 where : points)
-        {
-            eh::SceneObject& point = spawner.AddChild("Point");
-            point.GetTransform().SetPosition(where);
-            point.AddComponent<SpawnPointScript>();
-        }
-        Step(1);
-    }
-
-    eh::SceneObject& AddPoint(const std::string& name, glm::vec3 where)
-    {
-        eh::SceneObject& point = Spawn(name);
-        point.GetTransform().SetPosition(where);
-        return point;
-    }
-
-    FirstPersonController* fps = nullptr;
-    InputController* input = nullptr;
-    eh::Animator* animator = nullptr;
-};
+using LevelManagerTest = level_test::LevelControlsFixture;
 
 TEST_F(LevelManagerTest, StartFindsThePlayerAndItsCameraRig)
 {

@@ -35,7 +35,8 @@ glm::vec3 Sample(const AnimationTrack& track, float time)
     }
     const float t0 = track.times[next - 1];
     const float t1 = track.times[next];
-    const float f = t1 > t0 ? (time - t0) / (t1 - t0) : 1.0f;
+    float f = t1 > t0 ? (time - t0) / (t1 - t0) : 1.0f;
+    EaseFraction(track.ease, f, f);
     return glm::mix(track.values[next - 1], track.values[next], f);
 }
 
@@ -55,9 +56,34 @@ OpArg EventArgument(const AnimationEvent& event)
 }
 } // namespace
 
+bool EaseFraction(const std::string& ease, float t, float& eased)
+{
+    if (ease == "linear" || ease.empty())
+        eased = t;
+    else if (ease == "in")
+        eased = t * t * t;
+    else if (ease == "out")
+        eased = 1.0f - (1.0f - t) * (1.0f - t) * (1.0f - t);
+    else if (ease == "inOut")
+        eased = t < 0.5f ? 4.0f * t * t * t : 1.0f - 4.0f * (1.0f - t) * (1.0f - t) * (1.0f - t);
+    else if (ease == "back")
+    {
+        // Past the key by about a twentieth of the move near the end, back on it at the end.
+        constexpr float c = 1.70158f;
+        const float u = t - 1.0f;
+        eased = 1.0f + (c + 1.0f) * u * u * u + c * u * u;
+    }
+    else
+    {
+        eased = t;
+        return false;
+    }
+    return true;
+}
+
 void AnimationTrack::Describe(TypeBuilder<Self>& t)
 {
-    t.EH_FIELD(path).EH_FIELD(property).EH_FIELD(times).EH_FIELD(values);
+    t.EH_FIELD(path).EH_FIELD(property).EH_FIELD(times).EH_FIELD(values).EH_FIELD(ease);
 }
 
 void AnimationEvent::Describe(TypeBuilder<Self>& t)
@@ -77,7 +103,7 @@ void AnimationClip::Describe(TypeBuilder<Self>& t)
 
 void AnimatorState::Describe(TypeBuilder<Self>& t)
 {
-    t.EH_FIELD(name).EH_FIELD(clip).EH_FIELD(speed);
+    t.EH_FIELD(name).EH_FIELD(clip).EH_FIELD(speed).EH_FIELD(next);
 }
 
 void AnimatorTransition::Describe(TypeBuilder<Self>& t)
@@ -108,6 +134,9 @@ void Animator::Describe(TypeBuilder<Self>& t)
                 if (!state.clip.empty() && !animator.FindClip(state.clip))
                     report.Problem("states", "state '" + state.name + "' plays unknown clip '" +
                                                  state.clip + "'");
+                if (!state.next.empty() && !animator.FindState(state.next))
+                    report.Problem("states", "state '" + state.name +
+                                                 "' goes on to unknown state '" + state.next + "'");
             }
             for (const AnimatorTransition& transition : animator.transitions)
             {
@@ -130,6 +159,9 @@ void Animator::Describe(TypeBuilder<Self>& t)
                                        "clip '" + clip.name + "' track '" + track.path + "' has " +
                                            std::to_string(track.times.size()) + " times and " +
                                            std::to_string(track.values.size()) + " values");
+                    if (float unused = 0.0f; !EaseFraction(track.ease, 0.0f, unused))
+                        report.Problem("clips", "clip '" + clip.name + "' track '" + track.path +
+                                                    "' has unknown ease '" + track.ease + "'");
                     if (!std::is_sorted(track.times.begin(), track.times.end()))
                         report.Problem("clips", "clip '" + clip.name + "' track '" + track.path +
                                                     "' has times out of order");
@@ -177,6 +209,12 @@ void Animator::Play(const std::string& state)
     Enter(state);
 }
 
+std::string Animator::CurrentClip() const
+{
+    const AnimatorState* state = FindState(current_);
+    return state ? state->clip : std::string();
+}
+
 void Animator::Advance(float dt)
 {
     if (!IsActiveAndEnabled())
@@ -208,9 +246,13 @@ void Animator::Advance(float dt)
         stateTime_ = to;
         const float end = std::min(to, clip->length);
         ApplyPose(*clip, end);
-        if (from < clip->length || fromIncluded)
+        if ((from < clip->length || fromIncluded) && !FireEvents(*clip, from, end, fromIncluded))
         {
-            FireEvents(*clip, from, end, fromIncluded);
+            return;
+        }
+        if (to >= clip->length && !state->next.empty() && FindState(state->next))
+        {
+            Enter(state->next);
         }
         return;
     }

@@ -12,8 +12,8 @@ namespace eh
 {
 
 /// Keyframes of one property of one object below the animator ("" is the animator's own object).
-/// Values between keys are interpolated linearly; before the first key and after the last the
-/// nearest key holds.
+/// Values between keys follow the track's `ease` from one key to the next; before the first key
+/// and after the last the nearest key holds.
 struct AnimationTrack
 {
     using Self = AnimationTrack;
@@ -24,7 +24,14 @@ struct AnimationTrack
         "position"; ///< "position", "rotation" (Euler degrees), "scale", "active"
     std::vector<float> times;
     std::vector<glm::vec3> values; ///< for "active", x above 0.5 is active
+    /// "linear"; "in" starts slowly, "out" slows into each key (a door swinging to its stop),
+    /// "inOut" both; "back" overshoots a little and settles (a lid that slams).
+    std::string ease = "linear";
 };
+
+/// Where an eased move between two keys is at fraction `t` (0..1) of the way; false for an
+/// unknown ease name.
+bool EaseFraction(const std::string& ease, float t, float& eased);
 
 /// At `time` in the clip, calls operation `function` by name on the first component of the
 /// animator's object that has it.
@@ -61,6 +68,7 @@ struct AnimatorState
     std::string name;
     std::string clip; ///< "" for a state that holds the pose
     float speed = 1.0f;
+    std::string next{}; ///< entered when a clip that does not loop has played to its end; "" stays
 };
 
 /// Moves from `from` ("" or "Any" for any state) to `to` when bool `parameter` equals `value`.
@@ -113,6 +121,8 @@ public:
     /// Jumps to a state by name, from its start. An unknown state is logged and changes nothing.
     void Play(const std::string& state);
     const std::string& CurrentState() const { return current_; }
+    /// The clip the current state plays, "" for none.
+    std::string CurrentClip() const;
     /// Seconds into the current state's clip (within the clip's length for a looping clip).
     float StateTime() const { return stateTime_; }
 

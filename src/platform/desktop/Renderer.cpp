@@ -31,6 +31,10 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aTangent;
 layout(location = 3) in vec2 aUv;
 layout(location = 4) in vec2 aUv2;
+layout(location = 5) in vec4 aJoints;
+layout(location = 6) in vec4 aWeights;
+uniform int uSkinned;
+uniform mat4 uJoints[32];
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
@@ -43,10 +47,14 @@ out vec3 vBitangent;
 out vec2 vUv;
 void main()
 {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    mat4 skin = mat4(1.0);
+    if (uSkinned == 1)
+        skin = aWeights.x * uJoints[int(aJoints.x)] + aWeights.y * uJoints[int(aJoints.y)] +
+               aWeights.z * uJoints[int(aJoints.z)] + aWeights.w * uJoints[int(aJoints.w)];
+    vec4 world = uModel * skin * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = normalize(uNormalMatrix * aNormal);
-    vec3 tangent = normalize(mat3(uModel) * aTangent.xyz);
+    vNormal = normalize(uNormalMatrix * mat3(skin) * aNormal);
+    vec3 tangent = normalize(mat3(uModel) * mat3(skin) * aTangent.xyz);
     float handedness = aTangent.w;
     vUv = aUv;
     if (uTile > 0.0)
@@ -165,34 +173,6 @@ void main()
 }
 )";
 
-const char* kFlatVertex = R"(
-layout(location = 0) in vec2 aPosition;
-layout(location = 1) in vec2 aUv;
-uniform mat4 uProjection;
-uniform float uPointSize;
-out vec2 vUv;
-void main()
-{
-    vUv = aUv;
-    gl_PointSize = uPointSize;
-    gl_Position = uProjection * vec4(aPosition, 0.0, 1.0);
-}
-)";
-
-const char* kFlatFragment = R"(
-precision mediump float;
-in vec2 vUv;
-uniform sampler2D uAtlas;
-uniform vec4 uColor;
-uniform int uMode;
-out vec4 fragColor;
-void main()
-{
-    float p = length(gl_PointCoord - vec2(0.5)) * 2.0;
-    fragColor = vec4(uColor.rgb, uColor.a * (1.0 - smoothstep(0.6, 1.0, p)));
-}
-)";
-
 /// The scenes' light intensities were chosen for a clamped linear falloff; the inverse-square
 /// falloff and the tone curve need them this much stronger.
 constexpr float kLightStrength = 2.0f;
@@ -200,6 +180,24 @@ constexpr float kEmissiveStrength = 4.0f;
 constexpr float kExposure = 0.85f;
 /// Moonlight through the windows and light bounced about the house: dim and cool, as at night.
 constexpr glm::vec3 kAmbient{0.028f, 0.03f, 0.042f};
+
+/// The model read from `file` under `assets` on first use, or nullptr when it cannot be read.
+template <class M>
+const M* Cached(std::map<std::string, std::unique_ptr<M>>& models,
+                const std::filesystem::path& assets, const std::string& file)
+{
+    auto [entry, added] = models.try_emplace(file);
+    if (added)
+    {
+        auto model = std::make_unique<M>();
+        std::string error;
+        if (model->Load(assets / file, error))
+            entry->second = std::move(model);
+        else
+            Log::Error(error); // once per file; what names it falls back or is left out
+    }
+    return entry->second.get();
+}
 
 } // namespace
 
@@ -210,9 +208,6 @@ Renderer::~Renderer()
     if (world_.id)
     {
         world_.Destroy();
-        flat_.Destroy();
-        glDeleteVertexArrays(1, &pointVao_);
-        glDeleteBuffers(1, &pointVbo_);
     }
 }
 
@@ -220,13 +215,14 @@ bool Renderer::Init(const RenderSettings& settings, std::string& error)
 {
     settings_ = settings;
     if (!world_.Build(kWorldVertex, kWorldFragment, settings.gles, error) ||
-        !flat_.Build(kFlatVertex, kFlatFragment, settings.gles, error) ||
         !painter_.Init(settings.gles, error) || !outline_.Init(settings.gles, error) ||
-        (settings.tier == GraphicsTier::High && !post_.Init(settings.gles, error)))
+        (settings.tier == GraphicsTier::High && !post_.Init(settings.gles, error)) ||
+        !particles_.Init(settings.gles, error))
     {
         return false;
     }
     Log::Info(std::string("Renderer: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    particles_.SetAssetFolder(settings_.assets);
     // Without its library the house still draws, in plain colours.
     if (std::string problem; !library_.Load(settings_.assets / "materials", problem))
         Log::Error(problem);
@@ -235,17 +231,6 @@ bool Renderer::Init(const RenderSettings& settings, std::string& error)
     primitives_.emplace(static_cast<int>(PrimitiveShape::Capsule), GlMesh(MeshData::Capsule()));
     primitives_.emplace(static_cast<int>(PrimitiveShape::Cylinder), GlMesh(MeshData::Cylinder()));
     primitives_.emplace(static_cast<int>(PrimitiveShape::Plane), GlMesh(MeshData::Plane()));
-
-    glGenVertexArrays(1, &pointVao_);
-    glGenBuffers(1, &pointVbo_);
-    glBindVertexArray(pointVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, pointVbo_);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
-                          reinterpret_cast<const void*>(2 * sizeof(float)));
-    glBindVertexArray(0);
     return true;
 }
 
@@ -305,17 +290,12 @@ void Renderer::DrawFrame(SceneManager& scenes, glm::ivec2 drawable, const Overla
 
 const GlModel* Renderer::ModelFor(const std::string& file)
 {
-    auto [entry, added] = models_.try_emplace(file);
-    if (added)
-    {
-        auto model = std::make_unique<GlModel>();
-        std::string error;
-        if (model->Load(settings_.assets / file, error))
-            entry->second = std::move(model);
-        else
-            Log::Error(error); // once per file; its renderers fall back to their primitive
-    }
-    return entry->second.get();
+    return Cached(models_, settings_.assets, file);
+}
+
+const GlSkinnedModel* Renderer::SkinnedModelFor(const SkinnedMesh& mesh)
+{
+    return Cached(skinnedModels_, settings_.assets, mesh.model);
 }
 
 const GlModel::Part* Renderer::PartFor(const MeshRenderer& renderer, const GlModel*& model)
@@ -386,6 +366,7 @@ void Renderer::DrawWorld(SceneManager& scenes, glm::ivec2 drawable)
     };
     std::vector<LightEntry> lights;
     std::vector<const MeshRenderer*> renderers;
+    std::vector<const SkinnedMesh*> skinned;
     scenes.ForEachObject(
         [&](SceneObject& object)
         {
@@ -406,6 +387,8 @@ void Renderer::DrawWorld(SceneManager& scenes, glm::ivec2 drawable)
                 }
                 if (auto* mesh = dynamic_cast<const MeshRenderer*>(component.get()))
                     renderers.push_back(mesh);
+                if (auto* mesh = dynamic_cast<const SkinnedMesh*>(component.get()))
+                    skinned.push_back(mesh);
             }
         });
     // The lights nearest the eye light the frame: eight, four on the low tier.
@@ -452,8 +435,27 @@ void Renderer::DrawWorld(SceneManager& scenes, glm::ivec2 drawable)
         glm::mat4 model;
         glm::vec3 size{1.0f};
         float distance = 0.0f; ///< squared, from the eye to the renderer's box
+        const GlSkinnedModel::Piece* piece = nullptr;
+        const GlSkinnedModel* skinned = nullptr;
+        const std::vector<glm::mat4>* joints = nullptr;
     };
     std::vector<Draw> draws;
+    std::vector<std::vector<glm::mat4>> poses;
+    poses.reserve(skinned.size());
+    for (const SkinnedMesh* mesh : skinned)
+    {
+        const GlSkinnedModel* model = SkinnedModelFor(*mesh);
+        if (!model)
+            continue;
+        poses.push_back(model->SkinFor(mesh->Pose()));
+        for (const GlSkinnedModel::Piece& piece : model->Pieces())
+        {
+            const glm::mat4 placed = mesh->Object().GetTransform().LocalToWorld();
+            const glm::vec3 apart = glm::vec3(placed[3]) - eye;
+            draws.push_back({nullptr, model->SurfaceOf(piece), placed, glm::vec3(1.0f),
+                             glm::dot(apart, apart), &piece, model, &poses.back()});
+        }
+    }
     for (const MeshRenderer* renderer : renderers)
     {
         glm::vec3 centre;
@@ -507,67 +509,25 @@ void Renderer::DrawWorld(SceneManager& scenes, glm::ivec2 drawable)
         }
         Place(draw.model);
         UseSurface(draw.surface, draw.size);
-        draw.mesh->Draw();
+        glUniform1i(world_.Uniform("uSkinned"), draw.skinned ? 1 : 0);
         ++stats_.drawCalls;
+        if (draw.skinned)
+        {
+            glUniformMatrix4fv(world_.Uniform("uJoints"), static_cast<GLsizei>(draw.joints->size()),
+                               GL_FALSE, glm::value_ptr(draw.joints->front()));
+            draw.skinned->Draw(*draw.piece);
+            stats_.triangles += draw.piece->count / 3;
+            continue;
+        }
+        draw.mesh->Draw();
         stats_.triangles += draw.mesh->Triangles();
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    DrawParticles(scenes, viewProjection);
+    particles_.Draw(scenes, *camera);
     drawnView_ = viewProjection;
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
-}
-
-void Renderer::DrawParticles(SceneManager& scenes, const glm::mat4& viewProjection)
-{
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    if (!settings_.gles)
-        glEnable(GL_PROGRAM_POINT_SIZE); // always on in OpenGL ES
-    glUseProgram(flat_.id);
-    glBindVertexArray(pointVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, pointVbo_);
-    scenes.ForEachObject(
-        [&](SceneObject& object)
-        {
-            auto* effect = object.GetComponent<ParticleEffect>();
-            if (!effect || !effect->IsPlaying() || !object.ActiveInHierarchy())
-                return;
-            const float t = effect->Elapsed();
-            const glm::vec3 origin = object.GetTransform().Position();
-            std::vector<float> points;
-            for (int i = 0; i < effect->count; ++i)
-            {
-                // A fixed spread per particle index, so the burst looks the same every run.
-                const float a = static_cast<float>(i) * 2.39996f;
-                const float up = 0.4f + 0.6f * std::fmod(static_cast<float>(i) * 0.618f, 1.0f);
-                const glm::vec3 direction(std::cos(a) * 0.6f, up, std::sin(a) * 0.6f);
-                const glm::vec3 position =
-                    origin + direction * effect->speed * t + glm::vec3(0, -2.0f * t * t, 0);
-                const glm::vec4 clip = viewProjection * glm::vec4(position, 1.0f);
-                if (clip.w <= 0.05f)
-                    continue;
-                points.insert(points.end(), {clip.x / clip.w, clip.y / clip.w, 0.5f, 0.5f});
-            }
-            if (points.empty())
-                return;
-            const float fade =
-                effect->loop ? 1.0f
-                             : std::clamp(1.0f - t / std::max(effect->duration, 0.01f), 0.0f, 1.0f);
-            glUniformMatrix4fv(flat_.Uniform("uProjection"), 1, GL_FALSE,
-                               glm::value_ptr(glm::mat4(1.0f)));
-            glUniform1f(flat_.Uniform("uPointSize"), 10.0f);
-            const glm::vec4 color(glm::vec3(effect->color), effect->color.a * fade);
-            glUniform4fv(flat_.Uniform("uColor"), 1, glm::value_ptr(color));
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(points.size() * sizeof(float)),
-                         points.data(), GL_STREAM_DRAW);
-            glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(points.size() / 4));
-        });
-    if (!settings_.gles)
-        glDisable(GL_PROGRAM_POINT_SIZE);
-    glDisable(GL_BLEND);
 }
 
 void Renderer::WaitForGpu() const

@@ -3,9 +3,11 @@
 #include "platform/desktop/GlMesh.h"
 #include "platform/desktop/GlModel.h"
 #include "platform/desktop/GlProgram.h"
+#include "platform/desktop/GlSkinnedModel.h"
 #include "platform/desktop/InterfacePainter.h"
 #include "platform/desktop/MaterialLibrary.h"
 #include "platform/desktop/OutlinePass.h"
+#include "platform/desktop/ParticleRenderer.h"
 #include "platform/desktop/PostProcess.h"
 #include "platform/store/Settings.h"
 
@@ -23,6 +25,7 @@ namespace eh
 class SceneManager;
 class Camera;
 class MeshRenderer;
+class SkinnedMesh;
 } // namespace eh
 
 namespace eh::desktop
@@ -67,27 +70,27 @@ public:
 private:
     Camera* ChooseCamera(SceneManager& scenes) const;
     void DrawWorld(SceneManager& scenes, glm::ivec2 drawable);
-    void DrawParticles(SceneManager& scenes, const glm::mat4& viewProjection);
     const GlMesh& MeshFor(const MeshRenderer& renderer);
     /// The file's model, loaded on first use; nullptr (logged once) when it cannot be read.
     const GlModel* ModelFor(const std::string& file);
+    /// The skinned model a skinned mesh names, read on first use; nullptr when it cannot be read.
+    const GlSkinnedModel* SkinnedModelFor(const SkinnedMesh& mesh);
     const GlModel::Part* PartFor(const MeshRenderer& renderer, const GlModel*& model);
     Surface SurfaceFor(const MeshRenderer& renderer) const;
     void UseSurface(const Surface& surface, glm::vec3 size);
     void Place(const glm::mat4& model);
 
     GlProgram world_;
-    GlProgram flat_;
     std::map<int, GlMesh> primitives_;
     std::map<const void*, std::pair<size_t, GlMesh>> customMeshes_;
+    ParticleRenderer particles_;
     RenderSettings settings_;
     RenderStats stats_;
     PostProcess post_;
     MaterialLibrary library_;
     std::map<std::string, std::unique_ptr<GlModel>> models_;
+    std::map<std::string, std::unique_ptr<GlSkinnedModel>> skinnedModels_;
     std::set<std::string> missingMeshes_;
-    uint32_t pointVao_ = 0;
-    uint32_t pointVbo_ = 0;
     glm::ivec2 screen_{1280, 720};
     std::optional<glm::mat4> drawnView_; ///< the world's view this frame, when it was drawn
     InterfacePainter painter_;

@@ -87,6 +87,17 @@ Camera* RenderWorld::MainCamera() const
     return nullptr;
 }
 
+Camera* RenderWorld::ViewCamera() const
+{
+    Camera* chosen = MainCamera();
+    for (Camera* camera : cameras_)
+    {
+        if (camera->Object().ActiveInHierarchy() && (!chosen || camera->depth > chosen->depth))
+            chosen = camera;
+    }
+    return chosen;
+}
+
 void RenderWorld::Report(MeshRenderer& renderer)
 {
     const bool visible = renderer.visible_;

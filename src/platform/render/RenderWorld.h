@@ -32,6 +32,9 @@ public:
     const std::vector<Camera*>& Cameras() const { return cameras_; }
     /// The first enabled camera whose object is tagged "MainCamera", or nullptr.
     Camera* MainCamera() const;
+    /// The camera the screen shows: of the enabled cameras on active objects, the first with the
+    /// highest depth, the main camera winning ties; nullptr when there is none.
+    Camera* ViewCamera() const;
 
 private:
     static void Report(MeshRenderer& renderer);

@@ -1,6 +1,7 @@
 #include "platform/scene/EngineTypes.h"
 
 #include "platform/anim/Animator.h"
+#include "platform/anim/SkinnedMesh.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/physics/CharacterMover.h"
@@ -24,6 +25,7 @@ void RegisterEngineTypes(Registry& registry)
     registry.Add<CharacterMover>("CharacterMover");
     registry.Add<NavAgent>("NavAgent");
     registry.Add<Animator>("Animator");
+    registry.Add<SkinnedMesh>("SkinnedMesh");
     registry.Add<AudioSource>("AudioSource");
     registry.Add<Camera>("Camera");
     registry.Add<MeshRenderer>("MeshRenderer");

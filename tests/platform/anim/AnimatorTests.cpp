@@ -2,6 +2,7 @@
 #include "platform/anim/AnimationSystem.h"
 #include "platform/anim/Animator.h"
 #include "platform/scene/SceneFile.h"
+#include "platform/scene/SceneManager.h"
 #include "support/EngineFixture.h"
 #include "support/SceneCheck.h"
 
@@ -267,6 +268,71 @@ TEST_F(AnimatorTest, CheckerReportsTracksThatNameNoObjectBelowTheAnimator)
                             "names no object below the animator",
                             "cabinet.json: @templates/Chest: Animator.clips: clip 'Shut' track "
                             "'Cabinet' names no object below the animator"));
+}
+
+struct EaseCase
+{
+    const char* ease;
+    float early; ///< where the leaf is 16 frames (0.267 s) into its one-second move
+};
+
+TEST_F(AnimatorTest, TracksEaseBetweenTheirKeysAndStillEndOnThem)
+{
+    const EaseCase cases[] = {{"linear", 0.2667f},
+                              {"in", 0.0190f},
+                              {"out", 0.6056f},
+                              {"inOut", 0.0759f},
+                              {"back", 0.8496f}};
+    for (const EaseCase& c : cases)
+    {
+        SCOPED_TRACE(c.ease);
+        Animator& animator = BuildCupboard();
+        animator.clips[0].tracks[0].ease = c.ease;
+        animator.SetBool("isOpen_Obj_1", true);
+        Step(1); // enters the opening state at time 0
+        StepSeconds(0.25f);
+        EXPECT_NEAR(LeafZ(), c.early, 0.002f);
+        StepSeconds(1.0f);
+        EXPECT_FLOAT_EQ(LeafZ(), 1.0f);
+        GetEngine().Scenes().Destroy(*cupboard);
+        Step(1);
+    }
+}
+
+TEST_F(AnimatorTest, AStateGoesOnToItsNextWhenItsClipEnds)
+{
+    Animator& animator = BuildCupboard();
+    animator.states[1].next = "Closed"; // opening, then it stands open as "Closed" holds the pose
+    animator.transitions.erase(animator.transitions.begin() + 1); // no way back by the flag
+    animator.SetBool("isOpen_Obj_1", true);
+    Step(1);
+    animator.SetBool("isOpen_Obj_1", false);
+    StepSeconds(0.9f);
+    EXPECT_EQ(animator.CurrentState(), "Opening");
+    StepSeconds(0.2f);
+    EXPECT_EQ(animator.CurrentState(), "Closed");
+    EXPECT_EQ(probe->calls, std::vector<std::string>({"Hit"})) << "the clip's event fired first";
+}
+
+/// Collects what a type's check reports.
+struct Problems : CheckReport
+{
+    std::vector<std::string> messages;
+    void Problem(std::string_view, std::string_view message) override
+    {
+        messages.emplace_back(message);
+    }
+};
+
+TEST_F(AnimatorTest, TheCheckerNamesAnUnknownEaseAndAnUnknownNextState)
+{
+    Animator& animator = BuildCupboard();
+    animator.clips[0].tracks[0].ease = "wobble";
+    animator.states[1].next = "Ajar";
+    Problems problems;
+    Registry::Get().Of<Animator>()->check(animator, problems);
+    EXPECT_THAT(problems.messages,
+                ElementsAre(::testing::HasSubstr("'Ajar'"), ::testing::HasSubstr("'wobble'")));
 }
 
 } // namespace

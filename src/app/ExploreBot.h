@@ -1,0 +1,191 @@
+#pragma once
+
+#include "app/AutoplaySteering.h"
+#include "app/ExploreWatch.h"
+#include "platform/core/Random.h"
+#include "platform/core/Ref.h"
+#include "platform/core/SceneObject.h"
+#include "platform/scene/ScriptFile.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace eh
+{
+class Button;
+class Joystick;
+} // namespace eh
+
+namespace eh::app
+{
+
+/// How often each object's right and wrong answers were taken: object path to (right, wrong).
+using AnswerCounts = std::map<std::string, std::pair<int, int>>;
+
+/// The running level's interactable objects that are active and have a zone, in scene order.
+std::vector<Ref<SceneObject>> Interactables();
+/// The running level's active zones that do something when the player walks in, other than the
+/// interactables' own: the close-up camera triggers and the doors and furniture that open.
+std::vector<Ref<SceneObject>> TriggerZones();
+
+/// A seeded random player for one run of a level. It plays only through input: the two sticks
+/// and finger taps, each given as a run-script step that it performs and records, so that the
+/// recorded script replays the run exactly. It first replays `prefix` (when given); then it
+/// either plays at random (`play`) or only probes the level (see `Sweep`).
+///
+/// At random it goes to an object whose zone the navigation mesh reaches (now and then by way
+/// of another, pausing, at a random pace), looks at one of its parts, taps the right or the
+/// wrong answer (sometimes twice, sometimes both), steps out of a zone and back, holds items
+/// from the bar, looks around, waits, pauses and resumes, and now and then restarts from the
+/// pause panel. Once the level has been quiet for `quietSweepFrames`, it sweeps: it walks into
+/// the zone of every object the mesh reaches and points at each of its parts, then holds each
+/// item of the bar, without answering; anything that moves the level on ends the sweep.
+class ExploreBot
+{
+public:
+    ExploreBot(uint64_t seed, Script prefix, bool play, uint64_t quietSweepFrames,
+               const AnswerCounts* taken);
+
+    /// Before frame `frame`: performs (and records) this frame's input.
+    void BeforeFrame(uint64_t frame, const QuietWatch& watch);
+    /// After the frame: what it did.
+    void AfterFrame(uint64_t frame, const QuietWatch& watch);
+
+    /// Whether a sweep that began at or after `frame` has visited everything.
+    bool SweptSince(uint64_t frame) const { return swept_ && sweepStart_ >= frame; }
+    /// The pause panel's restart was tapped.
+    bool Restarted() const { return restarted_; }
+    /// Every step given so far, in order.
+    const Script& Recorded() const { return recorded_; }
+    /// Index in `Recorded()` of the first step of the latest sweep (its size when none).
+    size_t SweepFirstStep() const { return sweepFirstStep_; }
+    /// The answers that took, in order: object path, right.
+    const std::vector<std::pair<std::string, bool>>& Answers() const { return answers_; }
+    /// The objects whose choice showed while the bot pointed at them.
+    const std::set<std::string>& Offered() const { return offered_; }
+
+private:
+    enum class Mode
+    {
+        Prefix,
+        Play,
+        Probe
+    };
+    enum class TaskKind
+    {
+        Visit,
+        Idle,
+        Look,
+        Slot,
+        Pause
+    };
+    enum class Stage
+    {
+        Walk,
+        Aim,
+        Wait,
+        Release,
+        Done
+    };
+
+    /// A zone to walk into; `limit` frames at most when it is only passed by (0: no limit).
+    struct Waypoint
+    {
+        Ref<SceneObject> object;
+        uint64_t limit = 0;
+    };
+
+    struct Task
+    {
+        TaskKind kind = TaskKind::Idle;
+        Stage stage = Stage::Walk;
+        bool answer = true; ///< a sweep only looks
+        Ref<SceneObject> target;
+        std::vector<Waypoint> route;
+        std::vector<Ref<SceneObject>> parts; ///< still to point at (a sweep points at each)
+        float speed = 1.0f;
+        uint64_t frames = 0;    ///< in the current stage
+        uint64_t length = 0;    ///< idle, look, pause, hold
+        uint64_t haltUntil = 0; ///< a pause in the walk, task frame
+        glm::vec2 look{0.0f};
+        PathFollower follower;
+        bool planned = false;
+        glm::vec3 lastFeet{0.0f};
+        int stalls = 0;
+        uint64_t wiggleUntil = 0; ///< backing off after a stall, task frame
+        glm::vec2 wiggle{0.0f};
+        bool failed = false; ///< the walk was given up
+        bool retry = false;  ///< a sweep's second try at this object
+        int taps = 0;
+        bool right = true;
+        bool restart = false;
+        uint64_t total = 0;
+    };
+
+    void NextTask(uint64_t frame);
+    Task PickTask();
+    Task VisitTask(SceneObject& target, bool answer);
+    void StartSweep(uint64_t frame);
+    void RunTask(uint64_t frame);
+    void Walk(Task& task);
+    void Aim(Task& task);
+    void AwaitChoice(Task& task);
+    void RunPause(Task& task);
+    void RunSlot(Task& task);
+    void CheckTap();
+
+    /// The stick deflection for this frame; a step is recorded only when it changes.
+    void SetStick(Joystick* stick, glm::vec2 value, glm::vec2& given);
+    void SetSticks(glm::vec2 move, glm::vec2 look);
+    /// Puts a finger down on `button` (it comes up before the next frame); false when a touch
+    /// there would not reach it.
+    bool Tap(Button& button);
+    void Emit(ScriptStep step);
+
+    bool Chance(float p) { return random_.Value() < p; }
+    uint64_t FramesBetween(float min, float max)
+    {
+        return static_cast<uint64_t>(random_.Range(min, max) * 60.0f);
+    }
+
+    Random random_;
+    Script prefix_;
+    size_t prefixNext_ = 0;
+    Mode mode_;
+    bool play_;
+    uint64_t quietSweepFrames_;
+    const AnswerCounts* taken_;
+    uint64_t frame_ = 0;
+    uint64_t levelFrames_ = 0;
+
+    Task task_;
+    bool sweeping_ = false;
+    std::vector<Ref<SceneObject>> sweepTargets_;
+    std::vector<int> sweepSlots_;
+    std::vector<Ref<SceneObject>> sweepRetries_;
+    bool swept_ = false;
+    uint64_t sweepStart_ = 0;
+    size_t sweepFirstStep_ = 0;
+
+    std::optional<glm::vec2> fingerDown_;
+    Ref<Button> tapped_;
+    std::string tapObject_;
+    bool tapRight_ = false;
+    bool checkTap_ = false;
+    bool restarted_ = false;
+
+    AimController aim_;
+    glm::vec2 moveGiven_{0.0f};
+    glm::vec2 lookGiven_{0.0f};
+    glm::vec2 lookApplied_{0.0f};
+    Script recorded_;
+    std::vector<std::pair<std::string, bool>> answers_;
+    std::set<std::string> offered_;
+};
+
+} // namespace eh::app

@@ -1,0 +1,282 @@
+#include "app/CommandLine.h"
+#include "app/Commands.h"
+#include "app/ExploreRun.h"
+#include "app/ExploreScript.h"
+#include "app/ExploreShrink.h"
+#include "app/HeadlessRunner.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <stdexcept>
+
+namespace eh::app
+{
+
+const char* const kExploreUsage =
+    "escape-house explore (--level N | --all) [--runs R] [--seed S] [--seconds T] [--out DIR]\n"
+    "                     [--shrink K] [--scenes DIR] [--data-dir DIR] [--settings FILE]\n"
+    "  Plays each level R times (default 200) with a seeded random player through the sticks\n"
+    "  and taps. A run that stays stuck for T seconds (default 20) of game time is written to\n"
+    "  DIR (default explore-stuck) as a run script, shrunk for the first K stuck runs of each\n"
+    "  kind per level (default 2). Prints the endings and the coverage per level; exit status 1\n"
+    "  when a run got stuck.\n";
+
+namespace
+{
+constexpr long long kDefaultRuns = 200;
+constexpr double kDefaultStuckSeconds = 20.0;
+constexpr long long kDefaultShrinks = 2;
+constexpr int kShrinkReplays = 150;
+/// A replayed input is given this long after its last step to show itself stuck again.
+constexpr double kReplaySlackSeconds = 150.0;
+
+struct ExploreOptions
+{
+    std::vector<int> levels;
+    long long runs = kDefaultRuns;
+    uint64_t seed = 1;
+    double stuckSeconds = kDefaultStuckSeconds;
+    long long shrinks = kDefaultShrinks;
+    std::filesystem::path out = "explore-stuck";
+    std::filesystem::path scenes;
+};
+
+/// What the runs of one level came to.
+struct LevelTally
+{
+    std::map<RunEnding, int> endings;
+    AnswerCounts answers;
+    std::map<std::string, int> offered; ///< runs in which the object's choice showed
+    std::set<std::pair<int, int>> states;
+    std::vector<std::string> objects;
+    uint64_t frames = 0;
+    std::map<std::string, int> shrunk; ///< stuck runs shrunk, by kind
+};
+
+/// A different, repeatable seed for each run of each level.
+uint64_t RunSeed(uint64_t seed, int level, long long run)
+{
+    uint64_t z = seed * 0x9E3779B97F4A7C15ull +
+                 static_cast<uint64_t>(level) * 0xBF58476D1CE4E5B9ull + static_cast<uint64_t>(run) +
+                 1;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+std::string Seconds(uint64_t frames)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%.3f", static_cast<double>(frames) * kFrameSeconds);
+    return text;
+}
+
+ExploreRunResult Shrink(const SceneCatalog& catalog, const Settings& settings,
+                        const ExploreConfig& config, const ExploreRunResult& stuck)
+{
+    const StuckReplay replay = [&](const Script& prefix) -> std::optional<ExploreRunResult>
+    {
+        ExploreConfig probe = config;
+        probe.prefix = prefix;
+        probe.play = false;
+        const uint64_t last = prefix.steps.empty() ? 0 : prefix.steps.back().frame;
+        probe.maxSeconds =
+            static_cast<double>(last) * kFrameSeconds + config.stuckSeconds + kReplaySlackSeconds;
+        ExploreRunResult run = PlayExploreRun(catalog, settings, probe);
+        if (run.ending != RunEnding::Stuck)
+        {
+            return std::nullopt;
+        }
+        return run;
+    };
+    return ShrinkStuckRun(stuck, replay, kShrinkReplays);
+}
+
+void WriteStuck(const ExploreOptions& options, const ExploreConfig& config, long long run,
+                const ExploreRunResult& stuck, bool shrunk, std::ostream& out)
+{
+    std::filesystem::create_directories(options.out);
+    const std::filesystem::path file =
+        options.out / ("level" + std::to_string(config.level) + "-seed" +
+                       std::to_string(options.seed) + "-run" + std::to_string(run) + ".json");
+    std::ofstream script(file);
+    script << ScriptText(stuck.script);
+    if (!script.flush())
+        throw std::runtime_error("cannot write " + file.string());
+    out << "STUCK level=" << config.level << " seed=" << options.seed << " run=" << run
+        << " steps=" << stuck.script.steps.size() << " frames=" << stuck.frames
+        << " shrunk=" << (shrunk ? "yes" : "no") << " why=\"" << stuck.why << "\"\n"
+        << "  replay: escape-house run"
+        << (options.scenes.empty() ? "" : " --scenes " + options.scenes.string()) << " --start "
+        << config.level << " --frames " << stuck.frames << " --script " << file.string() << "\n";
+}
+
+void Tally(LevelTally& tally, const ExploreRunResult& result)
+{
+    ++tally.endings[result.ending];
+    tally.frames += result.frames;
+    for (const auto& [object, right] : result.answers)
+    {
+        auto& counts = tally.answers[object];
+        ++(right ? counts.first : counts.second);
+    }
+    for (const std::string& object : result.offered)
+        ++tally.offered[object];
+    tally.states.insert(result.states.begin(), result.states.end());
+    for (const std::string& object : result.objects)
+    {
+        if (std::ranges::find(tally.objects, object) == tally.objects.end())
+            tally.objects.push_back(object);
+    }
+}
+
+void ReportLevel(int level, long long runs, const LevelTally& tally, double wallSeconds,
+                 std::ostream& out)
+{
+    const auto count = [&](RunEnding ending)
+    {
+        const auto found = tally.endings.find(ending);
+        return found == tally.endings.end() ? 0 : found->second;
+    };
+    out << "LEVEL " << level << " runs=" << runs << " wins=" << count(RunEnding::Win)
+        << " losses=" << count(RunEnding::Lose) << " restarts=" << count(RunEnding::Restart)
+        << " stuck=" << count(RunEnding::Stuck) << " unfinished=" << count(RunEnding::Unfinished)
+        << " game_seconds=" << Seconds(tally.frames) << " wall_seconds=" << wallSeconds << "\n";
+    std::vector<std::string> untaken;
+    std::vector<std::string> unoffered;
+    for (const std::string& object : tally.objects)
+    {
+        const auto found = tally.answers.find(object);
+        const std::pair<int, int> counts =
+            found == tally.answers.end() ? std::pair<int, int>{} : found->second;
+        const auto shown = tally.offered.find(object);
+        const int offered = shown == tally.offered.end() ? 0 : shown->second;
+        out << "  answer " << object << " offered=" << offered << " right=" << counts.first
+            << " wrong=" << counts.second << "\n";
+        if (offered == 0)
+            unoffered.push_back(object);
+        if (offered > 0 && counts.first == 0)
+            untaken.push_back(object + ":right");
+        if (offered > 0 && counts.second == 0)
+            untaken.push_back(object + ":wrong");
+    }
+    const auto list = [&](const char* name, const std::vector<std::string>& items)
+    {
+        out << "  " << name;
+        for (const std::string& item : items)
+            out << " " << item;
+        out << (items.empty() ? " none\n" : "\n");
+    };
+    list("untaken", untaken);
+    list("never-offered", unoffered);
+    out << "  states";
+    for (const auto& [scenario, step] : tally.states)
+        out << " " << scenario << "/" << step;
+    out << "\n";
+}
+
+/// Explores one level; true when no run got stuck.
+bool ExploreLevel(const SceneCatalog& catalog, const Settings& settings,
+                  const ExploreOptions& options, int level, std::ostream& out)
+{
+    const auto started = std::chrono::steady_clock::now();
+    LevelTally tally;
+    for (long long run = 0; run < options.runs; ++run)
+    {
+        ExploreConfig config;
+        config.level = level;
+        config.seed = RunSeed(options.seed, level, run);
+        config.stuckSeconds = options.stuckSeconds;
+        config.taken = &tally.answers;
+        const ExploreRunResult result = PlayExploreRun(catalog, settings, config);
+        Tally(tally, result);
+        if (result.ending == RunEnding::Unfinished)
+            out << "UNFINISHED level=" << level << " seed=" << options.seed << " run=" << run
+                << " frames=" << result.frames << " why=\"" << result.why << "\"\n";
+        if (result.ending != RunEnding::Stuck)
+            continue;
+        const bool shrink = tally.shrunk[result.kind]++ < options.shrinks;
+        const ExploreRunResult shrunk = shrink ? Shrink(catalog, settings, config, result) : result;
+        WriteStuck(options, config, run, shrunk,
+                   shrunk.script.steps.size() < result.script.steps.size(), out);
+        out.flush();
+    }
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - started;
+    ReportLevel(level, options.runs, tally, wall.count(), out);
+    return tally.endings[RunEnding::Stuck] == 0;
+}
+
+int Explore(const CommandLine& line, bool all, std::ostream& out, std::ostream& err)
+{
+    if (!line.plain.empty())
+        throw UsageError("unexpected argument '" + line.plain.front() + "'");
+    ExploreOptions options;
+    const auto level = line.Integer("level", 1, 1000);
+    if (level.has_value() == all)
+        throw UsageError("give --level N or --all");
+    options.runs = line.Integer("runs", 1, 1000000).value_or(kDefaultRuns);
+    options.seed = static_cast<uint64_t>(line.Integer("seed", 0, 1LL << 53).value_or(1));
+    options.stuckSeconds = line.Number("seconds", 1, 3600).value_or(kDefaultStuckSeconds);
+    options.shrinks = line.Integer("shrink", 0, 1000000).value_or(kDefaultShrinks);
+    options.out = line.Option("out").value_or("explore-stuck");
+    options.scenes = line.Option("scenes").value_or("");
+
+    std::vector<SceneProblem> problems;
+    const auto catalog = SceneCatalog::Read(
+        options.scenes.empty() ? DefaultScenesFolder() : options.scenes, problems);
+    if (!catalog)
+    {
+        for (const SceneProblem& problem : problems)
+            err << problem.Text() << "\n";
+        return 1;
+    }
+    const int scenes = static_cast<int>(catalog->Entries().size());
+    if (level && *level >= scenes)
+        throw UsageError("--level " + std::to_string(*level) + ": " +
+                         catalog->ManifestFile().string() + " has levels 1 to " +
+                         std::to_string(scenes - 1));
+    for (int each = level ? static_cast<int>(*level) : 1; each <= (level ? *level : scenes - 1);
+         ++each)
+        options.levels.push_back(each);
+
+    const Settings settings = LoadSettings(SettingsSourcesOf(line));
+    bool clean = true;
+    for (const int each : options.levels)
+        clean = ExploreLevel(*catalog, settings, options, each, out) && clean;
+    out << "EXPLORE seed=" << options.seed << " runs=" << options.runs
+        << " result=" << (clean ? "clean" : "stuck") << "\n";
+    return clean ? 0 : 1;
+}
+} // namespace
+
+int ExploreCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    try
+    {
+        // --all is a flag; the command-line reader takes options with values.
+        std::vector<std::string> rest;
+        std::ranges::copy_if(args, std::back_inserter(rest),
+                             [](const std::string& arg) { return arg != "--all"; });
+        const bool all = rest.size() != args.size();
+        return Explore(CommandLine::Parse(rest, {"level", "runs", "seed", "seconds", "out",
+                                                 "shrink", "scenes", "data-dir", "settings"}),
+                       all, out, err);
+    }
+    catch (const UsageError& error)
+    {
+        err << "escape-house explore: " << error.what() << "\n" << kExploreUsage;
+        return 2;
+    }
+    catch (const std::exception& error)
+    {
+        // The stuck script could not be written (an --out that is a file, a full disk).
+        err << "escape-house explore: " << error.what() << "\n";
+        return 1;
+    }
+}
+
+} // namespace eh::app

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "app/ExploreRun.h"
+
+#include <functional>
+#include <optional>
+
+namespace eh::app
+{
+
+/// Replays a candidate input (a prefix, then the probe); the run when it still ends stuck.
+using StuckReplay = std::function<std::optional<ExploreRunResult>(const Script& prefix)>;
+
+/// Shrinks a stuck run to a short input that still ends stuck: it drops runs of steps (halves,
+/// quarters, ... single steps), then shortens the waits between the steps that are left, each
+/// change kept only when `replay` still ends stuck, at most `maxReplays` replays in all. The
+/// steps that showed the run stuck (its sweep) are left out at first, since `replay` probes
+/// again after the candidate; when that probe finds a way on, the whole input is shrunk. Returns
+/// the stuck replay of the shortest input found, or `stuck` itself when even its own input did not
+/// replay stuck.
+ExploreRunResult ShrinkStuckRun(const ExploreRunResult& stuck, const StuckReplay& replay,
+                                int maxReplays);
+
+} // namespace eh::app

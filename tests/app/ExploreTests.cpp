@@ -1,0 +1,421 @@
+#include "app/Commands.h"
+#include "app/ExploreRun.h"
+#include "app/ExploreScript.h"
+#include "app/ExploreShrink.h"
+#include "app/ExploreWatch.h"
+
+#include "GameTypes.h"
+#include "app/HeadlessRunner.h"
+#include "app/RunOutput.h"
+#include "app/ScriptRunner.h"
+#include "platform/Engine.h"
+#include "platform/scene/SceneManager.h"
+
+#include <cstring>
+#include <fstream>
+#include <gmock/gmock.h>
+#include <regex>
+#include <sstream>
+
+using namespace eh;
+using namespace eh::app;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+namespace
+{
+
+const std::filesystem::path kLounge = EH_EXPLORE_LOUNGE;
+const std::filesystem::path kVault = EH_EXPLORE_VAULT;
+
+ScriptStep Step(uint64_t frame, ScriptAction action, glm::vec2 vector, std::string path = "",
+                int finger = 0)
+{
+    ScriptStep step;
+    step.frame = frame;
+    step.action = action;
+    step.vector = vector;
+    step.path = std::move(path);
+    step.finger = finger;
+    return step;
+}
+
+bool SameBits(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof(float)) == 0;
+}
+
+// The written script reads back to the very steps: same frames, kinds, paths, fingers and the
+// same float bits, or a replay would drift from the run it reproduces.
+TEST(ExploreScriptTest, ReadsBackToTheSameSteps)
+{
+    Script script;
+    script.steps = {
+        Step(6, ScriptAction::Joystick, {-0.636850119f, 1.0f / 3.0f}, "Canvas/Move Stick"),
+        Step(6, ScriptAction::Joystick, {0.0f, -0.0f}, "Canvas/\"Odd\"\\Name"),
+        Step(7, ScriptAction::TouchBegin, {660.25f, 1e-7f}, "", 1),
+        Step(8, ScriptAction::TouchMove, {3.4e38f, -1.17549435e-38f}, "", 2),
+        Step(9, ScriptAction::TouchEnd, {660.25f, 390.0f}, "", 1),
+    };
+    Script read;
+    std::vector<SceneProblem> problems;
+    ASSERT_TRUE(ReadScriptText(ScriptText(script), "written.json", kFrameSeconds, read, problems))
+        << ScriptText(script);
+    ASSERT_EQ(read.steps.size(), script.steps.size());
+    for (size_t i = 0; i < script.steps.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        const ScriptStep& want = script.steps[i];
+        const ScriptStep& got = read.steps[i];
+        EXPECT_EQ(got.frame, want.frame);
+        EXPECT_EQ(got.action, want.action);
+        EXPECT_EQ(got.path, want.path);
+        EXPECT_EQ(got.finger, want.finger);
+        EXPECT_TRUE(SameBits(got.vector.x, want.vector.x)) << got.vector.x;
+        EXPECT_TRUE(SameBits(got.vector.y, want.vector.y)) << got.vector.y;
+    }
+}
+
+TEST(ExploreScriptTest, RefusesStepsThatAreNotInput)
+{
+    Script script;
+    script.steps = {Step(6, ScriptAction::PlacePlayer, {0.0f, 0.0f}, "Door")};
+    EXPECT_THROW(ScriptText(script), std::invalid_argument);
+}
+
+/// A stand-in for replaying: "stuck" when the input holds a touch with finger 3 and, at least
+/// `gap` frames after it, one with finger 5. Counts the replays.
+struct FakeReplay
+{
+    uint64_t gap = 10;
+    int calls = 0;
+
+    std::optional<ExploreRunResult> operator()(const Script& prefix)
+    {
+        ++calls;
+        std::optional<uint64_t> three;
+        for (const ScriptStep& step : prefix.steps)
+        {
+            if (step.finger == 3)
+                three = step.frame;
+            if (step.finger == 5 && three && step.frame >= *three + gap)
+            {
+                ExploreRunResult run;
+                run.ending = RunEnding::Stuck;
+                run.script = prefix;
+                return run;
+            }
+        }
+        return std::nullopt;
+    }
+};
+
+ExploreRunResult NoisyStuckRun()
+{
+    ExploreRunResult run;
+    run.ending = RunEnding::Stuck;
+    for (uint64_t frame = 40; frame < 400; frame += 3)
+    {
+        const int finger = frame == 100 ? 3 : frame == 301 ? 5 : 0;
+        run.script.steps.push_back(Step(frame, ScriptAction::TouchBegin, {1.0f, 2.0f}, "", finger));
+    }
+    run.sweepFirstStep = run.script.steps.size();
+    return run;
+}
+
+TEST(ExploreShrinkTest, KeepsOnlyTheStepsThatMatterAndShortensTheWaitBetweenThem)
+{
+    FakeReplay fake;
+    const ExploreRunResult shrunk = ShrinkStuckRun(
+        NoisyStuckRun(), [&](const Script& s) { return fake(s); }, 200);
+    ASSERT_EQ(shrunk.script.steps.size(), 2u);
+    const ScriptStep& first = shrunk.script.steps[0];
+    const ScriptStep& second = shrunk.script.steps[1];
+    EXPECT_EQ(first.finger, 3);
+    EXPECT_EQ(second.finger, 5);
+    // Still stuck, and the 201-frame wait is down to less than twice what it needs.
+    EXPECT_GE(second.frame - first.frame, fake.gap);
+    EXPECT_LT(second.frame - first.frame, 2 * fake.gap);
+    // Nothing moves before the run's first step: the level is not there earlier.
+    EXPECT_GE(first.frame, 40u);
+}
+
+TEST(ExploreShrinkTest, StopsAtItsReplayBudgetWithTheBestFoundSoFar)
+{
+    FakeReplay fake;
+    const ExploreRunResult shrunk = ShrinkStuckRun(
+        NoisyStuckRun(), [&](const Script& s) { return fake(s); }, 5);
+    EXPECT_EQ(fake.calls, 5);
+    EXPECT_LT(shrunk.script.steps.size(), NoisyStuckRun().script.steps.size());
+    EXPECT_TRUE(fake(shrunk.script).has_value());
+}
+
+TEST(ExploreShrinkTest, KeepsTheRunAsItWasWhenItsInputDoesNotReplayStuck)
+{
+    ExploreRunResult run = NoisyStuckRun();
+    run.script.steps.erase(run.script.steps.begin() + 20); // the finger-3 step
+    run.sweepFirstStep = run.script.steps.size();
+    FakeReplay fake;
+    const ExploreRunResult kept = ShrinkStuckRun(
+        run, [&](const Script& s) { return fake(s); }, 50);
+    EXPECT_EQ(kept.script.steps.size(), run.script.steps.size());
+    EXPECT_EQ(fake.calls, 2); // the steps before the sweep, then the whole input
+}
+
+TEST(ExploreShrinkTest, ShrinksTheSweepTooWhenTheProbeFindsAWayOn)
+{
+    // The finger-5 step lies in the sweep: without it the probe is not stuck.
+    ExploreRunResult run = NoisyStuckRun();
+    run.sweepFirstStep = 70;
+    FakeReplay fake;
+    const ExploreRunResult shrunk = ShrinkStuckRun(
+        run, [&](const Script& s) { return fake(s); }, 200);
+    ASSERT_EQ(shrunk.script.steps.size(), 2u);
+    EXPECT_EQ(shrunk.script.steps[1].finger, 5);
+}
+
+LevelSnapshot Settled()
+{
+    LevelSnapshot level;
+    level.inLevel = true;
+    level.progress = {1, 2, 0, 0, 0, 1};
+    return level;
+}
+
+struct QuietCase
+{
+    const char* name;
+    void (*change)(LevelSnapshot&);
+    bool quiet;
+};
+
+class QuietWatchTest : public ::testing::TestWithParam<QuietCase>
+{
+};
+
+// Ten settled frames, then one frame with the change: the quiet stretch goes on only when
+// the change cannot move the level on.
+TEST_P(QuietWatchTest, CountsOnlyFramesInWhichNothingCanMoveTheLevelOn)
+{
+    QuietWatch watch;
+    for (uint64_t frame = 1; frame <= 10; ++frame)
+        watch.Observe(Settled(), frame);
+    ASSERT_EQ(watch.QuietFrames(), 9u); // the first frame has nothing to compare with
+    LevelSnapshot changed = Settled();
+    GetParam().change(changed);
+    watch.Observe(changed, 11);
+    EXPECT_EQ(watch.QuietFrames(), GetParam().quiet ? 10u : 0u);
+    // The level settles where the change left it: a new quiet stretch, unless it never broke.
+    LevelSnapshot after = Settled();
+    after.progress = changed.progress;
+    watch.Observe(after, 12);
+    EXPECT_EQ(watch.QuietSince(), GetParam().quiet ? 2u : 12u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, QuietWatchTest,
+    ::testing::Values(
+        QuietCase{"Nothing", [](LevelSnapshot&) {}, true},
+        QuietCase{"EnemyStandsStill", [](LevelSnapshot& l) { l.enemies = 1; }, true},
+        QuietCase{"TimerRuns", [](LevelSnapshot& l) { l.timers = 1; }, false},
+        QuietCase{"EnemyMoves", [](LevelSnapshot& l) { l.enemyActive = true; }, false},
+        QuietCase{"ChoiceOpens", [](LevelSnapshot& l) { l.choiceOpen = true; }, false},
+        QuietCase{"Paused", [](LevelSnapshot& l) { l.paused = true; }, false},
+        QuietCase{"Won", [](LevelSnapshot& l) { l.won = true; }, false},
+        QuietCase{"Lost", [](LevelSnapshot& l) { l.lost = true; }, false},
+        QuietCase{"OutOfTheLevel", [](LevelSnapshot& l) { l.inLevel = false; }, false},
+        QuietCase{"ScenarioStepAdvances", [](LevelSnapshot& l) { l.progress[1] = 3; }, false},
+        QuietCase{"SlotEmpties", [](LevelSnapshot& l) { l.progress[5] = 0; }, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(QuietWatchTest, CountsACloseUpThatHoldsTheViewWhileNothingIsUnderWay)
+{
+    QuietWatch watch;
+    LevelSnapshot closeUp = Settled();
+    closeUp.closeUp = true;
+    for (uint64_t frame = 1; frame <= 5; ++frame)
+        watch.Observe(closeUp, frame);
+    EXPECT_EQ(watch.HeldViewFrames(), 5u);
+    closeUp.timers = 1; // the sequence that takes it away again
+    watch.Observe(closeUp, 6);
+    EXPECT_EQ(watch.HeldViewFrames(), 0u);
+}
+
+class ExploreRunTest : public ::testing::Test
+{
+protected:
+    ExploreRunTest() { RegisterAllTypes(); }
+
+    const SceneCatalog& Catalog(const std::filesystem::path& folder)
+    {
+        std::vector<SceneProblem> problems;
+        catalog_ = SceneCatalog::Read(folder, problems);
+        EXPECT_TRUE(catalog_) << (problems.empty() ? "" : problems.front().Text());
+        return *catalog_;
+    }
+
+    std::optional<SceneCatalog> catalog_;
+};
+
+TEST_F(ExploreRunTest, ARunIsDecidedByItsSeedAlone)
+{
+    const SceneCatalog& catalog = Catalog(kLounge);
+    ExploreConfig config;
+    config.stuckSeconds = 5.0;
+    config.maxSeconds = 60.0;
+    std::vector<std::string> scripts;
+    for (const uint64_t seed : {7u, 7u, 8u})
+    {
+        config.seed = seed;
+        scripts.push_back(ScriptText(PlayExploreRun(catalog, Settings{}, config).script));
+    }
+    EXPECT_EQ(scripts[0], scripts[1]);
+    EXPECT_NE(scripts[0], scripts[2]);
+}
+
+TEST_F(ExploreRunTest, TakesBothAnswersAndWinsOverItsRuns)
+{
+    const SceneCatalog& catalog = Catalog(kLounge);
+    AnswerCounts taken;
+    std::map<RunEnding, int> endings;
+    for (uint64_t seed = 1; seed <= 6; ++seed)
+    {
+        ExploreConfig config;
+        config.seed = seed;
+        config.stuckSeconds = 5.0;
+        config.maxSeconds = 120.0;
+        config.taken = &taken;
+        const ExploreRunResult run = PlayExploreRun(catalog, Settings{}, config);
+        ++endings[run.ending];
+        for (const auto& [object, right] : run.answers)
+            ++(right ? taken[object].first : taken[object].second);
+        EXPECT_EQ(run.objects, std::vector<std::string>{"Chair"});
+    }
+    EXPECT_GT(taken["Chair"].first, 0);
+    EXPECT_GT(taken["Chair"].second, 0);
+    EXPECT_GT(endings[RunEnding::Win], 0);
+}
+
+/// Replays `script` as `run --start 1 --script` does, for `frames` frames, and tells how long
+/// the level was quiet at the end, in frames.
+uint64_t QuietAtTheEndOfReplay(const SceneCatalog& catalog, const Script& script, uint64_t frames)
+{
+    std::ostringstream lines;
+    RunOutput output(lines);
+    output.CaptureLog();
+    Engine engine(EngineDesc{RunConfig{}.seed});
+    EXPECT_TRUE(StartHeadless(engine, catalog, Settings{}, output));
+    ScriptRunner runner(script);
+    LevelReader reader(1);
+    QuietWatch watch;
+    for (uint64_t frame = 1; frame <= frames; ++frame)
+    {
+        output.SetFrame(frame);
+        runner.RunDue(frame);
+        if (frame == kServiceFrames)
+            engine.Scenes().LoadScene(1);
+        RunHeadlessFrame(engine);
+        watch.Observe(reader.Read(frame), frame);
+    }
+    EXPECT_THAT(lines.str(), Not(HasSubstr(" error script")));
+    return watch.QuietFrames();
+}
+
+class ExploreCommandTest : public ::testing::Test
+{
+protected:
+    ExploreCommandTest() { RegisterAllTypes(); }
+
+    int Run(std::vector<std::string> args)
+    {
+        out_.str("");
+        err_.str("");
+        return ExploreCommand(args, out_, err_);
+    }
+
+    std::ostringstream out_;
+    std::ostringstream err_;
+};
+
+// A door that needs a key which nothing in the level hands over: the level is stuck from its
+// first frame, the explorer says so, and its script replays into the same stuck level.
+TEST_F(ExploreCommandTest, ReportsALevelWhoseRightAnswerNeedsAnItemNothingHandsOver)
+{
+    const std::filesystem::path out = std::filesystem::temp_directory_path() / "eh-explore-vault";
+    std::filesystem::remove_all(out);
+    ASSERT_EQ(Run({"--scenes", kVault.string(), "--level", "1", "--runs", "2", "--seconds", "5",
+                   "--out", out.string()}),
+              1)
+        << out_.str() << err_.str();
+    const std::string report = out_.str();
+    EXPECT_THAT(report, HasSubstr("LEVEL 1 runs=2 wins=0 losses=0 restarts=0 stuck=2"));
+    EXPECT_THAT(
+        report,
+        HasSubstr("answer Door offered=0 right=0 wrong=0\n  untaken none\n  never-offered Door\n"));
+    EXPECT_THAT(report, HasSubstr("EXPLORE seed=1 runs=2 result=stuck"));
+
+    std::smatch found;
+    ASSERT_TRUE(
+        std::regex_search(report, found,
+                          std::regex("STUCK level=1 seed=1 run=0 steps=(\\d+) frames=(\\d+)"
+                                     " shrunk=\\w+ why=\"nothing moves the level on; "
+                                     "scenario 1 step 0; the player can walk, stands at [^\"]+; "
+                                     "no enemy\"\n  replay: "
+                                     "escape-house run --scenes \\S+ --start 1 --frames "
+                                     "\\d+ --script (\\S+)\n")))
+        << report;
+    Script script;
+    std::vector<SceneProblem> problems;
+    ASSERT_TRUE(ReadScript(found[3].str(), kFrameSeconds, script, problems));
+    EXPECT_EQ(script.steps.size(), std::stoul(found[1].str()));
+    // The sweep walks to the door and looks at it: input, and no more than it takes.
+    EXPECT_GT(script.steps.size(), 0u);
+    EXPECT_LT(script.steps.size(), 60u);
+
+    SceneCatalog catalog = *SceneCatalog::Read(kVault, problems);
+    const uint64_t frames = std::stoull(found[2].str());
+    EXPECT_GE(QuietAtTheEndOfReplay(catalog, script, frames), static_cast<uint64_t>(5 * 60));
+}
+
+TEST_F(ExploreCommandTest, SaysSoWhenTheStuckScriptCannotBeWritten)
+{
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "eh-explore-file";
+    std::ofstream(file) << "not a folder";
+    EXPECT_EQ(Run({"--scenes", kVault.string(), "--level", "1", "--runs", "1", "--seconds", "5",
+                   "--shrink", "0", "--out", file.string()}),
+              1);
+    EXPECT_THAT(err_.str(), HasSubstr("escape-house explore: "));
+    EXPECT_THAT(err_.str(), HasSubstr(file.string()));
+}
+
+struct BadLine
+{
+    const char* name;
+    std::vector<std::string> args;
+};
+
+class ExploreBadLineTest : public ::testing::TestWithParam<BadLine>
+{
+};
+
+TEST_P(ExploreBadLineTest, IsRefusedWithStatusTwo)
+{
+    RegisterAllTypes();
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(ExploreCommand(GetParam().args, out, err), 2);
+    EXPECT_THAT(err.str(), HasSubstr("escape-house explore: "));
+    EXPECT_EQ(out.str(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, ExploreBadLineTest,
+                         ::testing::Values(BadLine{"NoLevel", {"--runs", "3"}},
+                                           BadLine{"LevelAndAll", {"--level", "1", "--all"}},
+                                           BadLine{"LevelOutOfRange", {"--level", "9"}},
+                                           BadLine{"NoRuns", {"--all", "--runs", "0"}},
+                                           BadLine{"ShortWindow", {"--all", "--seconds", "0.5"}},
+                                           BadLine{"UnknownOption", {"--all", "--speed", "2"}},
+                                           BadLine{"StrayArgument", {"--all", "extra"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
