@@ -26,7 +26,7 @@ struct Session
     {
         output.CaptureLog();
         started = eh::app::StartHeadless(engine, catalog, eh::Settings{}, output);
-        eh::app::UnlockLevel(engine.GetStore(), kLevel);
+        eh::app::UnlockLevel(engine.Store(), kLevel);
         while (started && !bot.Finished() && engine.Scenes().ActiveIndex() != kLevel)
         {
             Frame();

@@ -83,7 +83,7 @@ void SetStick(Joystick* stick, glm::vec2 value)
 
 bool IsShowPanelOf(const ButtonListener& listener, const SceneObject& hidden)
 {
-    if (listener.operation != "ShowPanel" || listener.argumentKind != 1)
+    if (listener.operation != "ShowPanel" || listener.argumentKind != ArgKind::Int)
     {
         return false;
     }
@@ -170,7 +170,7 @@ Button* FindLevelButton(int level)
             }
             for (const ButtonListener& listener : button->onClick)
             {
-                if (listener.operation == "SceneChanger" && listener.argumentKind == 1 &&
+                if (listener.operation == "SceneChanger" && listener.argumentKind == ArgKind::Int &&
                     listener.intArgument == level)
                 {
                     found = button;
@@ -201,7 +201,7 @@ std::optional<glm::vec2> TapPoint(const Button& button)
         return std::nullopt;
     }
     Engine& engine = Engine::Get();
-    const glm::vec2 screen = engine.GetInput().ScreenSize();
+    const glm::vec2 screen = engine.Input().ScreenSize();
     const glm::vec4 area = rect->ScreenRect(screen);
     const glm::vec2 centre(area.x + area.z * 0.5f, area.y + area.w * 0.5f);
     if (UiSystem::HitTest(engine.Scenes(), screen, centre).button != &button)
@@ -218,7 +218,7 @@ bool Tapper::Press(Button& button)
     {
         return false;
     }
-    Engine::Get().GetInput().TouchBegin(kTapFinger, *centre);
+    Engine::Get().Input().TouchBegin(kTapFinger, *centre);
     button_ = button;
     point_ = *centre;
     down_ = true;
@@ -227,7 +227,7 @@ bool Tapper::Press(Button& button)
 
 void Tapper::Release(bool click)
 {
-    Engine::Get().GetInput().TouchEnd(kTapFinger, click ? point_ : kAwayPoint);
+    Engine::Get().Input().TouchEnd(kTapFinger, click ? point_ : kAwayPoint);
     down_ = false;
 }
 
@@ -924,7 +924,7 @@ AutoplayResult PlayPath(const SceneCatalog& catalog, const Settings& settings, i
     {
         return result;
     }
-    UnlockLevel(engine.GetStore(), level);
+    UnlockLevel(engine.Store(), level);
     AutoplayBot bot(level, path, limits);
     const uint64_t lastFrame = FramesOf(kMaxPathSeconds);
     for (uint64_t frame = 1; frame <= lastFrame && !bot.Finished(); ++frame)

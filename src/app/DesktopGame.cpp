@@ -94,7 +94,7 @@ int RunDesktop(const DesktopOptions& options, const DesktopHooks& hooks)
     engine.Audio().mix.music = options.musicVolume;
     engine.Audio().mix.effects = options.effectsVolume;
     engine.Audio().mix.interface = options.interfaceVolume;
-    engine.GetInput().SetScreenSize(glm::vec2(window.DrawableSize()));
+    engine.Input().SetScreenSize(glm::vec2(window.DrawableSize()));
     if (!hooks.start(engine))
     {
         return 1;
@@ -111,7 +111,7 @@ int RunDesktop(const DesktopOptions& options, const DesktopHooks& hooks)
         // An advertisement on screen takes the touches; the game sees none of them.
         auto& ad = overlay.advertisement;
         const eh::desktop::WindowEvents events =
-            window.PumpEvents(ad.showing ? advertisementInput : engine.GetInput());
+            window.PumpEvents(ad.showing ? advertisementInput : engine.Input());
         if (ad.showing)
         {
             advertisementInput.BeginFrame();

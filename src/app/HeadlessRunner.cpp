@@ -18,7 +18,7 @@ void PrepareGame(Engine& engine, const SceneCatalog& catalog, const Settings& se
 {
     ConfigureLibraries(settings);
     PlayerSettings::Use(settings.controls, settings.file);
-    engine.GetStore().Open(settings.StoreFile());
+    engine.Store().Open(settings.StoreFile());
     catalog.Attach(engine, std::move(loaded));
 }
 

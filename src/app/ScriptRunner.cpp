@@ -114,7 +114,7 @@ void AimCamera(const std::string& path)
 void Perform(const ScriptStep& step)
 {
     Engine& engine = Engine::Get();
-    Input& input = engine.GetInput();
+    Input& input = engine.Input();
     switch (step.action)
     {
     case ScriptAction::Joystick:

@@ -17,8 +17,12 @@ constexpr float kWaitBeforeChase = 2.0f;
 
 void EnemyScript::Describe(eh::TypeBuilder<Self>& t)
 {
-    t.FIELD(MovSpeed).FIELD(_stoppingDistance).FIELD(_animator).FIELD(Target).FIELD(_navMeshAgent);
-    t.OP(PlayerHit).OP(startMoving);
+    t.EH_FIELD(MovSpeed)
+        .EH_FIELD(_stoppingDistance)
+        .EH_FIELD(_animator)
+        .EH_FIELD(Target)
+        .EH_FIELD(_navMeshAgent);
+    t.EH_OP(PlayerHit).EH_OP(startMoving);
 }
 
 void EnemyScript::Wake()
@@ -59,7 +63,7 @@ void EnemyScript::Update()
     }
     // Repeats every frame in range; the attack animation's event ends the level.
     _animator->SetBool("isAttacking", true);
-    eh::Ref<eh::AudioSource>(GetComponent<eh::AudioSource>())->SetEnabled(false);
+    Object().Require<eh::AudioSource>().SetEnabled(false);
     AudioManager::_instnace->AlarmSound->Stop();
 }
 

@@ -50,7 +50,7 @@ eh::SceneObject* EnemySpawner::FirstUnseenPoint() const
 {
     for (const auto& point : Object().Children())
     {
-        if (!eh::Ref<SpawnPointScript>(point->GetComponent<SpawnPointScript>())->isVisible)
+        if (!point->Require<SpawnPointScript>().isVisible)
         {
             return point.get();
         }

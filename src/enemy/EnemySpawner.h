@@ -24,8 +24,8 @@ public:
     using Self = EnemySpawner;
     static void Describe(eh::TypeBuilder<Self>& t)
     {
-        t.FIELD(_enemyPrefab).Required().FIELD(enemySpawnPoints);
-        t.OP(SpawnEnemy);
+        t.EH_FIELD(_enemyPrefab).Required().EH_FIELD(enemySpawnPoints);
+        t.EH_OP(SpawnEnemy);
     }
 
 private:

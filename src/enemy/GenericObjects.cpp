@@ -21,10 +21,10 @@ const glm::vec3 kUp{0.0f, 1.0f, 0.0f};
 
 void GenericObjects::Describe(eh::TypeBuilder<Self>& t)
 {
-    t.FIELD(Speed).FIELD(ObjToenable).FIELD(musicBoxSpeed).FIELD(MusicBoxWindTime);
-    t.FIELD(objectToMove).FIELD(FeedingEffect).FIELD(DestroyTime).FIELD(ObjectType);
-    t.OP(PlayerWin).OP(PlayCuboardSound).OP(playerCapture).OP(TurnOnFeedingEffect);
-    t.OP(TurnOffFeedingEffect).OP(ShowLoosePannel).OP(EnableObject);
+    t.EH_FIELD(Speed).EH_FIELD(ObjToenable).EH_FIELD(musicBoxSpeed).EH_FIELD(MusicBoxWindTime);
+    t.EH_FIELD(objectToMove).EH_FIELD(FeedingEffect).EH_FIELD(DestroyTime).EH_FIELD(ObjectType);
+    t.EH_OP(PlayerWin).EH_OP(PlayCuboardSound).EH_OP(playerCapture).EH_OP(TurnOnFeedingEffect);
+    t.EH_OP(TurnOffFeedingEffect).EH_OP(ShowLoosePannel).EH_OP(EnableObject);
     t.Check(
         [](const GenericObjects& object, eh::CheckReport& report)
         {
@@ -131,7 +131,7 @@ void GenericObjects::OpenOnEntry()
 
 void GenericObjects::EnableOwnAnimator()
 {
-    eh::Ref<eh::Animator>(GetComponent<eh::Animator>())->SetEnabled(true);
+    Object().Require<eh::Animator>().SetEnabled(true);
 }
 
 void GenericObjects::PlayerWin()
@@ -153,13 +153,13 @@ void GenericObjects::playerCapture()
 void GenericObjects::TurnOnFeedingEffect()
 {
     FeedingEffect->SetActive(true);
-    eh::Ref<eh::ParticleEffect>(FeedingEffect->GetComponent<eh::ParticleEffect>())->Play();
+    FeedingEffect->Require<eh::ParticleEffect>().Play();
 }
 
 void GenericObjects::TurnOffFeedingEffect()
 {
     FeedingEffect->SetActive(false);
-    eh::Ref<eh::ParticleEffect>(FeedingEffect->GetComponent<eh::ParticleEffect>())->Stop();
+    FeedingEffect->Require<eh::ParticleEffect>().Stop();
 }
 
 void GenericObjects::ShowLoosePannel()

@@ -11,5 +11,8 @@ public:
     float DistanceThreshold = 0.0f;
 
     using Self = GenericPlayerScript;
-    static void Describe(eh::TypeBuilder<Self>& t) { t.FIELD(Speed).FIELD(DistanceThreshold); }
+    static void Describe(eh::TypeBuilder<Self>& t)
+    {
+        t.EH_FIELD(Speed).EH_FIELD(DistanceThreshold);
+    }
 };

@@ -14,5 +14,5 @@ public:
     void OnBecameInvisible() override;
 
     using Self = SpawnPointScript;
-    static void Describe(eh::TypeBuilder<Self>& t) { t.FIELD(isVisible); }
+    static void Describe(eh::TypeBuilder<Self>& t) { t.EH_FIELD(isVisible); }
 };

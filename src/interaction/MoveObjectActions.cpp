@@ -35,7 +35,7 @@ void MoveObjectController::ToggleOpenFlag()
 
 void MoveObjectController::SetPlayerControllerEnabled(bool enabled)
 {
-    ComponentOn<FirstPersonController>(*Level().FpsPlayer).SetEnabled(enabled);
+    Level().FpsPlayer->Require<FirstPersonController>().SetEnabled(enabled);
 }
 
 void MoveObjectController::Capture()
@@ -130,7 +130,7 @@ void MoveObjectController::EnableParentAnimator()
     {
         throw eh::MissingReference("parent of " + Object().Path());
     }
-    ComponentOn<eh::Animator>(*parent).SetEnabled(true);
+    parent->Require<eh::Animator>().SetEnabled(true);
 }
 
 void MoveObjectController::playLockerSound()

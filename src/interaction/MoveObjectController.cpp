@@ -31,66 +31,66 @@ constexpr int kSecondAnswerChild = 2;
 
 void MoveObjectController::Describe(eh::TypeBuilder<Self>& t)
 {
-    t.FIELD(EnableLookAt)
-        .FIELD(reachRange)
-        .FIELD(animBoolNameNum)
-        .FIELD(playerEntered)
-        .FIELD(isScenarioPlayed)
-        .FIELD(lookSpeed)
-        .FIELD(SecondaryObject)
-        .FIELD(ThirdObject)
-        .FIELD(ObjectToHide)
-        .FIELD(ObjectNumber)
-        .FIELD(RightOptionNum)
-        .FIELD(WrongOptionNum)
-        .FIELD(InventoryAddObjects)
-        .FIELD(ObjectsToDisable)
-        .FIELD(ObjectsToEnable)
-        .FIELD(GenericObjects)
-        .FIELD(GenericTransform)
-        .FIELD(canInteract)
-        .FIELD(Vent)
-        .FIELD(focusPoint)
-        .FIELD(ThrowingObjs)
-        .FIELD(ObjectType)
-        .FIELD(BrokenScreen)
-        .FIELD(CloseString)
-        .FIELD(TvScreen)
-        .FIELD(SafeCodeTxt)
-        .FIELD(waitTime)
-        .FIELD(SafeAnim);
-    t.OP(PlaySound)
-        .OP(RightOption)
-        .OP(WrongOption)
-        .OP(PerformFunction)
-        .OP(DoNothing)
-        .OP(OpenObjectFunc)
-        .OP(GenericFunc)
-        .OP(ShowWinPannel)
-        .OP(MoveCamBack)
-        .OP(ShowVentCam)
-        .OP(ActiveMould)
-        .OP(PlayerCapture)
-        .OP(ShowWonkyCode)
-        .OP(EnablePlayerController)
-        .OP(EnableParentAnimator)
-        .OP(playLockerSound)
-        .OP(playkeyFoundSound)
-        .OP(playkeyInsideSound)
-        .OP(playDoorSound)
-        .OP(playBookSound)
-        .OP(playFireExtingusher)
-        .OP(playChairSound)
-        .OP(PlayerKey)
-        .OP(RemoveAt)
-        .OP(RemoveVen);
+    t.EH_FIELD(EnableLookAt)
+        .EH_FIELD(reachRange)
+        .EH_FIELD(animBoolNameNum)
+        .EH_FIELD(playerEntered)
+        .EH_FIELD(isScenarioPlayed)
+        .EH_FIELD(lookSpeed)
+        .EH_FIELD(SecondaryObject)
+        .EH_FIELD(ThirdObject)
+        .EH_FIELD(ObjectToHide)
+        .EH_FIELD(ObjectNumber)
+        .EH_FIELD(RightOptionNum)
+        .EH_FIELD(WrongOptionNum)
+        .EH_FIELD(InventoryAddObjects)
+        .EH_FIELD(ObjectsToDisable)
+        .EH_FIELD(ObjectsToEnable)
+        .EH_FIELD(GenericObjects)
+        .EH_FIELD(GenericTransform)
+        .EH_FIELD(canInteract)
+        .EH_FIELD(Vent)
+        .EH_FIELD(focusPoint)
+        .EH_FIELD(ThrowingObjs)
+        .EH_FIELD(ObjectType)
+        .EH_FIELD(BrokenScreen)
+        .EH_FIELD(CloseString)
+        .EH_FIELD(TvScreen)
+        .EH_FIELD(SafeCodeTxt)
+        .EH_FIELD(waitTime)
+        .EH_FIELD(SafeAnim);
+    t.EH_OP(PlaySound)
+        .EH_OP(RightOption)
+        .EH_OP(WrongOption)
+        .EH_OP(PerformFunction)
+        .EH_OP(DoNothing)
+        .EH_OP(OpenObjectFunc)
+        .EH_OP(GenericFunc)
+        .EH_OP(ShowWinPannel)
+        .EH_OP(MoveCamBack)
+        .EH_OP(ShowVentCam)
+        .EH_OP(ActiveMould)
+        .EH_OP(PlayerCapture)
+        .EH_OP(ShowWonkyCode)
+        .EH_OP(EnablePlayerController)
+        .EH_OP(EnableParentAnimator)
+        .EH_OP(playLockerSound)
+        .EH_OP(playkeyFoundSound)
+        .EH_OP(playkeyInsideSound)
+        .EH_OP(playDoorSound)
+        .EH_OP(playBookSound)
+        .EH_OP(playFireExtingusher)
+        .EH_OP(playChairSound)
+        .EH_OP(PlayerKey)
+        .EH_OP(RemoveAt)
+        .EH_OP(RemoveVen);
     // Sequences no operation starts: animation events and scripts may start them by name.
-    t.OP(waitAndPlayGenericFunction)
-        .OP(waitAndShowWinPannel)
-        .OP(waitAndActiveWin)
-        .OP(waitAndMakeChild)
-        .OP(waitAndOpen)
-        .OP(waitAndHideWonky);
+    t.EH_OP(waitAndPlayGenericFunction)
+        .EH_OP(waitAndShowWinPannel)
+        .EH_OP(waitAndActiveWin)
+        .EH_OP(waitAndMakeChild)
+        .EH_OP(waitAndOpen)
+        .EH_OP(waitAndHideWonky);
     // By name it takes the wait; its flag changes nothing, so it is fixed.
     t.OpCall<float>("waitAndTrue", [](Self& self, float wait)
                     { self.StartSequence(self.waitAndTrue(true, wait)); });
@@ -149,7 +149,7 @@ void MoveObjectController::OnTriggerEnter(eh::Collider& other)
     {
         return;
     }
-    ComponentOn<FirstPersonController>(*player).UseLookAt = true;
+    player->Require<FirstPersonController>().UseLookAt = true;
     const glm::vec3 d = eh::math::Normalized(GetTransform().Position() -
                                              Level().CameraDefaultTransform->Position());
     CurrentDir = glm::vec3(d.x, 0.0f, d.z);
@@ -168,7 +168,7 @@ void MoveObjectController::OnTriggerExit(eh::Collider& other)
     isScenarioPlayed = false;
     if (EnableLookAt)
     {
-        ComponentOn<FirstPersonController>(*player).UseLookAt = false;
+        player->Require<FirstPersonController>().UseLookAt = false;
     }
 }
 
@@ -224,7 +224,7 @@ void MoveObjectController::UpdateFocus()
 
 void MoveObjectController::TurnViewTowardObject()
 {
-    if (!EnableLookAt || !ComponentOn<FirstPersonController>(*player).UseLookAt)
+    if (!EnableLookAt || !player->Require<FirstPersonController>().UseLookAt)
     {
         return;
     }
@@ -258,23 +258,23 @@ bool MoveObjectController::isEqualToParent(eh::Collider& other, MoveableObject*&
 
 void MoveObjectController::WritePanelTexts(const MoveableObject& part)
 {
-    ComponentOn<eh::Text>(panel->Child(0).Child(0)).text = part.optionText;
-    ComponentOn<eh::Text>(panel->Child(1).Child(0)).text = part.firstBtnText;
-    ComponentOn<eh::Text>(panel->Child(2).Child(0)).text = part.secondBtnText;
+    panel->Child(0).Child(0).Require<eh::Text>().text = part.optionText;
+    panel->Child(1).Child(0).Require<eh::Text>().text = part.firstBtnText;
+    panel->Child(2).Child(0).Require<eh::Text>().text = part.secondBtnText;
 }
 
 void MoveObjectController::SetDotRest()
 {
     eh::SceneObject& dot = *Level().middleDot;
     dot.GetTransform().SetLocalScale(glm::vec3(kDotRestScale));
-    ComponentOn<eh::Image>(dot).color = kDotRestColor;
+    dot.Require<eh::Image>().color = kDotRestColor;
 }
 
 void MoveObjectController::SetDotHighlighted()
 {
     eh::SceneObject& dot = *Level().middleDot;
     dot.GetTransform().SetLocalScale(glm::vec3(kDotHighlightScale));
-    ComponentOn<eh::Image>(dot).color = kDotHighlightColor;
+    dot.Require<eh::Image>().color = kDotHighlightColor;
 }
 
 void MoveObjectController::setupGui()
@@ -310,7 +310,7 @@ void MoveObjectController::ApplyLayout(bool rightFirst)
 void MoveObjectController::BindButton(int childIndex, bool right)
 {
     eh::SceneObject& child = panel->Child(childIndex);
-    eh::Button& button = ComponentOn<eh::Button>(child);
+    eh::Button& button = child.Require<eh::Button>();
     button.RemoveAllListeners();
     eh::Ref<MoveObjectController> self(this);
     eh::Ref<eh::Button> pressed(button);
@@ -333,8 +333,7 @@ void MoveObjectController::BindButton(int childIndex, bool right)
         });
     button.interactable = true;
     LevelManager& level = Level();
-    ComponentOn<eh::Image>(child).sprite =
-        right ? level.RightOptionSprite : level.WrongOptionSprite;
+    child.Require<eh::Image>().sprite = right ? level.RightOptionSprite : level.WrongOptionSprite;
 }
 
 void MoveObjectController::CloseChoiceButtons()

@@ -191,7 +191,7 @@ private:
 
     // Per-kind choices.
     void RunKindLogic();
-    void ApplyCuboardRule();
+    void ApplyCupboardRule();
     void ApplyNumberedChoice();
     void ApplyOpeningChoice();
     void ApplyScenarioTable(int scenario);
@@ -214,7 +214,7 @@ private:
     void PlayWrongFirstTable();
     void PlayWrongSecondTable();
     void PlayWrongThirdTable();
-    void PlayWrongCuboard();
+    void PlayWrongCupboard();
     void AdvanceScenarioStep();
 
     // Shared steps. The actions' toggle enables the animator; the sequences' flip does not.
@@ -228,17 +228,6 @@ private:
     static LevelManager& Level();
     static InventoryManager& Inventory();
     static ScenarioManager& Scenarios();
-    /// The component `T` on `object`; a missing one is a failure naming the object.
-    template <class T> static T& ComponentOn(const eh::SceneObject& object)
-    {
-        T* found = object.GetComponent<T>();
-        if (!found)
-        {
-            throw eh::MissingReference(std::string(eh::TypeName<T>()) + " on " + object.Path());
-        }
-        return *found;
-    }
-
     /// Reports lists too short for the outcomes of this object's kind, before play.
     static void CheckListSizes(const MoveObjectController& controller, eh::CheckReport& report);
 

@@ -122,7 +122,7 @@ bool IsLevelScene(int scene)
 
 void MoveObjectController::RunKindLogic()
 {
-    ApplyCuboardRule();
+    ApplyCupboardRule();
     ApplyNumberedChoice();
     switch (Scenarios().ScenarioType)
     {
@@ -138,7 +138,7 @@ void MoveObjectController::RunKindLogic()
     }
 }
 
-void MoveObjectController::ApplyCuboardRule()
+void MoveObjectController::ApplyCupboardRule()
 {
     if (ObjectType == MoveObjects::Cuboard && Scenarios().ScenarioPlayed >= 2)
     {
@@ -254,9 +254,9 @@ void MoveObjectController::ApplySelectionRule()
     canInteract = true;
     Level().OtherCamers[1]->SetActive(true);
     panel->SetActive(true);
-    ComponentOn<eh::Text>(panel->Child(0).Child(0)).text = "Select";
-    ComponentOn<eh::Text>(panel->Child(1).Child(0)).text = "Take Key Mould";
-    ComponentOn<eh::Text>(panel->Child(2).Child(0)).text = "Take Cup";
+    panel->Child(0).Child(0).Require<eh::Text>().text = "Select";
+    panel->Child(1).Child(0).Require<eh::Text>().text = "Take Key Mould";
+    panel->Child(2).Child(0).Require<eh::Text>().text = "Take Cup";
     ApplyLayout(true);
 }
 

@@ -232,7 +232,7 @@ void MoveObjectController::PlayRightThirdTable()
         if (firstScenario)
         {
             level.OtherCamers[1]->SetActive(true);
-            ComponentOn<::GenericObjects>(*ThirdObject).Speed = kFanSpeed;
+            ThirdObject->Require<::GenericObjects>().Speed = kFanSpeed;
             StartSequence(waitActiveAndDeactiveObjects());
             AdvanceScenarioStep();
         }
@@ -254,7 +254,7 @@ void MoveObjectController::PlayRightThirdTable()
         {
             level.OtherCamers[0]->SetActive(true);
             StartSequence(waitAndHideOtherCams(1.5f));
-            ComponentOn<eh::BoxCollider>(Object()).SetEnabled(false);
+            Object().Require<eh::BoxCollider>().SetEnabled(false);
             StartSequence(waitAndActiveGameObject(ObjectsToEnable[0], 1.5f));
             AdvanceScenarioStep();
         }

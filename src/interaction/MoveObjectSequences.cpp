@@ -87,7 +87,7 @@ eh::Sequence MoveObjectController::waitAndHideOtherCams(float waitTime)
 eh::Sequence MoveObjectController::waitActiveAndDeactiveObjects()
 {
     co_await eh::Wait(kFanAnimatorDelay);
-    ComponentOn<eh::Animator>(*SecondaryObject).SetEnabled(true);
+    SecondaryObject->Require<eh::Animator>().SetEnabled(true);
     co_await eh::Wait(kFanCameraDelay);
     Level().OtherCamers[1]->SetActive(false);
 }

@@ -57,7 +57,7 @@ void MoveObjectController::WrongOption()
     }
     if (ObjectType == Kind::Cuboard)
     {
-        PlayWrongCuboard();
+        PlayWrongCupboard();
     }
     StartSequence(WrongOptionPannelHide());
 }
@@ -109,7 +109,7 @@ void MoveObjectController::PlayWrongFirstTable()
         Capture();
         break;
     case Kind::Trolley:
-        ComponentOn<eh::Animator>(*SecondaryObject).Play("DrawerFallAnimation");
+        SecondaryObject->Require<eh::Animator>().Play("DrawerFallAnimation");
         Capture();
         break;
     case Kind::Safe:
@@ -141,7 +141,7 @@ void MoveObjectController::PlayWrongSecondTable()
         break;
     case Kind::Aluminiumfoil:
         Capture();
-        ComponentOn<eh::BoxCollider>(Object()).SetEnabled(false);
+        Object().Require<eh::BoxCollider>().SetEnabled(false);
         break;
     case Kind::Candle:
         Capture();
@@ -159,7 +159,7 @@ void MoveObjectController::PlayWrongThirdTable()
     {
         eh::Ref<eh::SceneObject> closeUp = Level().OtherCamers[1];
         closeUp->SetActive(true);
-        ComponentOn<eh::Animator>(*ThirdObject).SetEnabled(true);
+        ThirdObject->Require<eh::Animator>().SetEnabled(true);
         StartSequence(waitAndDecativeObject(closeUp, 0.5f));
         break;
     }
@@ -170,18 +170,18 @@ void MoveObjectController::PlayWrongThirdTable()
         StartSequence(WaitAndPlayAnimation(0.2f));
         break;
     case Kind::Musicbox:
-        ComponentOn<::GenericObjects>(*GenericObjects[0]).SetEnabled(true);
+        GenericObjects[0]->Require<::GenericObjects>().SetEnabled(true);
         break;
     case Kind::Lamp:
         Inventory().UseableItems[2]->SetActive(false);
-        ComponentOn<eh::Animator>(*ThirdObject).SetEnabled(true);
+        ThirdObject->Require<eh::Animator>().SetEnabled(true);
         break;
     default:
         break;
     }
 }
 
-void MoveObjectController::PlayWrongCuboard()
+void MoveObjectController::PlayWrongCupboard()
 {
     isSafeCam = true;
     Level().OtherCamers[1]->SetActive(false);

@@ -2,9 +2,9 @@
 
 void MoveableObject::Describe(eh::TypeBuilder<Self>& t)
 {
-    t.FIELD(myGameplay)
-        .FIELD(objectNumber)
-        .FIELD(optionText)
-        .FIELD(firstBtnText)
-        .FIELD(secondBtnText);
+    t.EH_FIELD(myGameplay)
+        .EH_FIELD(objectNumber)
+        .EH_FIELD(optionText)
+        .EH_FIELD(firstBtnText)
+        .EH_FIELD(secondBtnText);
 }

@@ -18,12 +18,12 @@ namespace
 {
 itemHolder& HolderOf(const eh::Ref<eh::SceneObject>& slot)
 {
-    return eh::Ref<itemHolder>(slot->GetComponent<itemHolder>()).Checked();
+    return slot->Require<itemHolder>();
 }
 
 ItemScript& ItemOf(const eh::Ref<eh::SceneObject>& itemObject)
 {
-    return eh::Ref<ItemEntity>(itemObject->GetComponent<ItemEntity>())->item.Checked();
+    return itemObject->Require<ItemEntity>().item.Checked();
 }
 } // namespace
 
@@ -154,7 +154,7 @@ void InventoryManager::RemoveItem(int removeAtNum)
 void InventoryManager::ThrowMagzine(eh::Ref<eh::SceneObject> Go)
 {
     UseableItems[0]->SetActive(false);
-    eh::Ref<eh::Animator>(Go->GetComponent<eh::Animator>())->Play("BookThrowAnimation");
+    Go->Require<eh::Animator>().Play("BookThrowAnimation");
     eh::Engine::Get().Scenes().Destroy(*UseableItems[0], 3.0f);
     eh::List<eh::Ref<eh::SceneObject>>& effects = EffectManager::_instance->EffectList;
     StartSequence(ActiveDeactiveObject(effects[0], effects[1], 0.5f));
@@ -178,8 +178,7 @@ eh::Sequence InventoryManager::waitAndActiveEnemy()
 
 void InventoryManager::ThrowBulb()
 {
-    eh::RigidBody& body =
-        eh::Ref<eh::RigidBody>(UseableItems[1]->GetComponent<eh::RigidBody>()).Checked();
+    eh::RigidBody& body = UseableItems[1]->Require<eh::RigidBody>();
     body.useGravity = true;
     body.Refresh();
     body.AddForce({0.0f, -1.0f, -1.0f}, eh::ForceMode::Impulse);

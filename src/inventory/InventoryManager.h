@@ -43,8 +43,8 @@ public:
     using Self = InventoryManager;
     static void Describe(eh::TypeBuilder<Self>& t)
     {
-        t.FIELD(InventoryHoldingItems).FIELD(UseableItems);
-        t.OP(AddItem).OP(RemoveItem).OP(ThrowMagzine).OP(ThrowBulb);
+        t.EH_FIELD(InventoryHoldingItems).EH_FIELD(UseableItems);
+        t.EH_OP(AddItem).EH_OP(RemoveItem).EH_OP(ThrowMagzine).EH_OP(ThrowBulb);
         t.Check(CheckSlots);
     }
 

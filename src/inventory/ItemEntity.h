@@ -17,7 +17,7 @@ public:
     using Self = ItemEntity;
     static void Describe(eh::TypeBuilder<Self>& t)
     {
-        t.FIELD(item).Required();
-        t.OP(InventoryAdd);
+        t.EH_FIELD(item).Required();
+        t.EH_OP(InventoryAdd);
     }
 };

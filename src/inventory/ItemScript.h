@@ -21,7 +21,7 @@ public:
     using Self = ItemScript;
     static void Describe(eh::TypeBuilder<Self>& t)
     {
-        t.FIELD(ItemName).FIELD(ItemSprite);
-        t.OP(AddToInventory);
+        t.EH_FIELD(ItemName).EH_FIELD(ItemSprite);
+        t.EH_OP(AddToInventory);
     }
 };

@@ -29,8 +29,8 @@ public:
     using Self = itemHolder;
     static void Describe(eh::TypeBuilder<Self>& t)
     {
-        t.FIELD(_Name).FIELD(Id).FIELD(isEmpty).FIELD(ItemImg).FIELD(ItemObj);
-        t.OP(Useitem);
+        t.EH_FIELD(_Name).EH_FIELD(Id).EH_FIELD(isEmpty).EH_FIELD(ItemImg).EH_FIELD(ItemObj);
+        t.EH_OP(Useitem);
         t.Check(CheckPicture);
     }
 

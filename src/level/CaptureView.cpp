@@ -86,6 +86,6 @@ void CaptureView::Strike(eh::SceneObject& enemy)
 
 void CaptureView::Describe(eh::TypeBuilder<Self>& t)
 {
-    t.FIELD(TurnTime).FIELD(FaceHeight).FIELD(Zoom).FIELD(ShakeAngle).FIELD(Flash);
-    t.FIELD(FlashAlpha).FIELD(FlashAt);
+    t.EH_FIELD(TurnTime).EH_FIELD(FaceHeight).EH_FIELD(Zoom).EH_FIELD(ShakeAngle).EH_FIELD(Flash);
+    t.EH_FIELD(FlashAlpha).EH_FIELD(FlashAt);
 }

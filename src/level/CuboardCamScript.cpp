@@ -32,5 +32,5 @@ void CuboardCamScript::Update()
 
 void CuboardCamScript::Describe(eh::TypeBuilder<Self>& t)
 {
-    t.FIELD(MovSpeed).FIELD(canMove).FIELD(EndPointObj).FIELD(OriginalPos);
+    t.EH_FIELD(MovSpeed).EH_FIELD(canMove).EH_FIELD(EndPointObj).EH_FIELD(OriginalPos);
 }

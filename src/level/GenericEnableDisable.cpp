@@ -2,5 +2,5 @@
 
 void GenericEnableDisable::Describe(eh::TypeBuilder<Self>& t)
 {
-    t.FIELD(typejoystick).FIELD(MoveTut).FIELD(CameraTut).FIELD(CameraJoystick);
+    t.EH_FIELD(typejoystick).EH_FIELD(MoveTut).EH_FIELD(CameraTut).EH_FIELD(CameraJoystick);
 }

@@ -118,7 +118,7 @@ void HintPanel::HideHint()
 
 void HintPanel::Describe(eh::TypeBuilder<Self>& t)
 {
-    t.FIELD(Card).Required().FIELD(CardText).Required().FIELD(GeneralHint);
-    t.FIELD(Scenario1Hints).FIELD(Scenario2Hints).FIELD(ShowSeconds);
-    t.OP(AskForHint).OP(ShowHint).OP(HideHint);
+    t.EH_FIELD(Card).Required().EH_FIELD(CardText).Required().EH_FIELD(GeneralHint);
+    t.EH_FIELD(Scenario1Hints).EH_FIELD(Scenario2Hints).EH_FIELD(ShowSeconds);
+    t.EH_OP(AskForHint).EH_OP(ShowHint).EH_OP(HideHint);
 }

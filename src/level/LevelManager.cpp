@@ -19,11 +19,6 @@ eh::Ref<LevelManager> LevelManager::_instnace;
 
 namespace
 {
-template <class T> T& ComponentOf(const eh::SceneObject& object)
-{
-    return eh::Ref<T>(object.GetComponent<T>()).Checked();
-}
-
 eh::SceneManager& Scenes()
 {
     return eh::Engine::Get().Scenes();
@@ -34,8 +29,8 @@ constexpr float kDrawerExitSpeed = 0.5f;
 constexpr int kLastSceneBeforeMenu = 3;
 // Where the taken card rides: right, up and ahead of the player's pivot (ahead is -Z).
 constexpr glm::vec3 kCardOffset{0.3f, 0.5f, -1.0f};
-constexpr float kCuboardOpenDelay = 1.5f;
-constexpr float kCuboardCamLifeAfterBack = 1.0f;
+constexpr float kCupboardOpenDelay = 1.5f;
+constexpr float kCupboardCamLifeAfterBack = 1.0f;
 } // namespace
 
 void LevelManager::Wake()
@@ -75,7 +70,7 @@ void LevelManager::Update()
 
 void LevelManager::ApplySelectedItem()
 {
-    HasKey = ComponentOf<ItemEntity>(*CurrentItem).item->ItemName == "Key";
+    HasKey = CurrentItem->Require<ItemEntity>().item->ItemName == "Key";
     // Every frame, so it wins over any enabling or disabling done elsewhere.
     SetPlayerControls(!isFreezeController);
 }
@@ -93,12 +88,12 @@ void LevelManager::PlayCapture()
     TimeToLook -= eh::GameTime().deltaTime;
     if (TimeToLook <= 0.0f)
     {
-        ComponentOf<FirstPersonController>(*FpsPlayer).SetEnabled(false);
+        FpsPlayer->Require<FirstPersonController>().SetEnabled(false);
         glm::vec3 atCameraHeight = EnemyPlayer->Position();
         atCameraHeight.y = FpsCam->GetTransform().Position().y;
         player.LookAt(atCameraHeight);
     }
-    if (ComponentOf<eh::Animator>(*FpsPlayer).GetBool("isDead"))
+    if (FpsPlayer->Require<eh::Animator>().GetBool("isDead"))
         player.LookAt(EnemyPlayer->Position());
 }
 
@@ -131,25 +126,25 @@ void LevelManager::PlayDrawerExit()
 
 void LevelManager::SetPlayerControls(bool enabled)
 {
-    ComponentOf<InputController>(*FpsPlayer).SetEnabled(enabled);
-    ComponentOf<FirstPersonController>(*FpsPlayer).SetEnabled(enabled);
+    FpsPlayer->Require<InputController>().SetEnabled(enabled);
+    FpsPlayer->Require<FirstPersonController>().SetEnabled(enabled);
 }
 
 void LevelManager::WrongOptionSelected()
 {
     isPlayerCaptured = true;
-    ComponentOf<FirstPersonController>(*FpsPlayer).SetEnabled(false);
+    FpsPlayer->Require<FirstPersonController>().SetEnabled(false);
     EnemySpawner::_instance->SpawnEnemy();
 }
 
 void LevelManager::PlayDeathAnimation()
 {
-    ComponentOf<eh::Animator>(*FpsPlayer).SetEnabled(true);
+    FpsPlayer->Require<eh::Animator>().SetEnabled(true);
 }
 
 void LevelManager::makeCardChild()
 {
-    ComponentOf<eh::Animator>(*ClothCard).SetEnabled(false);
+    ClothCard->Require<eh::Animator>().SetEnabled(false);
     ClothCard->SetParent(&*FpsPlayer, true);
     ClothCard->GetTransform().SetLocalPosition(kCardOffset);
 }
@@ -173,16 +168,16 @@ void LevelManager::CuboardCamFun()
 
 eh::Sequence LevelManager::WaitAndOpenCuboard()
 {
-    co_await eh::Wait(kCuboardOpenDelay);
-    eh::Animator& cuboard = ComponentOf<eh::Animator>(*CuboardGameObj);
+    co_await eh::Wait(kCupboardOpenDelay);
+    eh::Animator& cuboard = CuboardGameObj->Require<eh::Animator>();
     cuboard.SetEnabled(true);
     cuboard.SetBool("isOpen_Obj_1", true);
 }
 
 void LevelManager::MoveCuboardCamBack()
 {
-    ComponentOf<CuboardCamScript>(*InstCuboardCamObj).canMove = false;
-    Scenes().Destroy(*InstCuboardCamObj, kCuboardCamLifeAfterBack);
+    InstCuboardCamObj->Require<CuboardCamScript>().canMove = false;
+    Scenes().Destroy(*InstCuboardCamObj, kCupboardCamLifeAfterBack);
 }
 
 void LevelManager::SceneChanger()
@@ -195,7 +190,7 @@ void LevelManager::ClimbShelve()
 {
     SetPlayerControls(false);
     UIController::Instance->GameplayPanel->SetActive(false);
-    ComponentOf<eh::Camera>(*FpsCam).SetEnabled(false);
+    FpsCam->Require<eh::Camera>().SetEnabled(false);
     eh::Transform& player = FpsPlayer->GetTransform();
     player.SetPosition(ShelvePoint->Position());
     player.SetRotation(ShelvePoint->Rotation());
@@ -203,18 +198,31 @@ void LevelManager::ClimbShelve()
 
 void LevelManager::Describe(eh::TypeBuilder<Self>& t)
 {
-    t.FIELD(isPlayerCaptured).FIELD(FpsCam).FIELD(EnemyPlayer).FIELD(TimeToLook).FIELD(HasKey);
-    t.FIELD(FpsPlayer).FIELD(CardObj).FIELD(SequnceToPlay).FIELD(SafeAnim);
-    t.FIELD(CuboardCamEndPoint).FIELD(RightOptionSprite).FIELD(WrongOptionSprite);
-    t.FIELD(cuboardImg).FIELD(breakImg).FIELD(ClothCard).FIELD(CurrentItem);
-    t.FIELD(inventoryItemNum).FIELD(TvCam).FIELD(DoorCam).FIELD(CuboardCam);
+    t.EH_FIELD(isPlayerCaptured)
+        .EH_FIELD(FpsCam)
+        .EH_FIELD(EnemyPlayer)
+        .EH_FIELD(TimeToLook)
+        .EH_FIELD(HasKey);
+    t.EH_FIELD(FpsPlayer).EH_FIELD(CardObj).EH_FIELD(SequnceToPlay).EH_FIELD(SafeAnim);
+    t.EH_FIELD(CuboardCamEndPoint).EH_FIELD(RightOptionSprite).EH_FIELD(WrongOptionSprite);
+    t.EH_FIELD(cuboardImg).EH_FIELD(breakImg).EH_FIELD(ClothCard).EH_FIELD(CurrentItem);
+    t.EH_FIELD(inventoryItemNum).EH_FIELD(TvCam).EH_FIELD(DoorCam).EH_FIELD(CuboardCam);
     // Close-up cameras are used at indexes 0, 1 and 2.
-    t.FIELD(OtherCamers).MinCount(3);
-    t.FIELD(NewBook).FIELD(middleDot).Required().FIELD(OverlayPannel).FIELD(Bulb);
-    t.FIELD(ShelvePoint).FIELD(VentPoint1).FIELD(VentPoint2).FIELD(playerLookPoint);
-    t.FIELD(CuboardGameObj).FIELD(CameraDefaultTransform).FIELD(TvScreen).FIELD(WonkyPicture);
-    t.FIELD(WonkyCode).FIELD(FPSplayerChild).FIELD(useLookAt).FIELD(isTrolleyWin);
-    t.FIELD(isDrawerWin).FIELD(DistanceThreshold).FIELD(hasCutter).FIELD(isFreezeController);
-    t.OP(WrongOptionSelected).OP(PlayDeathAnimation).OP(makeCardChild).OP(CuboardCamFun);
-    t.OP(MoveCuboardCamBack).OP(SceneChanger).OP(ClimbShelve);
+    t.EH_FIELD(OtherCamers).MinCount(3);
+    t.EH_FIELD(NewBook).EH_FIELD(middleDot).Required().EH_FIELD(OverlayPannel).EH_FIELD(Bulb);
+    t.EH_FIELD(ShelvePoint).EH_FIELD(VentPoint1).EH_FIELD(VentPoint2).EH_FIELD(playerLookPoint);
+    t.EH_FIELD(CuboardGameObj)
+        .EH_FIELD(CameraDefaultTransform)
+        .EH_FIELD(TvScreen)
+        .EH_FIELD(WonkyPicture);
+    t.EH_FIELD(WonkyCode).EH_FIELD(FPSplayerChild).EH_FIELD(useLookAt).EH_FIELD(isTrolleyWin);
+    t.EH_FIELD(isDrawerWin)
+        .EH_FIELD(DistanceThreshold)
+        .EH_FIELD(hasCutter)
+        .EH_FIELD(isFreezeController);
+    t.EH_OP(WrongOptionSelected)
+        .EH_OP(PlayDeathAnimation)
+        .EH_OP(makeCardChild)
+        .EH_OP(CuboardCamFun);
+    t.EH_OP(MoveCuboardCamBack).EH_OP(SceneChanger).EH_OP(ClimbShelve);
 }

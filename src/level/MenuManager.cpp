@@ -9,14 +9,6 @@
 
 eh::Ref<MenuManager> MenuManager::_instance;
 
-namespace
-{
-template <class T> T& ComponentOf(const eh::SceneObject& object)
-{
-    return eh::Ref<T>(object.GetComponent<T>()).Checked();
-}
-} // namespace
-
 void MenuManager::Wake()
 {
     if (!_instance)
@@ -26,7 +18,7 @@ void MenuManager::Wake()
 void MenuManager::Start()
 {
     // A damaged store may hold a negative value; the first level stays playable regardless.
-    const int progress = std::max(eh::Engine::Get().GetStore().GetInt("Level", 0), 0);
+    const int progress = std::max(eh::Engine::Get().Store().GetInt("Level", 0), 0);
     for (auto& button : Levelbtns)
         SetButtonUnlocked(*button, false);
     for (int i = 0; i <= progress && i < Levelbtns.Count(); ++i)
@@ -36,7 +28,7 @@ void MenuManager::Start()
 
 void MenuManager::ShowWonMarks(int progress)
 {
-    const eh::Store& store = eh::Engine::Get().GetStore();
+    const eh::Store& store = eh::Engine::Get().Store();
     for (int i = 0; i < WonMarks.Count(); ++i)
     {
         const bool won = i < progress || store.GetInt(WinSummary::BestTimeKey(i + 1), 0) > 0;
@@ -63,13 +55,17 @@ void MenuManager::SceneChanger(int i)
 
 void MenuManager::SetButtonUnlocked(eh::SceneObject& button, bool unlocked)
 {
-    ComponentOf<eh::Image>(button).sprite = unlocked ? UnlockedImage : LockedImage;
+    button.Require<eh::Image>().sprite = unlocked ? UnlockedImage : LockedImage;
     button.Child(0).SetActive(unlocked);
-    ComponentOf<eh::Button>(button).interactable = unlocked;
+    button.Require<eh::Button>().interactable = unlocked;
 }
 
 void MenuManager::Describe(eh::TypeBuilder<Self>& t)
 {
-    t.FIELD(Panels).FIELD(Levelbtns).FIELD(LockedImage).FIELD(UnlockedImage).FIELD(WonMarks);
-    t.OP(ShowPanel).OP(hideAllPanels).OP(SceneChanger);
+    t.EH_FIELD(Panels)
+        .EH_FIELD(Levelbtns)
+        .EH_FIELD(LockedImage)
+        .EH_FIELD(UnlockedImage)
+        .EH_FIELD(WonMarks);
+    t.EH_OP(ShowPanel).EH_OP(hideAllPanels).EH_OP(SceneChanger);
 }

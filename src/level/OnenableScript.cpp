@@ -29,12 +29,12 @@ void OnenableScript::OnEnable()
 
 void OnenableScript::RecordWin(int sceneIndex)
 {
-    eh::Store& store = eh::Engine::Get().GetStore();
+    eh::Store& store = eh::Engine::Get().Store();
     if (store.GetInt("Level", 0) <= sceneIndex && sceneIndex != kLastLevelScene)
         store.SetInt("Level", sceneIndex);
 }
 
 void OnenableScript::Describe(eh::TypeBuilder<Self>& t)
 {
-    t.FIELD(Type);
+    t.EH_FIELD(Type);
 }

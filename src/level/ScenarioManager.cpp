@@ -10,5 +10,5 @@ void ScenarioManager::Wake()
 
 void ScenarioManager::Describe(eh::TypeBuilder<Self>& t)
 {
-    t.FIELD(ScenarioPlayed).FIELD(ScenarioType);
+    t.EH_FIELD(ScenarioPlayed).EH_FIELD(ScenarioType);
 }

@@ -80,6 +80,15 @@ void SettingsPanel::ShowValues()
 
 void SettingsPanel::Describe(eh::TypeBuilder<Self>& t)
 {
-    t.FIELD(SensitivityText).Required().FIELD(InvertText).Required().FIELD(MarginText).Required();
-    t.OP(LookFaster).OP(LookSlower).OP(ToggleInvertLook).OP(WiderMargin).OP(NarrowerMargin);
+    t.EH_FIELD(SensitivityText)
+        .Required()
+        .EH_FIELD(InvertText)
+        .Required()
+        .EH_FIELD(MarginText)
+        .Required();
+    t.EH_OP(LookFaster)
+        .EH_OP(LookSlower)
+        .EH_OP(ToggleInvertLook)
+        .EH_OP(WiderMargin)
+        .EH_OP(NarrowerMargin);
 }

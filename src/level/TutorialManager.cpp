@@ -16,7 +16,7 @@ bool Touched(const eh::Joystick& stick)
 
 void TutorialManager::Start()
 {
-    TutorialPanel->SetActive(eh::Engine::Get().GetStore().GetInt("Tutorial", 0) == 0);
+    TutorialPanel->SetActive(eh::Engine::Get().Store().GetInt("Tutorial", 0) == 0);
 }
 
 void TutorialManager::Update()
@@ -33,16 +33,16 @@ void TutorialManager::Update()
     {
         CameraTut->SetActive(false);
         isTutorialPlayed = true;
-        eh::Engine::Get().GetStore().SetInt("Tutorial", 1);
+        eh::Engine::Get().Store().SetInt("Tutorial", 1);
     }
 }
 
 void TutorialManager::Describe(eh::TypeBuilder<Self>& t)
 {
-    t.FIELD(JoystickTut)
-        .FIELD(CameraTut)
-        .FIELD(CameraStickObj)
-        .FIELD(MoveJoystick)
-        .FIELD(CameraJoystick)
-        .FIELD(TutorialPanel);
+    t.EH_FIELD(JoystickTut)
+        .EH_FIELD(CameraTut)
+        .EH_FIELD(CameraStickObj)
+        .EH_FIELD(MoveJoystick)
+        .EH_FIELD(CameraJoystick)
+        .EH_FIELD(TutorialPanel);
 }

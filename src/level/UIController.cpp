@@ -101,9 +101,9 @@ void UIController::AppBackgrounded(bool background)
 void UIController::Describe(eh::TypeBuilder<Self>& t)
 {
     // Interactable objects take these three on start.
-    t.FIELD(OptionsPanel).Required().FIELD(DoorLockPannel).Required();
-    t.FIELD(LevelWinPannel).FIELD(LevelLoosePannel).FIELD(PausePannel);
-    t.FIELD(OpenPannel).Required().FIELD(GameplayPanel);
-    t.OP(ReloadScene).OP(NextScene).OP(LoadScene).OP(MenuScene).OP(loadMenuScene);
-    t.OP(LoadNamedScene).OP(PauseGame).OP(ResumeGame);
+    t.EH_FIELD(OptionsPanel).Required().EH_FIELD(DoorLockPannel).Required();
+    t.EH_FIELD(LevelWinPannel).EH_FIELD(LevelLoosePannel).EH_FIELD(PausePannel);
+    t.EH_FIELD(OpenPannel).Required().EH_FIELD(GameplayPanel);
+    t.EH_OP(ReloadScene).EH_OP(NextScene).EH_OP(LoadScene).EH_OP(MenuScene).EH_OP(loadMenuScene);
+    t.EH_OP(LoadNamedScene).EH_OP(PauseGame).EH_OP(ResumeGame);
 }

@@ -16,6 +16,6 @@ void ViewController::switchCamera()
 
 void ViewController::Describe(eh::TypeBuilder<Self>& t)
 {
-    t.FIELD(topDownView).Required().FIELD(followView).Required();
-    t.OP(switchCamera);
+    t.EH_FIELD(topDownView).Required().EH_FIELD(followView).Required();
+    t.EH_OP(switchCamera);
 }

@@ -38,7 +38,7 @@ void WinSummary::OnEnable()
 {
     const double seconds = LevelRun::Seconds();
     const int taken = Milliseconds(seconds);
-    eh::Store& store = eh::Engine::Get().GetStore();
+    eh::Store& store = eh::Engine::Get().Store();
     const std::string key = BestTimeKey(eh::Engine::Get().Scenes().ActiveIndex());
     // A stored time of zero or less cannot be a real run: treat it as none.
     const int best = store.GetInt(key, 0);
@@ -54,5 +54,5 @@ void WinSummary::OnEnable()
 
 void WinSummary::Describe(eh::TypeBuilder<Self>& t)
 {
-    t.FIELD(TimeText).Required().FIELD(BestText).Required().FIELD(ChoicesText).Required();
+    t.EH_FIELD(TimeText).Required().EH_FIELD(BestText).Required().EH_FIELD(ChoicesText).Required();
 }

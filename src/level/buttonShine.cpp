@@ -4,6 +4,6 @@ void buttonShine::animateShine() {}
 
 void buttonShine::Describe(eh::TypeBuilder<Self>& t)
 {
-    t.FIELD(Shine).FIELD(Speed).FIELD(offset).FIELD(minDelay).FIELD(maxDelay);
-    t.OP(animateShine);
+    t.EH_FIELD(Shine).EH_FIELD(Speed).EH_FIELD(offset).EH_FIELD(minDelay).EH_FIELD(maxDelay);
+    t.EH_OP(animateShine);
 }

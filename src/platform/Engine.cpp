@@ -2,6 +2,8 @@
 
 #include "platform/anim/AnimationSystem.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/Assert.h"
+#include "platform/core/Guard.h"
 #include "platform/core/Schedule.h"
 #include "platform/input/Input.h"
 #include "platform/libs/Libraries.h"
@@ -13,9 +15,6 @@
 #include "platform/store/Store.h"
 #include "platform/ui/UiSystem.h"
 
-#include <cassert>
-#include <cstdio>
-#include <cstdlib>
 #include <glm/geometric.hpp>
 
 namespace eh
@@ -29,13 +28,9 @@ constexpr double kStepSlack = 1e-9;
 
 Engine::Engine(EngineDesc desc) : random(desc.seed)
 {
-    if (current)
-    {
-        std::fprintf(stderr, "Only one Engine may exist at a time; destroy the first one\n");
-        std::abort();
-    }
+    EH_ASSERT(!current, "only one Engine may exist at a time; destroy the first one");
     current = this;
-    input_ = std::make_unique<Input>();
+    input_ = std::make_unique<eh::Input>();
     physics_ = std::make_unique<PhysicsWorld>();
     nav_ = std::make_unique<NavWorld>();
     animation_ = std::make_unique<AnimationSystem>();
@@ -44,7 +39,7 @@ Engine::Engine(EngineDesc desc) : random(desc.seed)
     audio_ = std::make_unique<AudioSystem>();
     audio_->wallBetween = [this](glm::vec3 from, glm::vec3 to) { return WallBetween(from, to); };
     scenes_ = std::make_unique<SceneManager>();
-    store_ = std::make_unique<Store>();
+    store_ = std::make_unique<eh::Store>();
     scenes_->OnSceneLoaded(
         [this](Scene& scene)
         {
@@ -72,11 +67,7 @@ Engine::~Engine()
 
 Engine& Engine::Get()
 {
-    if (!current)
-    {
-        std::fprintf(stderr, "Engine::Get() called with no engine; create an eh::Engine first\n");
-        std::abort();
-    }
+    EH_ASSERT(current, "Engine::Get() called with no engine; create an eh::Engine first");
     return *current;
 }
 

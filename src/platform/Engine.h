@@ -51,7 +51,7 @@ public:
     Timers timers;
 
     SceneManager& Scenes() { return *scenes_; }
-    Input& GetInput() { return *input_; }
+    eh::Input& Input() { return *input_; }
     PhysicsWorld& Physics() { return *physics_; }
     NavWorld& Nav() { return *nav_; }
     AnimationSystem& Animation() { return *animation_; }
@@ -59,7 +59,7 @@ public:
     RenderWorld& Render() { return *render_; }
     AudioSystem& Audio() { return *audio_; }
     /// The persistent store (in memory until the runner opens its file in the data folder).
-    Store& GetStore() { return *store_; }
+    eh::Store& Store() { return *store_; }
 
 private:
     void RebuildSchedules();
@@ -73,14 +73,14 @@ private:
     static void StartIfNeeded(Component& component);
 
     std::unique_ptr<SceneManager> scenes_;
-    std::unique_ptr<Input> input_;
+    std::unique_ptr<eh::Input> input_;
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<NavWorld> nav_;
     std::unique_ptr<AnimationSystem> animation_;
     std::unique_ptr<UiSystem> ui_;
     std::unique_ptr<RenderWorld> render_;
     std::unique_ptr<AudioSystem> audio_;
-    std::unique_ptr<Store> store_;
+    std::unique_ptr<eh::Store> store_;
 
     std::vector<Component*> starts_;
     std::vector<Component*> updates_;

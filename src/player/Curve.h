@@ -15,7 +15,7 @@ struct CurveKey
     using Self = CurveKey;
     static void Describe(eh::TypeBuilder<Self>& t)
     {
-        t.FIELD(time).FIELD(value).FIELD(inTangent).FIELD(outTangent);
+        t.EH_FIELD(time).EH_FIELD(value).EH_FIELD(inTangent).EH_FIELD(outTangent);
     }
 };
 
@@ -31,5 +31,5 @@ struct Curve
     bool Empty() const { return keys.empty(); }
 
     using Self = Curve;
-    static void Describe(eh::TypeBuilder<Self>& t) { t.FIELD(keys); }
+    static void Describe(eh::TypeBuilder<Self>& t) { t.EH_FIELD(keys); }
 };

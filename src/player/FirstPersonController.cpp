@@ -36,15 +36,19 @@ std::optional<float> LevelHeight(int sceneIndex)
 
 void FirstPersonController::Describe(eh::TypeBuilder<Self>& t)
 {
-    t.FIELD(UseLookAt).FIELD(m_IsWalking).FIELD(m_WalkSpeed).FIELD(m_RunSpeed);
-    t.FIELD(m_RunstepLenghten).FIELD(m_JumpSpeed).FIELD(m_StickToGroundForce);
-    t.FIELD(m_GravityMultiplier).FIELD(m_MouseLook).FIELD(m_UseFovKick).FIELD(m_FovKick);
-    t.FIELD(m_UseHeadBob).FIELD(m_HeadBob).FIELD(m_JumpBob).FIELD(m_StepInterval);
-    t.FIELD(m_FootstepSounds).MinCount(2).FIELD(m_JumpSound).FIELD(m_LandSound);
-    t.FIELD(m_Camera).FIELD(m_Jump).FIELD(m_Input).FIELD(m_MoveDir).FIELD(m_CharacterController);
-    t.FIELD(m_CollisionFlags).FIELD(m_PreviouslyGrounded).FIELD(m_OriginalCameraPosition);
-    t.FIELD(m_StepCycle).FIELD(m_NextStep).FIELD(m_Jumping).FIELD(m_AudioSource);
-    t.FIELD(horizontaljoystick).FIELD(verticaljoystick);
+    t.EH_FIELD(UseLookAt).EH_FIELD(m_IsWalking).EH_FIELD(m_WalkSpeed).EH_FIELD(m_RunSpeed);
+    t.EH_FIELD(m_RunstepLenghten).EH_FIELD(m_JumpSpeed).EH_FIELD(m_StickToGroundForce);
+    t.EH_FIELD(m_GravityMultiplier)
+        .EH_FIELD(m_MouseLook)
+        .EH_FIELD(m_UseFovKick)
+        .EH_FIELD(m_FovKick);
+    t.EH_FIELD(m_UseHeadBob).EH_FIELD(m_HeadBob).EH_FIELD(m_JumpBob).EH_FIELD(m_StepInterval);
+    t.EH_FIELD(m_FootstepSounds).MinCount(2).EH_FIELD(m_JumpSound).EH_FIELD(m_LandSound);
+    t.EH_FIELD(m_Camera).EH_FIELD(m_Jump).EH_FIELD(m_Input).EH_FIELD(m_MoveDir).EH_FIELD(
+        m_CharacterController);
+    t.EH_FIELD(m_CollisionFlags).EH_FIELD(m_PreviouslyGrounded).EH_FIELD(m_OriginalCameraPosition);
+    t.EH_FIELD(m_StepCycle).EH_FIELD(m_NextStep).EH_FIELD(m_Jumping).EH_FIELD(m_AudioSource);
+    t.EH_FIELD(horizontaljoystick).EH_FIELD(verticaljoystick);
     t.Check(
         [](const FirstPersonController& controller, eh::CheckReport& report)
         {
@@ -74,7 +78,7 @@ void FirstPersonController::Update()
     RotateView();
     if (!m_Jump)
     {
-        m_Jump = eh::Engine::Get().GetInput().GetButtonDown("Jump");
+        m_Jump = eh::Engine::Get().Input().GetButtonDown("Jump");
     }
 
     const bool grounded = m_CharacterController->IsGrounded();
@@ -119,7 +123,7 @@ void FirstPersonController::HoldLevelHeight()
 void FirstPersonController::PhysicsStep()
 {
     const float dt = eh::GameTime().deltaTime;
-    const float speed = GetInput();
+    const float speed = Input();
     eh::CharacterMover& mover = *m_CharacterController;
     eh::PhysicsWorld& physics = eh::Engine::Get().Physics();
 
@@ -154,10 +158,10 @@ void FirstPersonController::PhysicsStep()
     m_MouseLook.UpdateCursorLock();
 }
 
-float FirstPersonController::GetInput()
+float FirstPersonController::Input()
 {
     const bool wasWalking = m_IsWalking;
-    m_IsWalking = !eh::Engine::Get().GetInput().GetKey(eh::Key::LeftShift);
+    m_IsWalking = !eh::Engine::Get().Input().GetKey(eh::Key::LeftShift);
     const float speed = m_IsWalking ? m_WalkSpeed : m_RunSpeed;
 
     m_Input = {horizontaljoystick, verticaljoystick};

@@ -65,7 +65,7 @@ private:
     void RotateView();
     void HoldLevelHeight();
     /// Returns the speed of this step and updates `m_IsWalking` and `m_Input`.
-    float GetInput();
+    float Input();
     glm::vec3 DesiredMove() const;
     void ProgressStepCycle(float speed);
     void UpdateCameraPosition(float speed);

@@ -27,7 +27,10 @@ struct FovKick
     using Self = FovKick;
     static void Describe(eh::TypeBuilder<Self>& t)
     {
-        t.FIELD(Increase).FIELD(TimeToIncrease).FIELD(TimeToDecrease).FIELD(IncreaseCurve);
+        t.EH_FIELD(Increase)
+            .EH_FIELD(TimeToIncrease)
+            .EH_FIELD(TimeToDecrease)
+            .EH_FIELD(IncreaseCurve);
     }
 
 private:

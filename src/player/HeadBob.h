@@ -24,10 +24,10 @@ struct HeadBob
     using Self = HeadBob;
     static void Describe(eh::TypeBuilder<Self>& t)
     {
-        t.FIELD(HorizontalRange)
-            .FIELD(VerticalRange)
-            .FIELD(BobCurve)
-            .FIELD(VerticalToHorizontalRatio);
+        t.EH_FIELD(HorizontalRange)
+            .EH_FIELD(VerticalRange)
+            .EH_FIELD(BobCurve)
+            .EH_FIELD(VerticalToHorizontalRatio);
     }
 
 private:

@@ -20,7 +20,7 @@ public:
     using Self = InputController;
     static void Describe(eh::TypeBuilder<Self>& t)
     {
-        t.FIELD(joyStick).Required().FIELD(CameraJoystick).Required();
+        t.EH_FIELD(joyStick).Required().EH_FIELD(CameraJoystick).Required();
     }
 
 private:

@@ -17,7 +17,7 @@ struct LandingDip
     void Cancel() { ++run_; }
 
     using Self = LandingDip;
-    static void Describe(eh::TypeBuilder<Self>& t) { t.FIELD(DipAmount).FIELD(DipDuration); }
+    static void Describe(eh::TypeBuilder<Self>& t) { t.EH_FIELD(DipAmount).EH_FIELD(DipDuration); }
 
 private:
     float offset_ = 0.0f;

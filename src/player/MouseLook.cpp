@@ -54,7 +54,7 @@ void MouseLook::SetCursorLock(bool value)
     lockCursor = value;
     if (!lockCursor)
     {
-        eh::Input& input = eh::Engine::Get().GetInput();
+        eh::Input& input = eh::Engine::Get().Input();
         input.cursorLock = eh::CursorLock::None;
         input.cursorVisible = true;
     }
@@ -70,7 +70,7 @@ void MouseLook::UpdateCursorLock()
 
 void MouseLook::InternalLockUpdate()
 {
-    eh::Input& input = eh::Engine::Get().GetInput();
+    eh::Input& input = eh::Engine::Get().Input();
     if (input.GetKeyUp(eh::Key::Escape))
     {
         m_cursorIsLocked = false;

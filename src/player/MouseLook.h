@@ -33,12 +33,15 @@ struct MouseLook
     using Self = MouseLook;
     static void Describe(eh::TypeBuilder<Self>& t)
     {
-        t.FIELD(XSensitivity).FIELD(YSensitivity).FIELD(clampVerticalRotation).FIELD(MinimumX);
-        t.FIELD(MaximumX).FIELD(smooth).FIELD(smoothTime).FIELD(lockCursor);
-        t.FIELD(m_CharacterTargetRot)
-            .FIELD(m_CameraTargetRot)
-            .FIELD(m_cursorIsLocked)
-            .FIELD(LookAxis);
+        t.EH_FIELD(XSensitivity)
+            .EH_FIELD(YSensitivity)
+            .EH_FIELD(clampVerticalRotation)
+            .EH_FIELD(MinimumX);
+        t.EH_FIELD(MaximumX).EH_FIELD(smooth).EH_FIELD(smoothTime).EH_FIELD(lockCursor);
+        t.EH_FIELD(m_CharacterTargetRot)
+            .EH_FIELD(m_CameraTargetRot)
+            .EH_FIELD(m_cursorIsLocked)
+            .EH_FIELD(LookAxis);
     }
 
 private:

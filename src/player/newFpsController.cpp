@@ -11,15 +11,18 @@ constexpr float kPitchLimit = 90.0f;
 
 void newFpsController::Describe(eh::TypeBuilder<Self>& t)
 {
-    t.FIELD(cameraTransform).Required().FIELD(characterController).FIELD(cameraSensitivity);
-    t.FIELD(moveSpeed).FIELD(moveInputDeadZone).FIELD(MovementJoystick).Required();
+    t.EH_FIELD(cameraTransform)
+        .Required()
+        .EH_FIELD(characterController)
+        .EH_FIELD(cameraSensitivity);
+    t.EH_FIELD(moveSpeed).EH_FIELD(moveInputDeadZone).EH_FIELD(MovementJoystick).Required();
 }
 
 void newFpsController::Start()
 {
     leftFingerId = -1;
     rightFingerId = -1;
-    const glm::vec2 screen = eh::Engine::Get().GetInput().ScreenSize();
+    const glm::vec2 screen = eh::Engine::Get().Input().ScreenSize();
     halfScreenWidth = static_cast<float>(static_cast<int>(screen.x) / 3);
     const float deadZone = screen.y / moveInputDeadZone;
     moveInputDeadZone = deadZone * deadZone;
@@ -38,7 +41,7 @@ void newFpsController::Update()
 
 void newFpsController::GetTouchInput()
 {
-    for (const eh::Touch& touch : eh::Engine::Get().GetInput().Touches())
+    for (const eh::Touch& touch : eh::Engine::Get().Input().Touches())
     {
         OnTouch(touch);
     }

@@ -68,10 +68,10 @@ public:
     using Self = AdsManager;
     static void Describe(eh::TypeBuilder<Self>& t)
     {
-        t.OP(RequestInterstitial)
-            .OP(RequestRewardBasedVideoAds)
-            .OP(showInstertitial)
-            .OP(showRewardVideoAds);
+        t.EH_OP(RequestInterstitial)
+            .EH_OP(RequestRewardBasedVideoAds)
+            .EH_OP(showInstertitial)
+            .EH_OP(showRewardVideoAds);
     }
 
 private:

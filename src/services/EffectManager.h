@@ -20,5 +20,8 @@ public:
     /// The magazine throw switches entries 0 and 1; a falling bulb copies entry 0.
     static constexpr int kEffectsNeeded = 2;
 
-    static void Describe(eh::TypeBuilder<Self>& t) { t.FIELD(EffectList).MinCount(kEffectsNeeded); }
+    static void Describe(eh::TypeBuilder<Self>& t)
+    {
+        t.EH_FIELD(EffectList).MinCount(kEffectsNeeded);
+    }
 };

@@ -20,5 +20,5 @@ public:
     void NewDesignEvent(std::string message);
 
     using Self = GAManager;
-    static void Describe(eh::TypeBuilder<Self>& t) { t.OP(NewDesignEvent); }
+    static void Describe(eh::TypeBuilder<Self>& t) { t.EH_OP(NewDesignEvent); }
 };

@@ -41,7 +41,7 @@ struct Shot
     int width = kWidth;
     int height = kHeight;
     std::string data = "data";
-    std::string extra;
+    std::string extra{};
     int start = 0; ///< a level to start in, as `--start` does
 };
 
@@ -146,7 +146,7 @@ Placed Place(int scene, const std::string& path, glm::vec2 screen = {kWidth, kHe
     const auto catalog = eh::SceneCatalog::Read(kScenes, problems);
     EXPECT_TRUE(catalog.has_value());
     catalog->Attach(engine);
-    engine.GetInput().SetScreenSize(screen);
+    engine.Input().SetScreenSize(screen);
     EXPECT_TRUE(engine.Scenes().LoadSceneNow(scene));
     eh::SceneObject* object = engine.Scenes().Active().Find(path);
     EXPECT_NE(object, nullptr) << path;

@@ -38,7 +38,7 @@ public:
     }
 
     using Self = Announcer;
-    static void Describe(TypeBuilder<Self>& t) { t.OP(Say).OP(Report).OP(Advertise); }
+    static void Describe(TypeBuilder<Self>& t) { t.EH_OP(Say).EH_OP(Report).EH_OP(Advertise); }
 };
 
 class HeadlessRunTest : public ::testing::Test

@@ -31,7 +31,7 @@ public:
     void Take(SceneObject* object) { taken = object; }
 
     using Self = Counter;
-    static void Describe(TypeBuilder<Self>& t) { t.OP(Add).OP(Mark).OP(Take); }
+    static void Describe(TypeBuilder<Self>& t) { t.EH_OP(Add).EH_OP(Mark).EH_OP(Take); }
 };
 
 class ScriptRunnerTest : public EngineFixture
@@ -68,7 +68,7 @@ TEST_F(ScriptRunnerTest, JoystickStepSetsTheStick)
 
 TEST_F(ScriptRunnerTest, TouchStepsReachTheNextFrame)
 {
-    const Input& input = GetEngine().GetInput();
+    const Input& input = GetEngine().Input();
     Run(R"({"frame": 1, "do": "touchBegin", "finger": 3, "point": [100, 200]})");
     Step();
     ASSERT_EQ(input.TouchCount(), 1);
@@ -88,7 +88,7 @@ TEST_F(ScriptRunnerTest, TouchStepsReachTheNextFrame)
 
 TEST_F(ScriptRunnerTest, KeyStepsPressAndReleaseJumpAndShift)
 {
-    const Input& input = GetEngine().GetInput();
+    const Input& input = GetEngine().Input();
     Run(R"({"frame": 1, "do": "keyDown", "key": "Jump"})");
     Run(R"({"frame": 1, "do": "keyDown", "key": "LeftShift"})");
     Step();
@@ -108,7 +108,7 @@ TEST_F(ScriptRunnerTest, TapRunsTheButtonsListenersOnlyWhenAPlayerCould)
     ButtonListener listener;
     listener.target = counter.Object();
     listener.operation = "Add";
-    listener.argumentKind = 1;
+    listener.argumentKind = ArgKind::Int;
     listener.intArgument = 2;
     button.onClick.push_back(listener);
 

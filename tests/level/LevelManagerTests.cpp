@@ -11,9 +11,12 @@
 #include "platform/render/Camera.h"
 #include "player/FirstPersonController.h"
 #include "player/InputController.h"
+#include "support/CaughtAssertions.h"
 
+#include <functional>
 #include <glm/glm.hpp>
 #include <initializer_list>
+#include <utility>
 
 namespace
 {
@@ -191,6 +194,41 @@ TEST_F(LevelManagerTest, TakenCardRidesAheadOfThePlayer)
     ExpectNear(card.GetTransform().Position(),
                PlayerTransform().Position() + PlayerTransform().Right() * 0.3f +
                    PlayerTransform().Up() * 0.5f + PlayerTransform().Forward() * 1.0f);
+}
+
+/// Runs `step` once, from its first frame's update.
+class OneStep : public eh::Component
+{
+public:
+    std::function<void()> step;
+    void Update() override
+    {
+        if (step)
+        {
+            std::exchange(step, nullptr)();
+        }
+    }
+};
+
+TEST_F(LevelManagerTest, CardThatHoldsThePlayerIsNotMovedUnderThePlayer)
+{
+    eh::test::CaughtAssertions caught;
+    eh::SceneObject& card = Spawn("ClothCard");
+    card.AddComponent<eh::Animator>();
+    player->SetParent(&card);
+    level->ClothCard = card;
+    ClearLog();
+
+    Spawn("Script").AddComponent<OneStep>().step = [&] { level->makeCardChild(); };
+    Step(2);
+
+    EXPECT_EQ(caught.messages.size(), caught.Expected(1));
+    EXPECT_EQ(card.Parent(), nullptr);
+    EXPECT_EQ(player->Parent(), &card);
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_NE(Errors()[0].find("cannot move ClothCard under ClothCard/" + player->name),
+              std::string::npos)
+        << Errors()[0];
 }
 
 TEST_F(LevelManagerTest, CupboardCameraOpensTheCupboardAndIsRemovedAfterGoingBack)

@@ -56,7 +56,7 @@ TEST_P(Unlocking, UnlocksTheButtonsUpToTheStoredLevel)
 {
     const UnlockCase& c = GetParam();
     if (c.stored)
-        GetEngine().GetStore().SetInt("Level", *c.stored);
+        GetEngine().Store().SetInt("Level", *c.stored);
     MenuManager& menu = SpawnMenu(4, 0);
 
     Step(1);

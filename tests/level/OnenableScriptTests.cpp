@@ -17,14 +17,14 @@ struct WinCase
 class WinPanel : public level_test::LevelFixture, public ::testing::WithParamInterface<WinCase>
 {
 protected:
-    int StoredLevel() { return GetEngine().GetStore().GetInt("Level", kNothingStored); }
+    int StoredLevel() { return GetEngine().Store().GetInt("Level", kNothingStored); }
 };
 
 TEST_P(WinPanel, StoresOnlyGrowingProgressAndReportsEachShowing)
 {
     const WinCase& c = GetParam();
     if (c.stored != kNothingStored)
-        GetEngine().GetStore().SetInt("Level", c.stored);
+        GetEngine().Store().SetInt("Level", c.stored);
     OpenThroughMenu(c.scene);
     eh::SceneObject& win = Find("UI/Win");
     const std::string event = "Level Win" + std::to_string(c.scene);
@@ -59,7 +59,7 @@ TEST_F(LosePanel, ReportsTheLossAndLeavesProgressAlone)
 
     EXPECT_EQ(EventCount("Level Lose2"), 1);
     EXPECT_EQ(EventCount("Level Win2"), 0);
-    EXPECT_FALSE(GetEngine().GetStore().HasKey("Level"));
+    EXPECT_FALSE(GetEngine().Store().HasKey("Level"));
 }
 
 } // namespace

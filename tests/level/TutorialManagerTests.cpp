@@ -13,7 +13,7 @@ protected:
     void Begin(int scene, bool stored = false)
     {
         if (stored)
-            GetEngine().GetStore().SetInt("Tutorial", 1);
+            GetEngine().Store().SetInt("Tutorial", 1);
         Open(scene);
         panel = &Spawn("TutorialPanel");
         moveHint = &panel->AddChild("MoveHint");
@@ -41,7 +41,7 @@ protected:
         Step(1);
     }
 
-    bool Stored() { return GetEngine().GetStore().GetInt("Tutorial", 0) == 1; }
+    bool Stored() { return GetEngine().Store().GetInt("Tutorial", 0) == 1; }
 
     eh::SceneObject* panel = nullptr;
     eh::SceneObject* moveHint = nullptr;

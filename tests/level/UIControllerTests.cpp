@@ -103,7 +103,7 @@ TEST_F(UIControllerTest, LevelWithoutTheMenusServicesSaysSoOnceAndStillPlays)
 
     ASSERT_EQ(Errors().size(), 2u) << "one line for each level opened";
     EXPECT_NE(Errors()[0].find("AdsManager and GAManager not registered"), std::string::npos);
-    EXPECT_EQ(GetEngine().GetStore().GetInt("Level", 0), 2);
+    EXPECT_EQ(GetEngine().Store().GetInt("Level", 0), 2);
     EXPECT_EQ(ActiveIndex(), 3);
 }
 

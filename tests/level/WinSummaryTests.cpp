@@ -18,7 +18,7 @@ protected:
         Find("UI/Win").SetActive(true);
         Step(1);
     }
-    int Best(int scene) { return GetEngine().GetStore().GetInt(WinSummary::BestTimeKey(scene), 0); }
+    int Best(int scene) { return GetEngine().Store().GetInt(WinSummary::BestTimeKey(scene), 0); }
 };
 
 TEST_F(WinSummaryTest, AFirstWinShowsItsTimeAndKeepsItAsTheBest)
@@ -30,12 +30,12 @@ TEST_F(WinSummaryTest, AFirstWinShowsItsTimeAndKeepsItAsTheBest)
     EXPECT_EQ(Shown("Time"), "Time 1:05");
     EXPECT_EQ(Shown("Best"), "New best time!");
     EXPECT_NEAR(Best(2), 65000, 100);
-    EXPECT_EQ(GetEngine().GetStore().GetInt("Level", 0), 2) << "progress keeps its own key";
+    EXPECT_EQ(GetEngine().Store().GetInt("Level", 0), 2) << "progress keeps its own key";
 }
 
 TEST_F(WinSummaryTest, ASlowerWinShowsTheBestTimeAndKeepsIt)
 {
-    GetEngine().GetStore().SetInt(WinSummary::BestTimeKey(1), 42000);
+    GetEngine().Store().SetInt(WinSummary::BestTimeKey(1), 42000);
     OpenThroughMenu(1);
     StepSeconds(50.0f);
     Win();
@@ -46,7 +46,7 @@ TEST_F(WinSummaryTest, ASlowerWinShowsTheBestTimeAndKeepsIt)
 
 TEST_F(WinSummaryTest, AFasterWinReplacesTheBestTime)
 {
-    GetEngine().GetStore().SetInt(WinSummary::BestTimeKey(3), 42000);
+    GetEngine().Store().SetInt(WinSummary::BestTimeKey(3), 42000);
     OpenThroughMenu(3);
     StepSeconds(20.0f);
     Win();

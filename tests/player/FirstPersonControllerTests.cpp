@@ -80,7 +80,7 @@ TEST_P(LevelHeight, HeldAfterEveryFrameOnlyInTheLevels)
 {
     const HeightCase& c = GetParam();
     LoadLevel(c.scene, {0.0f, 3.0f, 0.0f}); // in the air above the floor
-    GetEngine().GetInput().KeyDown(Key::Space);
+    GetEngine().Input().KeyDown(Key::Space);
     for (int frame = 0; frame < 90; ++frame)
     {
         Step();
@@ -138,9 +138,9 @@ TEST_F(FirstPersonControllerTest, JumpPlaysItsSoundAndLandingPlaysTheOther)
     LoadLevel(0);
     Step(20);
     EXPECT_EQ(PlayedClips(), std::vector<std::string>{"land"}); // it started just above the floor
-    GetEngine().GetInput().KeyDown(Key::Space);
+    GetEngine().Input().KeyDown(Key::Space);
     Step();
-    GetEngine().GetInput().KeyUp(Key::Space);
+    GetEngine().Input().KeyUp(Key::Space);
     Step(3);
     EXPECT_GT(player->GetTransform().Position().y, kStandingY + 0.02f);
     StepSeconds(1.5f);
@@ -167,7 +167,7 @@ TEST_F(FirstPersonControllerTest, DisabledControllerDoesNothing)
     fps->horizontaljoystick = 1.0f;
     fps->verticaljoystick = 1.0f;
     fps->m_MouseLook.LookAxis = {1.0f, 1.0f};
-    GetEngine().GetInput().KeyDown(Key::Space);
+    GetEngine().Input().KeyDown(Key::Space);
     StepSeconds(1.0f);
     EXPECT_EQ(player->GetTransform().Position(), glm::vec3(0.0f, 2.0f, 0.0f));
     EXPECT_EQ(player->GetTransform().LocalRotation(), glm::quat(1, 0, 0, 0));

@@ -107,7 +107,7 @@ TEST_F(MouseLookTest, SmoothingApproachesTheTargetGradually)
 
 TEST_F(MouseLookTest, EscapeUnlocksThePointerAndAClickLocksIt)
 {
-    Input& input = GetEngine().GetInput();
+    Input& input = GetEngine().Input();
     Look({0.0f, 0.0f}, 1);
     EXPECT_EQ(input.cursorLock, CursorLock::Locked);
     EXPECT_FALSE(input.cursorVisible);

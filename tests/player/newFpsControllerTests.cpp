@@ -24,14 +24,14 @@ class NewFpsControllerTest : public EngineFixture
 protected:
     NewFpsControllerTest()
     {
-        GetEngine().GetInput().SetScreenSize({1080.0f, 1920.0f});
+        GetEngine().Input().SetScreenSize({1080.0f, 1920.0f});
         SetSceneField(controller, "cameraTransform", &camera.GetTransform());
         SetSceneField(controller, "MovementJoystick", &stick);
         SetSceneField(controller, "cameraSensitivity", 60.0f); // one pixel of drag = one degree
         Step();
     }
 
-    Input& In() { return GetEngine().GetInput(); }
+    Input& In() { return GetEngine().Input(); }
 
     SceneObject& rig = Spawn("Rig");
     SceneObject& camera = rig.AddChild("Camera");

@@ -1,7 +1,7 @@
 #include "platform/anim/AnimationSystem.h"
 
 #include "platform/anim/Animator.h"
-#include "platform/core/Schedule.h"
+#include "platform/core/Guard.h"
 
 #include <algorithm>
 

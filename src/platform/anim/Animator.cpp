@@ -83,39 +83,47 @@ bool EaseFraction(const std::string& ease, float t, float& eased)
 
 void AnimationTrack::Describe(TypeBuilder<Self>& t)
 {
-    t.FIELD(path).FIELD(property).FIELD(times).FIELD(values).FIELD(ease);
+    t.EH_FIELD(path).EH_FIELD(property).EH_FIELD(times).EH_FIELD(values).EH_FIELD(ease);
 }
 
 void AnimationEvent::Describe(TypeBuilder<Self>& t)
 {
-    t.FIELD(time).FIELD(function).FIELD(stringArgument).FIELD(floatArgument).FIELD(intArgument);
-    t.FIELD(argument);
+    t.EH_FIELD(time)
+        .EH_FIELD(function)
+        .EH_FIELD(stringArgument)
+        .EH_FIELD(floatArgument)
+        .EH_FIELD(intArgument);
+    t.EH_FIELD(argument);
 }
 
 void AnimationClip::Describe(TypeBuilder<Self>& t)
 {
-    t.FIELD(name).FIELD(length).FIELD(loop).FIELD(tracks).FIELD(events);
+    t.EH_FIELD(name).EH_FIELD(length).EH_FIELD(loop).EH_FIELD(tracks).EH_FIELD(events);
 }
 
 void AnimatorState::Describe(TypeBuilder<Self>& t)
 {
-    t.FIELD(name).FIELD(clip).FIELD(speed).FIELD(next);
+    t.EH_FIELD(name).EH_FIELD(clip).EH_FIELD(speed).EH_FIELD(next);
 }
 
 void AnimatorTransition::Describe(TypeBuilder<Self>& t)
 {
-    t.FIELD(from).FIELD(to).FIELD(parameter).FIELD(value);
+    t.EH_FIELD(from).EH_FIELD(to).EH_FIELD(parameter).EH_FIELD(value);
 }
 
 void AnimatorParameter::Describe(TypeBuilder<Self>& t)
 {
-    t.FIELD(name).FIELD(value);
+    t.EH_FIELD(name).EH_FIELD(value);
 }
 
 void Animator::Describe(TypeBuilder<Self>& t)
 {
-    t.FIELD(clips).FIELD(states).FIELD(transitions).FIELD(parameters).FIELD(defaultState);
-    t.OP(Play);
+    t.EH_FIELD(clips)
+        .EH_FIELD(states)
+        .EH_FIELD(transitions)
+        .EH_FIELD(parameters)
+        .EH_FIELD(defaultState);
+    t.EH_OP(Play);
     t.Check(
         [](const Animator& animator, CheckReport& report)
         {

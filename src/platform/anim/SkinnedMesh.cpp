@@ -11,7 +11,7 @@ namespace eh
 
 void SkinnedMesh::Describe(TypeBuilder<Self>& t)
 {
-    t.FIELD(model).FIELD(crossFade);
+    t.EH_FIELD(model).EH_FIELD(crossFade);
 }
 
 void SkinnedMesh::Update()

@@ -19,9 +19,18 @@ double PlayingTime(const SoundClipInfo& clip, float pitch)
 
 void AudioSource::Describe(TypeBuilder<Self>& t)
 {
-    t.FIELD(clip).FIELD(volume).FIELD(pitch).FIELD(loop).FIELD(playOnAwake).FIELD(mute);
-    t.FIELD(bus).FIELD(spatial).FIELD(minDistance).FIELD(maxDistance).FIELD(muffledBehindWalls);
-    t.OP(Play).OP(Stop);
+    t.EH_FIELD(clip)
+        .EH_FIELD(volume)
+        .EH_FIELD(pitch)
+        .EH_FIELD(loop)
+        .EH_FIELD(playOnAwake)
+        .EH_FIELD(mute);
+    t.EH_FIELD(bus)
+        .EH_FIELD(spatial)
+        .EH_FIELD(minDistance)
+        .EH_FIELD(maxDistance)
+        .EH_FIELD(muffledBehindWalls);
+    t.EH_OP(Play).EH_OP(Stop);
 }
 
 void AudioSource::Play()

@@ -10,7 +10,8 @@ namespace eh
 
 void SoundClipInfo::Describe(TypeBuilder<Self>& t)
 {
-    t.FIELD(name).FIELD(file).FIELD(synth).FIELD(frequency).FIELD(length).FIELD(volume);
+    t.EH_FIELD(name).EH_FIELD(file).EH_FIELD(synth).EH_FIELD(frequency).EH_FIELD(length).EH_FIELD(
+        volume);
 }
 
 Bus BusOf(const AudioSource& source)

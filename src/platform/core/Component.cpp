@@ -1,5 +1,6 @@
 #include "platform/core/Component.h"
 
+#include "platform/core/Guard.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Schedule.h"
 

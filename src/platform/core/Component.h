@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/core/Object.h"
+#include "platform/core/RefTarget.h"
 
 #include <cstdint>
 #include <string>

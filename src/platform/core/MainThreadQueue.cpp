@@ -1,6 +1,6 @@
 #include "platform/core/MainThreadQueue.h"
 
-#include "platform/core/Schedule.h"
+#include "platform/core/Guard.h"
 
 namespace eh
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/core/Errors.h"
-#include "platform/core/Object.h"
+#include "platform/core/RefTarget.h"
 #include "platform/core/TypeName.h"
 
 #include <cstdint>

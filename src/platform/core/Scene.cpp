@@ -74,16 +74,13 @@ SceneObject* Scene::Find(std::string_view path) const
 void Scene::WakeAll()
 {
     running_ = inWorld_;
-    // A root may leave the scene while it wakes (marked to survive loads), and one created by a
-    // wake is woken by Adopt: walk the roots as they were.
-    std::vector<SceneObject*> roots;
-    for (auto& root : roots_)
+    // A root may leave the scene (marked to survive loads), move under another object or be
+    // destroyed while it wakes, and one created by a wake is woken by Adopt: walk the roots as
+    // they were, skipping those no longer among them.
+    for (const Ref<SceneObject>& ref : RefsTo(roots_))
     {
-        roots.push_back(root.get());
-    }
-    for (SceneObject* root : roots)
-    {
-        if (root->GetScene() && root->GetScene() != this)
+        SceneObject* root = ref.Get();
+        if (!root || root->Parent() || (root->GetScene() && root->GetScene() != this))
         {
             continue;
         }

@@ -1,5 +1,7 @@
 #include "platform/core/SceneObject.h"
 
+#include "platform/core/Assert.h"
+#include "platform/core/Guard.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Schedule.h"
 
@@ -97,12 +99,28 @@ std::unique_ptr<SceneObject> SceneObject::DetachFromParent()
     return scene_ ? scene_->Release(*this) : nullptr;
 }
 
+bool SceneObject::IsSelfOrAncestorOf(const SceneObject& object) const
+{
+    for (const SceneObject* up = &object; up; up = up->parent_)
+    {
+        if (up == this)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 void SceneObject::SetParent(SceneObject* newParent, bool keepWorld)
 {
     if (newParent == parent_)
     {
         return;
     }
+    // A cycle would leave the subtree owned by itself, and every later walk would never end.
+    EH_ASSERT(!newParent || !IsSelfOrAncestorOf(*newParent),
+              "cannot move " + Path() + " under " + newParent->Path() +
+                  ", which is the object itself or below it");
     const glm::vec3 position = transform_.Position();
     const glm::quat rotation = transform_.Rotation();
     Scene* scene = newParent ? newParent->scene_ : scene_;
@@ -137,6 +155,7 @@ void SceneObject::SetParent(SceneObject* newParent, bool keepWorld)
 Component& SceneObject::Attach(std::unique_ptr<Component> component, uint32_t hooks,
                                const TypeInfo* type)
 {
+    EH_ASSERT(component, "Attach on " + Path() + " was given no component");
     Component& attached = *component;
     attached.owner_ = this;
     attached.hooks_ = hooks;
@@ -178,6 +197,7 @@ void SceneObject::UpdateActiveInHierarchy(bool parentActive)
     {
         return;
     }
+    const std::vector<Ref<SceneObject>> snapshot = RefsTo(children_);
     activeInHierarchy_ = active;
     MarkScheduleDirty();
     if (active)
@@ -188,10 +208,14 @@ void SceneObject::UpdateActiveInHierarchy(bool parentActive)
     {
         Deactivated();
     }
-    // A hook may have reparented or destroyed children; walk by index over what is there now.
-    for (size_t i = 0; i < children_.size(); ++i)
+    // A hook may reparent, add or destroy children. Those moved away or destroyed were set by the
+    // move itself, and those added by AddChild or SetParent: visit the rest as they were.
+    for (const Ref<SceneObject>& child : snapshot)
     {
-        children_[i]->UpdateActiveInHierarchy(activeInHierarchy_);
+        if (SceneObject* stillHere = child.Get(); stillHere && stillHere->parent_ == this)
+        {
+            stillHere->UpdateActiveInHierarchy(activeInHierarchy_);
+        }
     }
 }
 
@@ -224,6 +248,17 @@ void SceneObject::Deactivated()
             Guarded("OnDisable", &component, [&] { component.OnDisable(); });
         }
     }
+}
+
+std::vector<Ref<SceneObject>> RefsTo(const std::vector<std::unique_ptr<SceneObject>>& objects)
+{
+    std::vector<Ref<SceneObject>> refs;
+    refs.reserve(objects.size());
+    for (const auto& object : objects)
+    {
+        refs.emplace_back(object.get());
+    }
+    return refs;
 }
 
 } // namespace eh

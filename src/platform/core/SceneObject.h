@@ -2,7 +2,8 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Errors.h"
-#include "platform/core/Object.h"
+#include "platform/core/Ref.h"
+#include "platform/core/RefTarget.h"
 #include "platform/core/Transform.h"
 
 #include <memory>
@@ -49,7 +50,8 @@ public:
     /// Creates a child at the end of the child list.
     SceneObject& AddChild(std::string childName);
     /// Moves this object under `newParent` (nullptr: a root of its scene). With `keepWorld` the
-    /// world position and rotation stay; otherwise the local values do.
+    /// world position and rotation stay; otherwise the local values do. A move under the object
+    /// itself or one of its descendants is refused with an `EngineError`; nothing moves.
     void SetParent(SceneObject* newParent, bool keepWorld = true);
 
     template <class T, class... Args> T& AddComponent(Args&&... args)
@@ -59,7 +61,8 @@ public:
         Attach(std::move(component), HooksOf<T>(), RegisteredTypeOf(typeid(T)));
         return added;
     }
-    /// Attaches an already built component (the scene loader's way); `hooks` from `HooksOf`.
+    /// Attaches an already built component (the scene loader's way); `hooks` from `HooksOf`. An
+    /// empty `component` is refused with an `EngineError`.
     Component& Attach(std::unique_ptr<Component> component, uint32_t hooks,
                       const TypeInfo* type = nullptr);
 
@@ -73,6 +76,17 @@ public:
             }
         }
         return nullptr;
+    }
+    /// The component `T` on this object; throws `MissingReference` naming the type and the object
+    /// when there is none.
+    template <class T> T& Require() const
+    {
+        T* found = GetComponent<T>();
+        if (!found)
+        {
+            throw MissingReference(std::string(TypeName<T>()) + " on " + Path());
+        }
+        return *found;
     }
     template <class T> T* GetComponentInParent() const
     {
@@ -129,6 +143,7 @@ private:
     friend class SceneManager;
     friend class Scene;
 
+    bool IsSelfOrAncestorOf(const SceneObject& object) const;
     void UpdateActiveInHierarchy(bool parentActive);
     void SetSceneRecursive(Scene* scene, bool inWorld);
     void Activated();
@@ -145,6 +160,9 @@ private:
     bool inWorld_ = false;
     bool destroyPending_ = false;
 };
+
+/// Handles to `objects` as they are now, for walks whose hooks may change the list they walk.
+std::vector<Ref<SceneObject>> RefsTo(const std::vector<std::unique_ptr<SceneObject>>& objects);
 
 template <class T> T* Component::GetComponent() const
 {

@@ -1,37 +1,7 @@
 #pragma once
 
-#include <exception>
-#include <string_view>
-
 namespace eh
 {
-
-class Component;
-
-/// Writes a caught failure to the log as an error line naming where it happened.
-void ReportFailure(const std::exception& failure, std::string_view what, const Component* where);
-
-/// Runs `step` inside the guard: an exception it throws is written to the log as an error line
-/// naming `what` (and the component, when given), and the caller carries on with the next step.
-/// Returns false when the step failed.
-template <class F> bool Guarded(std::string_view what, const Component* where, F&& step)
-{
-    try
-    {
-        step();
-        return true;
-    }
-    catch (const std::exception& failure)
-    {
-        ReportFailure(failure, what, where);
-    }
-    return false;
-}
-
-template <class F> bool Guarded(std::string_view what, F&& step)
-{
-    return Guarded(what, nullptr, static_cast<F&&>(step));
-}
 
 /// Tells the engine that the object tree changed, so per-frame and per-step schedules are rebuilt
 /// before they are next walked.

@@ -1,10 +1,9 @@
 #include "platform/libs/LibraryWorker.h"
 
+#include "platform/core/Assert.h"
 #include "platform/libs/LibraryErrors.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <string>
 
@@ -14,14 +13,8 @@ namespace
 {
 void RequireOtherThread(bool onWorker, const char* what)
 {
-    if (onWorker)
-    {
-        std::fprintf(stderr,
-                     "LibraryWorker::%s called from the library's own thread; call it "
-                     "from the main thread\n",
-                     what);
-        std::abort();
-    }
+    EH_ASSERT(!onWorker, std::string("LibraryWorker::") + what +
+                             " called from the library's own thread; call it from the main thread");
 }
 
 // A failing callback must not take the library's thread down; the next task runs as usual.

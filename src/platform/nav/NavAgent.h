@@ -44,8 +44,12 @@ public:
 
     static void Describe(TypeBuilder<Self>& t)
     {
-        t.FIELD(speed).FIELD(stoppingDistance).FIELD(angularSpeed).FIELD(radius).FIELD(height);
-        t.FIELD(isStopped);
+        t.EH_FIELD(speed)
+            .EH_FIELD(stoppingDistance)
+            .EH_FIELD(angularSpeed)
+            .EH_FIELD(radius)
+            .EH_FIELD(height);
+        t.EH_FIELD(isStopped);
     }
 
 private:

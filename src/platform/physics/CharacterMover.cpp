@@ -1,7 +1,7 @@
 #include "platform/physics/CharacterMover.h"
 
 #include "platform/Engine.h"
-#include "platform/core/Schedule.h"
+#include "platform/core/Guard.h"
 #include "platform/physics/PhysicsInternal.h"
 
 #include <algorithm>

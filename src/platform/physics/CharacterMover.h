@@ -56,7 +56,11 @@ public:
     static void Describe(TypeBuilder<Self>& t)
     {
         t.Field("center", &Collider::center);
-        t.FIELD(radius).FIELD(height).FIELD(stepOffset).FIELD(slopeLimit).FIELD(skinWidth);
+        t.EH_FIELD(radius)
+            .EH_FIELD(height)
+            .EH_FIELD(stepOffset)
+            .EH_FIELD(slopeLimit)
+            .EH_FIELD(skinWidth);
     }
 
 private:

@@ -61,7 +61,7 @@ public:
     static void Describe(TypeBuilder<Self>& t)
     {
         DescribeCollider(t);
-        t.FIELD(size);
+        t.EH_FIELD(size);
     }
 };
 
@@ -74,7 +74,7 @@ public:
     static void Describe(TypeBuilder<Self>& t)
     {
         DescribeCollider(t);
-        t.FIELD(radius);
+        t.EH_FIELD(radius);
     }
 };
 
@@ -89,7 +89,7 @@ public:
     static void Describe(TypeBuilder<Self>& t)
     {
         DescribeCollider(t);
-        t.FIELD(radius).FIELD(height).FIELD(direction);
+        t.EH_FIELD(radius).EH_FIELD(height).EH_FIELD(direction);
     }
 };
 
@@ -105,7 +105,7 @@ public:
     static void Describe(TypeBuilder<Self>& t)
     {
         DescribeCollider(t);
-        t.FIELD(vertices).FIELD(indices);
+        t.EH_FIELD(vertices).EH_FIELD(indices);
     }
 };
 

@@ -45,7 +45,11 @@ public:
 
     static void Describe(TypeBuilder<Self>& t)
     {
-        t.FIELD(mass).FIELD(drag).FIELD(angularDrag).FIELD(useGravity).FIELD(isKinematic);
+        t.EH_FIELD(mass)
+            .EH_FIELD(drag)
+            .EH_FIELD(angularDrag)
+            .EH_FIELD(useGravity)
+            .EH_FIELD(isKinematic);
     }
 };
 

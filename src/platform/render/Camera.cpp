@@ -36,7 +36,7 @@ Camera::~Camera()
 
 void Camera::Describe(TypeBuilder<Self>& t)
 {
-    t.FIELD(fieldOfView).FIELD(nearClip).FIELD(farClip).FIELD(depth);
+    t.EH_FIELD(fieldOfView).EH_FIELD(nearClip).EH_FIELD(farClip).EH_FIELD(depth);
 }
 
 glm::vec3 Camera::ViewportPointToWorld(glm::vec3 viewport) const
@@ -73,7 +73,7 @@ float Camera::Aspect() const
     {
         return kDefaultAspect;
     }
-    const glm::vec2 screen = Engine::Get().GetInput().ScreenSize();
+    const glm::vec2 screen = Engine::Get().Input().ScreenSize();
     return screen.x > 0.0f && screen.y > 0.0f ? screen.x / screen.y : kDefaultAspect;
 }
 

@@ -5,7 +5,7 @@ namespace eh
 
 void Light::Describe(TypeBuilder<Self>& t)
 {
-    t.FIELD(type).FIELD(color).FIELD(intensity).FIELD(range);
+    t.EH_FIELD(type).EH_FIELD(color).EH_FIELD(intensity).EH_FIELD(range);
 }
 
 } // namespace eh

@@ -12,8 +12,9 @@ namespace eh
 
 void MeshRenderer::Describe(TypeBuilder<Self>& t)
 {
-    t.FIELD(shape).FIELD(color).FIELD(size).FIELD(offset).FIELD(vertices).FIELD(indices);
-    t.FIELD(emissive).FIELD(mesh).FIELD(material);
+    t.EH_FIELD(shape).EH_FIELD(color).EH_FIELD(size).EH_FIELD(offset).EH_FIELD(vertices).EH_FIELD(
+        indices);
+    t.EH_FIELD(emissive).EH_FIELD(mesh).EH_FIELD(material);
     t.Check(
         [](const MeshRenderer& renderer, CheckReport& report)
         {

@@ -29,10 +29,16 @@ float Fade(float age)
 
 void ParticleEffect::Describe(TypeBuilder<Self>& t)
 {
-    t.FIELD(color).FIELD(duration).FIELD(count).FIELD(speed).FIELD(loop).FIELD(playOnAwake);
-    t.FIELD(gravity).FIELD(floor).FIELD(spread).FIELD(radius).FIELD(lifetime).FIELD(size);
-    t.FIELD(endSize).FIELD(glow).FIELD(flipbook).FIELD(flipbookColumns);
-    t.OP(Play).OP(Stop);
+    t.EH_FIELD(color).EH_FIELD(duration).EH_FIELD(count).EH_FIELD(speed).EH_FIELD(loop).EH_FIELD(
+        playOnAwake);
+    t.EH_FIELD(gravity)
+        .EH_FIELD(floor)
+        .EH_FIELD(spread)
+        .EH_FIELD(radius)
+        .EH_FIELD(lifetime)
+        .EH_FIELD(size);
+    t.EH_FIELD(endSize).EH_FIELD(glow).EH_FIELD(flipbook).EH_FIELD(flipbookColumns);
+    t.EH_OP(Play).EH_OP(Stop);
 }
 
 void ParticleEffect::Play()

@@ -1,6 +1,6 @@
 #include "platform/render/RenderWorld.h"
 
-#include "platform/core/Schedule.h"
+#include "platform/core/Guard.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/SceneManager.h"

@@ -1,7 +1,7 @@
 #include "platform/scene/Registry.h"
 
+#include "platform/core/Guard.h"
 #include "platform/core/Log.h"
-#include "platform/core/Schedule.h"
 
 namespace eh
 {

@@ -5,12 +5,14 @@
 #include "platform/core/List.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
+#include "platform/scene/EnumNames.h"
 #include "platform/sequence/Sequence.h"
 
 #include <functional>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
+#include <span>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -56,6 +58,17 @@ struct EnumInfo
     std::vector<std::pair<std::string, int>> values;
     const char* NameOf(int value) const;
 };
+
+/// The name and value pairs of an EH_ENUM list.
+inline std::vector<std::pair<std::string, int>> EnumValues(std::span<const EnumEntry> entries)
+{
+    std::vector<std::pair<std::string, int>> values;
+    for (const EnumEntry& entry : entries)
+    {
+        values.emplace_back(std::string(entry.name), entry.value);
+    }
+    return values;
+}
 
 /// Specialised for every enumeration a registered field uses (see EH_ENUM).
 template <class E> const EnumInfo& EnumOf();
@@ -138,14 +151,16 @@ struct FieldInfo
     const TypeInfo* RefType() const;
 };
 
+/// The kind of argument an operation takes or a listener gives. The numbers are the ones scene
+/// files store for a button listener's `argumentKind`, so they stay as they are.
 enum class ArgKind
 {
-    None,
-    Bool,
-    Int,
-    Float,
-    String,
-    Object
+    None = 0,
+    Int = 1,
+    Float = 2,
+    String = 3,
+    Object = 4,
+    Bool = 5
 };
 
 /// An argument of an operation called by name (button, animation event, delayed call, script).
@@ -463,17 +478,25 @@ private:
     TypeInfo& info_;
 };
 
-#define FIELD(member) Field(#member, &Self::member)
-#define OP(member) Op(#member, &Self::member)
+#define EH_FIELD(member) Field(#member, &Self::member)
+#define EH_OP(member) Op(#member, &Self::member)
 
 /// Declares the scene-file names of an enumeration's values: EH_ENUM(MoveObjects, {"Door", 0}...).
+/// The list must name every value once, in order, by its enumerator's own name; the build checks
+/// it. The enumeration needs a fixed underlying type (`enum class`, or `enum X : int`).
 #define EH_ENUM(Type, ...)                                                                         \
     template <> inline const ::eh::EnumInfo& ::eh::EnumOf<Type>()                                  \
     {                                                                                              \
-        static const ::eh::EnumInfo info{#Type, {__VA_ARGS__}};                                    \
+        static constexpr ::eh::EnumEntry kEntries[] = {__VA_ARGS__};                               \
+        static_assert(::eh::NamesEveryValueInOrder<Type>(kEntries),                                \
+                      "EH_ENUM(" #Type ") must name every value once, in order, by its own name"); \
+        static const ::eh::EnumInfo info{#Type, ::eh::EnumValues(kEntries)};                       \
         return info;                                                                               \
     }
 
 } // namespace eh
+
+EH_ENUM(eh::ArgKind, {"None", 0}, {"Int", 1}, {"Float", 2}, {"String", 3}, {"Object", 4},
+        {"Bool", 5})
 
 #include "platform/scene/RegistryImpl.h"

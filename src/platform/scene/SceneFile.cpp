@@ -1,5 +1,7 @@
 #include "platform/scene/SceneFile.h"
 
+#include "platform/scene/SceneJson.h"
+
 #include "platform/Engine.h"
 #include "platform/anim/Animator.h"
 #include "platform/scene/Registry.h"
@@ -21,9 +23,8 @@ namespace eh
 {
 namespace
 {
-using Json = nlohmann::ordered_json;
+using namespace scene_json;
 
-constexpr std::string_view kTemplatePrefix = "@templates/";
 constexpr int kLayerCount = 32;
 constexpr size_t kMaxIncludeDepth = 16;
 /// What one scene may pull in with all its includes, so that files including each other many
@@ -32,341 +33,6 @@ constexpr size_t kMaxSceneFiles = 256;
 constexpr size_t kMaxSceneBytes = kMaxFileBytes;
 /// Deeper object trees are refused, so that a malformed file cannot exhaust the stack.
 constexpr int kMaxObjectDepth = 256;
-
-/// Bad data met below a field, with the path of the value inside it ("Button.onClick[0].target").
-class PlacedDataError : public SceneDataError
-{
-public:
-    PlacedDataError(std::string place, const std::string& message)
-        : SceneDataError(message), place(std::move(place))
-    {
-    }
-    std::string place;
-};
-
-std::string Quote(std::string_view text)
-{
-    return "'" + std::string(text) + "'";
-}
-
-/// How a JSON value reads in a message: "got a string", "got 2.5".
-std::string Got(const Json& value)
-{
-    switch (value.type())
-    {
-    case Json::value_t::null:
-        return "got null";
-    case Json::value_t::boolean:
-        return std::string("got ") + (value.get<bool>() ? "true" : "false");
-    case Json::value_t::string:
-        return "got the text " + Quote(value.get<std::string>());
-    case Json::value_t::array:
-        return "got an array of " + std::to_string(value.size());
-    case Json::value_t::object:
-        return "got an object";
-    default:
-        return "got " + value.dump();
-    }
-}
-
-/// `value` as a float when it is a number that a float holds (finite, not beyond its range).
-std::optional<float> FiniteFloat(const Json& value)
-{
-    if (!value.is_number())
-        return std::nullopt;
-    const auto number = static_cast<float>(value.get<double>());
-    if (!std::isfinite(number))
-        return std::nullopt;
-    return number;
-}
-
-std::string OutOfRange(const Json& value)
-{
-    return "the number " + value.dump() + " is out of range";
-}
-
-/// Why `value` is not an array of `count` numbers, naming the first entry that is not a number
-/// or is out of range.
-std::string NumbersProblem(const Json& value, size_t count)
-{
-    const std::string expected = "expected an array of " + std::to_string(count) + " numbers";
-    if (value.is_array() && value.size() == count)
-    {
-        for (size_t i = 0; i < count; ++i)
-        {
-            if (!value[i].is_number())
-                return expected + "; entry " + std::to_string(i) + " " + Got(value[i]);
-            if (!FiniteFloat(value[i]))
-                return expected + "; entry " + std::to_string(i) + ": " + OutOfRange(value[i]);
-        }
-    }
-    return expected + ", " + Got(value);
-}
-
-/// The `count` numbers of array `value`, or nothing when it is not such an array or an entry is
-/// out of a float's range.
-std::optional<std::vector<float>> Numbers(const Json& value, size_t count)
-{
-    if (!value.is_array() || value.size() != count)
-        return std::nullopt;
-    std::vector<float> numbers;
-    for (const Json& entry : value)
-    {
-        const auto number = FiniteFloat(entry);
-        if (!number)
-            return std::nullopt;
-        numbers.push_back(*number);
-    }
-    return numbers;
-}
-
-/// `value` as an int when it is a whole number an int holds.
-std::optional<int> WholeInt(const Json& value)
-{
-    if (value.is_number_integer())
-    {
-        const auto number = value.get<long long>();
-        if (number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max())
-            return static_cast<int>(number);
-    }
-    else if (value.is_number_float())
-    {
-        const double number = value.get<double>();
-        if (std::trunc(number) == number && std::abs(number) <= 2147483647.0)
-            return static_cast<int>(number);
-    }
-    return std::nullopt;
-}
-
-std::vector<std::string_view> SplitPath(std::string_view path)
-{
-    std::vector<std::string_view> parts;
-    size_t start = 0;
-    while (true)
-    {
-        const size_t slash = path.find('/', start);
-        parts.push_back(path.substr(start, slash - start));
-        if (slash == std::string_view::npos)
-            return parts;
-        start = slash + 1;
-    }
-}
-
-/// Every object at `parts` below `level`, stopping at two (enough to tell "ambiguous").
-void CollectAt(const std::vector<std::unique_ptr<SceneObject>>& level,
-               std::span<const std::string_view> parts, std::vector<SceneObject*>& found)
-{
-    for (const auto& object : level)
-    {
-        if (found.size() >= 2)
-            return;
-        if (object->name != parts.front())
-            continue;
-        if (parts.size() == 1)
-            found.push_back(object.get());
-        else
-            CollectAt(object->Children(), parts.subspan(1), found);
-    }
-}
-
-std::string DescribeEnum(const EnumInfo& info)
-{
-    std::string names;
-    for (const auto& [name, value] : info.values)
-    {
-        names += (names.empty() ? "" : ", ") + name;
-    }
-    return names;
-}
-
-/// The part of a parser message after its own "parse error at line L, column C: ".
-std::string ParserDetail(const std::string& what)
-{
-    const size_t column = what.find("column ");
-    const size_t colon = column == std::string::npos ? column : what.find(": ", column);
-    return colon == std::string::npos ? what : what.substr(colon + 2);
-}
-
-/// The objects a reference may name while a file is read.
-struct RefScope
-{
-    const Scene& objects;
-    const Scene& templates;
-
-    /// The one object at `path`; throws `SceneDataError` when it names none or several.
-    SceneObject& Resolve(std::string_view path) const
-    {
-        const bool isTemplate = path.starts_with(kTemplatePrefix);
-        const std::string_view inner = isTemplate ? path.substr(kTemplatePrefix.size()) : path;
-        int matches = 0;
-        SceneObject* found = FindByPath(isTemplate ? templates : objects, inner, &matches);
-        if (matches > 1)
-            throw SceneDataError("the path " + Quote(path) +
-                                 " names more than one object; give them different names");
-        if (!found)
-            throw SceneDataError("the path " + Quote(path) + " names nothing");
-        return *found;
-    }
-};
-
-/// A JSON value read into a registered field. `field` is the registered field the value belongs
-/// to (for lists: each element too), so references know the component type they accept and
-/// structs know their members.
-class JsonFieldReader final : public FieldReader
-{
-public:
-    JsonFieldReader(const Json& value, const FieldInfo& field, const RefScope& scope,
-                    std::string place)
-        : value_(value), field_(field), scope_(scope), place_(std::move(place))
-    {
-    }
-
-    bool IsNull() const override { return value_.is_null(); }
-
-    bool ReadBool() override
-    {
-        if (!value_.is_boolean())
-            Fail("expected true or false, " + Got(value_));
-        return value_.get<bool>();
-    }
-
-    int ReadInt() override
-    {
-        if (const auto number = WholeInt(value_))
-            return *number;
-        Fail("expected an integer, " + Got(value_));
-    }
-
-    float ReadFloat() override
-    {
-        if (!value_.is_number())
-            Fail("expected a number, " + Got(value_));
-        const auto number = FiniteFloat(value_);
-        if (!number)
-            Fail(OutOfRange(value_));
-        return *number;
-    }
-
-    std::string ReadString() override
-    {
-        if (!value_.is_string())
-            Fail("expected a text, " + Got(value_));
-        return value_.get<std::string>();
-    }
-
-    void ReadFloats(float* out, int count) override
-    {
-        const auto size = static_cast<size_t>(count);
-        const auto numbers = Numbers(value_, size);
-        if (!numbers)
-            Fail(NumbersProblem(value_, size));
-        std::copy(numbers->begin(), numbers->end(), out);
-    }
-
-    int ReadEnum(const EnumInfo& info) override
-    {
-        if (value_.is_string())
-        {
-            const auto name = value_.get<std::string>();
-            for (const auto& [valueName, stored] : info.values)
-            {
-                if (valueName == name)
-                    return stored;
-            }
-            Fail(Quote(name) + " is not a " + info.name + " (" + DescribeEnum(info) + ")");
-        }
-        if (value_.is_number_integer())
-        {
-            const auto number = value_.get<long long>();
-            for (const auto& [valueName, stored] : info.values)
-            {
-                if (stored == number)
-                    return stored;
-            }
-            Fail(std::to_string(number) + " is not a stored value of " + info.name);
-        }
-        Fail("expected a " + info.name + " name (" + DescribeEnum(info) + ") or its number, " +
-             Got(value_));
-    }
-
-    RefTarget* ReadReference(FieldKind kind, bool (*accepts)(const Component*)) override
-    {
-        if (value_.is_null())
-            return nullptr;
-        if (!value_.is_string())
-            Fail("expected an object path or null, " + Got(value_));
-        const auto path = value_.get<std::string>();
-        SceneObject* object = nullptr;
-        try
-        {
-            object = &scope_.Resolve(path);
-        }
-        catch (const SceneDataError& error)
-        {
-            Fail(error.what());
-        }
-        if (kind == FieldKind::TransformRef)
-            return &object->GetTransform();
-        if (kind != FieldKind::ComponentRef)
-            return object;
-        for (const auto& component : object->Components())
-        {
-            if (!accepts || accepts(component.get()))
-                return component.get();
-        }
-        const TypeInfo* type = field_.RefType();
-        Fail(Quote(path) + " has no " + (type ? type->name : std::string("matching")) +
-             " component");
-    }
-
-    size_t ArraySize() override
-    {
-        if (!value_.is_array())
-            Fail("expected an array, " + Got(value_));
-        return value_.size();
-    }
-
-    std::unique_ptr<FieldReader> Element(size_t index) override
-    {
-        return std::make_unique<JsonFieldReader>(value_.at(index), field_, scope_,
-                                                 place_ + "[" + std::to_string(index) + "]");
-    }
-
-    std::unique_ptr<FieldReader> Member(std::string_view name) override
-    {
-        if (!value_.is_object())
-            Fail("expected an object, " + Got(value_));
-        const TypeInfo* layout = field_.structType;
-        if (!membersChecked_ && layout)
-        {
-            membersChecked_ = true;
-            for (const auto& [key, member] : value_.items())
-            {
-                if (!layout->FindField(key))
-                    Fail("unknown field " + Quote(key) + " of " + layout->name, place_ + "." + key);
-            }
-        }
-        const auto found = value_.find(std::string(name));
-        const FieldInfo* member = layout ? layout->FindField(name) : nullptr;
-        if (found == value_.end() || !member)
-            return nullptr;
-        return std::make_unique<JsonFieldReader>(*found, *member, scope_,
-                                                 place_ + "." + std::string(name));
-    }
-
-private:
-    [[noreturn]] void Fail(const std::string& message) const { Fail(message, place_); }
-    [[noreturn]] static void Fail(const std::string& message, const std::string& place)
-    {
-        throw PlacedDataError(place, message);
-    }
-
-    const Json& value_;
-    const FieldInfo& field_;
-    const RefScope& scope_;
-    std::string place_;
-    bool membersChecked_ = false;
-};
 
 /// One parsed file of the include tree, kept for the second pass.
 struct Document
@@ -390,14 +56,12 @@ std::string ObjectPlace(const SceneObject& object, bool isTemplate)
     return (isTemplate ? std::string(kTemplatePrefix) : std::string()) + object.Path();
 }
 
-/// The argument kind a listener's `argumentKind` or an event's `argument` stands for.
-std::optional<ArgKind> ListenerArg(int kind)
+/// The argument kind an animation event's `argument` stands for: the first four listener kinds.
+std::optional<ArgKind> EventArg(int kind)
 {
-    static constexpr ArgKind kinds[] = {ArgKind::None,   ArgKind::Int,    ArgKind::Float,
-                                        ArgKind::String, ArgKind::Object, ArgKind::Bool};
-    if (kind < 0 || kind > 5)
+    if (kind < 0 || kind > static_cast<int>(ArgKind::String))
         return std::nullopt;
-    return kinds[kind];
+    return static_cast<ArgKind>(kind);
 }
 
 const char* ArgName(ArgKind kind)
@@ -996,8 +660,8 @@ private:
             }
             try
             {
-                JsonFieldReader reader(value, *field, scope_, at);
-                field->read(self, reader);
+                const auto reader = FieldReaderOf(value, *field, scope_, at);
+                field->read(self, *reader);
             }
             catch (const PlacedDataError& error)
             {
@@ -1040,13 +704,7 @@ private:
     static void CheckListener(const ButtonListener& listener, const std::string& at,
                               Report& problem)
     {
-        const auto arg = ListenerArg(listener.argumentKind);
-        if (!arg)
-        {
-            problem(at + ".argumentKind", "is 0 to 5 (none, int, float, text, object, bool), got " +
-                                              std::to_string(listener.argumentKind));
-            return;
-        }
+        const ArgKind arg = listener.argumentKind;
         const SceneObject* target = listener.target.Get();
         if (!target)
             return; // an empty target is the checker's to report
@@ -1062,18 +720,17 @@ private:
                     "unknown operation " + Quote(listener.operation) + ": " + what + " has it");
             return;
         }
-        if (!ArgFits(op->arg, *arg))
+        if (!ArgFits(op->arg, arg))
             problem(at + ".argumentKind", component->Type()->name + "." + op->name + " takes " +
                                               ArgName(op->arg) + " argument; the listener gives " +
-                                              GivenName(*arg));
+                                              GivenName(arg));
     }
 
     template <class Report>
     static void CheckEvent(const SceneObject& object, const AnimationEvent& event,
                            const std::string& at, Report& problem)
     {
-        const auto arg =
-            event.argument >= 0 && event.argument <= 3 ? ListenerArg(event.argument) : std::nullopt;
+        const auto arg = EventArg(event.argument);
         if (!arg)
         {
             problem(at + ".argument",
@@ -1108,16 +765,6 @@ private:
 };
 
 } // namespace
-
-SceneObject* FindByPath(const Scene& scene, std::string_view path, int* matches)
-{
-    std::vector<SceneObject*> found;
-    if (!path.empty())
-        CollectAt(scene.Roots(), SplitPath(path), found);
-    if (matches)
-        *matches = static_cast<int>(found.size());
-    return found.size() == 1 ? found.front() : nullptr;
-}
 
 std::string SceneProblem::Text() const
 {

@@ -59,9 +59,14 @@ bool SceneManager::LoadSceneNow(int index)
 
 void SceneManager::ReplaceActive(std::unique_ptr<Scene> scene)
 {
-    for (auto& root : active_->Roots())
+    // Disable hooks may create, move or destroy roots: walk the roots as they were.
+    for (const Ref<SceneObject>& ref : RefsTo(active_->Roots()))
     {
-        root->UpdateActiveInHierarchy(false);
+        if (SceneObject* root = ref.Get();
+            root && !root->Parent() && root->GetScene() == active_.get())
+        {
+            root->UpdateActiveInHierarchy(false);
+        }
     }
     active_ = std::move(scene);
     MarkScheduleDirty();

@@ -1,6 +1,6 @@
 #include "platform/sequence/Timers.h"
 
-#include "platform/core/Schedule.h"
+#include "platform/core/Guard.h"
 #include "platform/scene/Registry.h"
 
 #include <algorithm>

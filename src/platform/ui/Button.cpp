@@ -1,7 +1,7 @@
 #include "platform/ui/Button.h"
 
+#include "platform/core/Guard.h"
 #include "platform/core/SceneObject.h"
-#include "platform/core/Schedule.h"
 
 namespace eh
 {
@@ -24,9 +24,12 @@ void CallSceneListener(const ButtonListener& listener)
 
 void ButtonListener::Describe(TypeBuilder<Self>& t)
 {
-    t.FIELD(target).FIELD(component).FIELD(operation).FIELD(argumentKind);
-    t.FIELD(intArgument).FIELD(floatArgument).FIELD(stringArgument).FIELD(objectArgument);
-    t.FIELD(boolArgument);
+    t.EH_FIELD(target).EH_FIELD(component).EH_FIELD(operation).EH_FIELD(argumentKind);
+    t.EH_FIELD(intArgument)
+        .EH_FIELD(floatArgument)
+        .EH_FIELD(stringArgument)
+        .EH_FIELD(objectArgument);
+    t.EH_FIELD(boolArgument);
 }
 
 Component* ButtonListener::FindComponent() const
@@ -55,28 +58,27 @@ OpArg ButtonListener::Argument() const
 {
     switch (argumentKind)
     {
-    case 0:
+    case ArgKind::None:
         return {};
-    case 1:
+    case ArgKind::Int:
         return intArgument;
-    case 2:
+    case ArgKind::Float:
         return floatArgument;
-    case 3:
+    case ArgKind::String:
         return stringArgument;
-    case 4:
+    case ArgKind::Object:
         return objectArgument.Get();
-    case 5:
+    case ArgKind::Bool:
         return boolArgument;
-    default:
-        throw SceneDataError("Button listener '" + operation + "' has argument kind " +
-                             std::to_string(argumentKind) + "; kinds are 0 to 5");
     }
+    throw SceneDataError("Button listener '" + operation + "' has argument kind " +
+                         std::to_string(static_cast<int>(argumentKind)) + "; kinds are 0 to 5");
 }
 
 void Button::Describe(TypeBuilder<Self>& t)
 {
-    t.FIELD(interactable).FIELD(onClick);
-    t.OP(Click);
+    t.EH_FIELD(interactable).EH_FIELD(onClick);
+    t.EH_OP(Click);
     t.Check(
         [](const Button& button, CheckReport& report)
         {
@@ -90,8 +92,6 @@ void Button::Describe(TypeBuilder<Self>& t)
                 else if (!listener.FindComponent())
                     report.Problem("onClick", entry + ": no component of " +
                                                   listener.target->Path() + " offers it");
-                else if (listener.argumentKind < 0 || listener.argumentKind > 5)
-                    report.Problem("onClick", entry + " has an unknown argument kind");
             }
         });
 }

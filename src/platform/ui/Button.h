@@ -20,7 +20,7 @@ struct ButtonListener
     Ref<SceneObject> target;
     std::string component; ///< type name; "" for the first component that has the operation
     std::string operation;
-    int argumentKind = 0; ///< 0 none, 1 int, 2 float, 3 text, 4 object, 5 bool
+    ArgKind argumentKind = ArgKind::None; ///< which of the arguments below the operation gets
     int intArgument = 0;
     float floatArgument = 0.0f;
     std::string stringArgument;
@@ -29,8 +29,7 @@ struct ButtonListener
 
     /// The component of `target` this listener calls, or nullptr when there is none.
     Component* FindComponent() const;
-    /// The argument the operation gets, from `argumentKind`; throws `SceneDataError` for an
-    /// unknown kind.
+    /// The argument the operation gets, from `argumentKind`.
     OpArg Argument() const;
 };
 

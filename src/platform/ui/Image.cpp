@@ -5,7 +5,7 @@ namespace eh
 
 void Image::Describe(TypeBuilder<Self>& t)
 {
-    t.FIELD(sprite).FIELD(color).FIELD(raycastTarget);
+    t.EH_FIELD(sprite).EH_FIELD(color).EH_FIELD(raycastTarget);
 }
 
 } // namespace eh

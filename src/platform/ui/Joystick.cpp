@@ -25,7 +25,12 @@ float SnapAxis(float value, float length)
 
 void Joystick::Describe(TypeBuilder<Self>& t)
 {
-    t.FIELD(mode).FIELD(handleRange).FIELD(deadZone).FIELD(snapX).FIELD(snapY).FIELD(radius);
+    t.EH_FIELD(mode)
+        .EH_FIELD(handleRange)
+        .EH_FIELD(deadZone)
+        .EH_FIELD(snapX)
+        .EH_FIELD(snapY)
+        .EH_FIELD(radius);
 }
 
 glm::vec2 Joystick::Direction() const
@@ -89,7 +94,7 @@ glm::vec2 Joystick::RestCentre(glm::vec2 fallback) const
     {
         return fallback;
     }
-    const glm::vec4 area = rect->ScreenRect(Engine::Get().GetInput().ScreenSize());
+    const glm::vec4 area = rect->ScreenRect(Engine::Get().Input().ScreenSize());
     return {area.x + area.z * 0.5f, area.y + area.w * 0.5f};
 }
 

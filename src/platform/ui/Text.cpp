@@ -5,7 +5,7 @@ namespace eh
 
 void Text::Describe(TypeBuilder<Self>& t)
 {
-    t.FIELD(text).FIELD(fontSize).FIELD(color).FIELD(alignment);
+    t.EH_FIELD(text).EH_FIELD(fontSize).EH_FIELD(color).EH_FIELD(alignment);
 }
 
 } // namespace eh

@@ -11,8 +11,13 @@ namespace eh
 
 void UiRect::Describe(TypeBuilder<Self>& t)
 {
-    t.FIELD(anchorMin).FIELD(anchorMax).FIELD(pivot).FIELD(position).FIELD(size).FIELD(safeArea);
-    t.FIELD(portraitLayout).FIELD(portraitAnchor).FIELD(portraitPosition);
+    t.EH_FIELD(anchorMin)
+        .EH_FIELD(anchorMax)
+        .EH_FIELD(pivot)
+        .EH_FIELD(position)
+        .EH_FIELD(size)
+        .EH_FIELD(safeArea);
+    t.EH_FIELD(portraitLayout).EH_FIELD(portraitAnchor).EH_FIELD(portraitPosition);
 }
 
 glm::vec4 UiRect::ScreenRect(glm::vec2 screen) const

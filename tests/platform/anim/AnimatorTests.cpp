@@ -20,7 +20,7 @@ class EventProbe : public Component
 {
 public:
     using Self = EventProbe;
-    static void Describe(TypeBuilder<Self>& t) { t.OP(Hit).OP(TakeInt).OP(StopAnimator); }
+    static void Describe(TypeBuilder<Self>& t) { t.EH_OP(Hit).EH_OP(TakeInt).EH_OP(StopAnimator); }
     void Hit() { calls.push_back("Hit"); }
     void TakeInt(int value) { calls.push_back("int " + std::to_string(value)); }
     void StopAnimator()

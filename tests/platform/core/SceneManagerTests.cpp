@@ -35,7 +35,7 @@ public:
     Ref<SceneObject> partner;
     int number = 0;
     using Self = Linked;
-    static void Describe(TypeBuilder<Self>& t) { t.FIELD(partner).FIELD(number); }
+    static void Describe(TypeBuilder<Self>& t) { t.EH_FIELD(partner).EH_FIELD(number); }
 };
 
 class SceneFixture : public EngineFixture

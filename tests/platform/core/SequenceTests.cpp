@@ -36,8 +36,8 @@ public:
     using Self = Sequencer;
     static void Describe(TypeBuilder<Self>& t)
     {
-        t.OP(Ping);
-        t.OP(Add);
+        t.EH_OP(Ping);
+        t.EH_OP(Add);
     }
 };
 

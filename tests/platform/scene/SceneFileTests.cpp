@@ -124,6 +124,7 @@ void ExpectHouse(const SceneData& data)
     EXPECT_EQ(button->onClick[0].target.Get(), table);
     EXPECT_EQ(button->onClick[0].operation, "Ping");
     EXPECT_EQ(button->onClick[0].intArgument, 2);
+    EXPECT_EQ(button->onClick[0].argumentKind, ArgKind::Int);
 
     EXPECT_EQ(data.settings.LayerIndex("Interact"), 8);
     ASSERT_EQ(data.settings.sounds.size(), 1u);
@@ -242,6 +243,17 @@ const LoadErrorCase kLoadErrors[] = {
      "dir/t.json: A: Button.onClick[0].argumentKind: Probe.Ping takes an int argument; the "
      "listener "
      "gives a text"},
+    {"listener argument kind named, of the wrong kind",
+     R"({"objects": [{"name": "B", "components": [{"component": "Probe"}]},
+         {"name": "A", "components": [{"component": "Button", "onClick": [
+           {"target": "B", "operation": "Ping", "argumentKind": "Bool"}]}]}]})",
+     "dir/t.json: A: Button.onClick[0].argumentKind: Probe.Ping takes an int argument; the "
+     "listener gives a bool"},
+    {"listener argument kind out of range",
+     R"({"objects": [{"name": "B", "components": [{"component": "Probe"}]},
+         {"name": "A", "components": [{"component": "Button", "onClick": [
+           {"target": "B", "operation": "Ping", "argumentKind": 6}]}]}]})",
+     "dir/t.json: A: Button.onClick[0].argumentKind: 6 is not a stored value of eh::ArgKind"},
     {"unknown animation event operation",
      R"({"objects": [{"name": "A", "components": [{"component": "Probe"}, {"component": "Animator",
          "clips": [{"name": "open", "events": [{"time": 0.5, "function": "Boom"}]}]}]}]})",

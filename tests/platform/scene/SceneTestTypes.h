@@ -27,7 +27,7 @@ struct Waypoint
     Ref<SceneObject> at;
 
     using Self = Waypoint;
-    static void Describe(TypeBuilder<Self>& t) { t.FIELD(wait).FIELD(at); }
+    static void Describe(TypeBuilder<Self>& t) { t.EH_FIELD(wait).EH_FIELD(at); }
 };
 
 class Probe : public Component
@@ -56,10 +56,16 @@ public:
     using Self = Probe;
     static void Describe(TypeBuilder<Self>& t)
     {
-        t.FIELD(flag).FIELD(count).FIELD(speed).FIELD(label).FIELD(size).FIELD(offset);
-        t.FIELD(colour).FIELD(turn).FIELD(mood).FIELD(partner).FIELD(anchor).FIELD(other);
-        t.FIELD(anything).FIELD(targets).FIELD(route).FIELD(moods);
-        t.OP(Ping);
+        t.EH_FIELD(flag).EH_FIELD(count).EH_FIELD(speed).EH_FIELD(label).EH_FIELD(size).EH_FIELD(
+            offset);
+        t.EH_FIELD(colour)
+            .EH_FIELD(turn)
+            .EH_FIELD(mood)
+            .EH_FIELD(partner)
+            .EH_FIELD(anchor)
+            .EH_FIELD(other);
+        t.EH_FIELD(anything).EH_FIELD(targets).EH_FIELD(route).EH_FIELD(moods);
+        t.EH_OP(Ping);
     }
 };
 
@@ -75,7 +81,8 @@ public:
     using Self = Needy;
     static void Describe(TypeBuilder<Self>& t)
     {
-        t.FIELD(must).Required().FIELD(many).MinCount(2).FIELD(every).Required().FIELD(limit);
+        t.EH_FIELD(must).Required().EH_FIELD(many).MinCount(2).EH_FIELD(every).Required().EH_FIELD(
+            limit);
         t.Check(
             [](const Needy& needy, CheckReport& report)
             {

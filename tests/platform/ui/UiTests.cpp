@@ -21,7 +21,13 @@ public:
     using Self = UiProbe;
     static void Describe(TypeBuilder<Self>& t)
     {
-        t.OP(Hit).OP(TakeInt).OP(TakeFloat).OP(TakeText).OP(TakeBool).OP(TakeObject).OP(Fail);
+        t.EH_OP(Hit)
+            .EH_OP(TakeInt)
+            .EH_OP(TakeFloat)
+            .EH_OP(TakeText)
+            .EH_OP(TakeBool)
+            .EH_OP(TakeObject)
+            .EH_OP(Fail);
     }
     void Hit() { calls.push_back("Hit"); }
     void TakeInt(int value) { calls.push_back("int " + std::to_string(value)); }
@@ -76,7 +82,7 @@ protected:
         caption.AddComponent<Text>().text = "open closet";
     }
 
-    ButtonListener Listener(std::string operation, int kind = 0)
+    ButtonListener Listener(std::string operation, ArgKind kind = ArgKind::None)
     {
         ButtonListener listener;
         listener.target = &probe->Object();
@@ -87,7 +93,7 @@ protected:
 
     void Tap(glm::vec2 down, glm::vec2 up)
     {
-        Input& input = GetEngine().GetInput();
+        Input& input = GetEngine().Input();
         input.TouchBegin(1, down);
         Step();
         input.TouchMove(1, up);
@@ -126,19 +132,19 @@ TEST_F(UiTest, ClickCallsOperationByNameWithItsArgument)
     SceneObject& key = Spawn("Key");
     button->onClick.clear();
     auto add = [&](ButtonListener listener) { button->onClick.push_back(std::move(listener)); };
-    ButtonListener withInt = Listener("TakeInt", 1);
+    ButtonListener withInt = Listener("TakeInt", ArgKind::Int);
     withInt.intArgument = 5;
     add(withInt);
-    ButtonListener withFloat = Listener("TakeFloat", 2);
+    ButtonListener withFloat = Listener("TakeFloat", ArgKind::Float);
     withFloat.floatArgument = 1.5f;
     add(withFloat);
-    ButtonListener withText = Listener("TakeText", 3);
+    ButtonListener withText = Listener("TakeText", ArgKind::String);
     withText.stringArgument = "Level";
     add(withText);
-    ButtonListener withObject = Listener("TakeObject", 4);
+    ButtonListener withObject = Listener("TakeObject", ArgKind::Object);
     withObject.objectArgument = &key;
     add(withObject);
-    ButtonListener withBool = Listener("TakeBool", 5);
+    ButtonListener withBool = Listener("TakeBool", ArgKind::Bool);
     withBool.boolArgument = true;
     withBool.component = "UiProbe";
     add(withBool);
@@ -279,7 +285,7 @@ TEST_F(UiTest, TapsClickOnlyWhenTheyBeginAndEndOnAnInteractableVisibleButton)
 TEST_F(UiTest, AButtonShowsPressedWhileTheFingerIsOnIt)
 {
     BuildPanel();
-    Input& input = GetEngine().GetInput();
+    Input& input = GetEngine().Input();
     input.TouchBegin(3, {960, 540});
     Step();
     EXPECT_TRUE(button->pressed);
@@ -312,7 +318,7 @@ protected:
 TEST_F(JoystickTest, FloatingStickAppearsWhereTouchedAndFollowsTheDrag)
 {
     Joystick& stick = BuildStick();
-    Input& input = GetEngine().GetInput();
+    Input& input = GetEngine().Input();
     input.TouchBegin(7, {300, 400});
     Step();
     EXPECT_EQ(stick.Finger(), 7);
@@ -385,7 +391,7 @@ TEST_F(JoystickTest, ValuesAreClampedDeadZonedAndSnappedPerAxis)
 TEST_F(JoystickTest, DeactivatingTheStickReleasesIt)
 {
     Joystick& stick = BuildStick();
-    Input& input = GetEngine().GetInput();
+    Input& input = GetEngine().Input();
     input.TouchBegin(2, {300, 400});
     Step();
     input.TouchMove(2, {400, 400});

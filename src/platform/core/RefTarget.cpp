@@ -1,4 +1,4 @@
-#include "platform/core/Object.h"
+#include "platform/core/RefTarget.h"
 
 namespace eh
 {
