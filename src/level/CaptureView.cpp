@@ -11,11 +11,6 @@
 
 namespace
 {
-template <class T> T& ComponentOf(const eh::SceneObject& object)
-{
-    return eh::Ref<T>(object.GetComponent<T>()).Checked();
-}
-
 constexpr float kFlashRise = 0.12f; ///< seconds the dark flash takes to come down
 
 /// Slow out, fast through the middle, slow in: the head whips round and settles.
@@ -28,7 +23,7 @@ float EaseInOut(float t)
 
 void CaptureView::Start()
 {
-    baseFieldOfView_ = ComponentOf<eh::Camera>(Object()).fieldOfView;
+    baseFieldOfView_ = Object().Require<eh::Camera>().fieldOfView;
 }
 
 void CaptureView::Update()
@@ -38,7 +33,7 @@ void CaptureView::Update()
         return;
     // Once the blow lands the death fall (the player's animator, enabled by it) owns the view; it
     // falls from where the face was.
-    if (ComponentOf<eh::Animator>(*level.FpsPlayer).IsEnabled())
+    if (level.FpsPlayer->Require<eh::Animator>().IsEnabled())
         return;
     TurnToFace(*level.EnemyPlayer);
     Strike(level.EnemyPlayer->Owner());
@@ -68,7 +63,7 @@ void CaptureView::Strike(eh::SceneObject& enemy)
         return;
     attacked_ = std::max(attacked_, 0.0f) + eh::GameTime().deltaTime;
     const float closing = EaseInOut(attacked_ / std::max(FlashAt, 1e-3f));
-    ComponentOf<eh::Camera>(Object()).fieldOfView = baseFieldOfView_ - Zoom * closing;
+    Object().Require<eh::Camera>().fieldOfView = baseFieldOfView_ - Zoom * closing;
     // A shake that grows as it closes in, from fixed frequencies so runs repeat exactly.
     const float amount = ShakeAngle * closing;
     const float pitch = amount * std::sin(attacked_ * 47.0f) * std::cos(attacked_ * 13.0f);
@@ -80,7 +75,7 @@ void CaptureView::Strike(eh::SceneObject& enemy)
         Flash->SetActive(true);
         // Dark in the last moment before the blow, not before: the face must be seen first.
         const float flash = std::clamp((attacked_ - FlashAt) / kFlashRise + 1.0f, 0.0f, 1.0f);
-        ComponentOf<eh::Image>(*Flash).color.a = FlashAlpha * flash;
+        Flash->Require<eh::Image>().color.a = FlashAlpha * flash;
     }
 }
 
