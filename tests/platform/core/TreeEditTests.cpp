@@ -166,12 +166,16 @@ TEST_F(TreeFixture, DestroyWalkDisablesEveryChildThatWasThere)
 {
     probes[0]->onDisable = MoveToRoot;
     const Ref<SceneObject> moved = *children[0];
+    // The destroyed children's probes go with them, so each counts into this list instead.
+    std::vector<int> disables(probes.size(), 0);
+    for (size_t i = 1; i < probes.size(); ++i)
+        probes[i]->onDisable = [&disables, i](Probe&) { ++disables[i]; };
 
     GetEngine().Scenes().Destroy(parent);
     Step(1);
 
-    EXPECT_EQ(probes[1]->disables, 1);
-    EXPECT_EQ(probes[2]->disables, 1);
+    EXPECT_EQ(disables[1], 1);
+    EXPECT_EQ(disables[2], 1);
     ASSERT_TRUE(moved) << "the child moved away in its disable hook is no longer in the subtree";
     EXPECT_EQ(moved->Parent(), nullptr);
 }
