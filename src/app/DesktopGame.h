@@ -17,8 +17,8 @@ struct DesktopOptions
     int height = 720;
     std::string screenshot; ///< when set: render `frames` frames hidden, save the last, exit
     int frames = 120;
-    std::string audio;         ///< with `screenshot`: the WAV file the offline mix goes to
-    float volume = 1.0f;       ///< master volume, 0 to 1
+    std::string audio;   ///< with `screenshot`: the WAV file the offline mix goes to
+    float volume = 1.0f; ///< master volume, 0 to 1
     float musicVolume = 1.0f;
     float effectsVolume = 1.0f;
     float interfaceVolume = 1.0f;
