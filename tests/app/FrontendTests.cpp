@@ -41,7 +41,7 @@ struct Shot
     int width = kWidth;
     int height = kHeight;
     std::string data = "data";
-    std::string extra;
+    std::string extra{};
     int start = 0; ///< a level to start in, as `--start` does
 };
 
