@@ -162,6 +162,7 @@ void MoveObjectController::OnTriggerExit(eh::Collider& other)
         return;
     }
     eh::Log::Info("Exited");
+    WithdrawSelection();
     playerEntered = false;
     panel->SetActive(false);
     OpenPannel->SetActive(false);
@@ -198,6 +199,7 @@ void MoveObjectController::UpdateFocus()
         SetDotRest();
         panel->SetActive(false);
         DoorLockPannel->SetActive(false);
+        WithdrawSelection();
         return;
     }
     eh::Log::Info("Hit " + hit.collider->Object().Path() + " (" + hit.object->name + ")");

@@ -198,6 +198,9 @@ private:
     void ApplyDoorRule();
     void ApplyMagazineRule();
     void ApplySelectionRule();
+    /// The selection's choice has gone without an answer (the player looked or walked away):
+    /// its close-up goes with it, and the controls the cabinet took come back.
+    void WithdrawSelection();
     void ApplyBedRule();
 
     // Choice panel and its two button layouts.

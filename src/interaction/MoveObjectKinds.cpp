@@ -260,6 +260,21 @@ void MoveObjectController::ApplySelectionRule()
     ApplyLayout(true);
 }
 
+void MoveObjectController::WithdrawSelection()
+{
+    if (ObjectType != MoveObjects::Selection || isScenarioPlayed)
+    {
+        return;
+    }
+    eh::Ref<eh::SceneObject> closeUp = Level().OtherCamers[1];
+    if (!closeUp->ActiveSelf())
+    {
+        return;
+    }
+    closeUp->SetActive(false);
+    SetPlayerControllerEnabled(true);
+}
+
 void MoveObjectController::ApplyBedRule()
 {
     canInteract = true;

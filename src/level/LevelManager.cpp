@@ -25,7 +25,8 @@ eh::SceneManager& Scenes()
 }
 
 // The drawer exit walks the player to its goal at this speed, metres per second.
-constexpr float kDrawerExitSpeed = 0.5f;
+// Both exits carry the frozen player at a slow walk.
+constexpr float kExitSpeed = 0.5f;
 constexpr int kLastSceneBeforeMenu = 3;
 // Where the taken card rides: right, up and ahead of the player's pivot (ahead is -Z).
 constexpr glm::vec3 kCardOffset{0.3f, 0.5f, -1.0f};
@@ -71,8 +72,16 @@ void LevelManager::Update()
 void LevelManager::ApplySelectedItem()
 {
     HasKey = CurrentItem->Require<ItemEntity>().item->ItemName == "Key";
-    // Every frame, so it wins over any enabling or disabling done elsewhere.
-    SetPlayerControls(!isFreezeController);
+    // Every frame, so it wins over any enabling or disabling done elsewhere. The held item holds
+    // the player still only while a choice is on screen to answer: held anywhere else, nothing
+    // would ever lift the freeze.
+    SetPlayerControls(!(isFreezeController && ChoiceOnScreen()));
+}
+
+bool LevelManager::ChoiceOnScreen()
+{
+    const UIController* ui = UIController::Instance.Get();
+    return ui && ui->OptionsPanel && ui->OptionsPanel->ActiveInHierarchy();
 }
 
 void LevelManager::PlayCapture()
@@ -99,13 +108,21 @@ void LevelManager::PlayCapture()
 
 void LevelManager::PlayTrolleyExit()
 {
+    eh::Transform& player = FpsPlayer->GetTransform();
     const glm::vec3 goal = VentPoint2->GetTransform().Position();
-    const float distance = glm::distance(FpsPlayer->GetTransform().Position(), goal);
+    const float distance = glm::distance(player.Position(), goal);
     SetPlayerControls(false);
     if (distance <= DistanceThreshold)
+    {
         UIController::Instance->LevelWinPannel->SetActive(true);
-    else
-        FpsCam->GetTransform().LookAt(goal);
+        return;
+    }
+    FpsCam->GetTransform().LookAt(goal);
+    // The player may have walked off while the trolley rolled aside; frozen there, the exit
+    // would never end, so it carries the player to the vent along the floor.
+    glm::vec3 onFloor = goal;
+    onFloor.y = player.Position().y;
+    StepPlayerTowards(onFloor);
 }
 
 void LevelManager::PlayDrawerExit()
@@ -114,14 +131,20 @@ void LevelManager::PlayDrawerExit()
     eh::Transform& player = FpsPlayer->GetTransform();
     const glm::vec3 goal = playerLookPoint->Position();
     player.LookAt(goal);
+    // The drawer exit ends like the trolley exit: with the win panel, once the goal is reached.
+    if (StepPlayerTowards(goal))
+        UIController::Instance->LevelWinPannel->SetActive(true);
+}
+
+bool LevelManager::StepPlayerTowards(const glm::vec3& goal)
+{
+    eh::Transform& player = FpsPlayer->GetTransform();
     const glm::vec3 toGoal = goal - player.Position();
-    const float step = kDrawerExitSpeed * eh::GameTime().deltaTime;
+    const float step = kExitSpeed * eh::GameTime().deltaTime;
     const float remaining = glm::length(toGoal);
     const bool reached = remaining <= step;
     player.SetPosition(reached ? goal : player.Position() + toGoal * (step / remaining));
-    // The drawer exit ends like the trolley exit: with the win panel, once the goal is reached.
-    if (reached)
-        UIController::Instance->LevelWinPannel->SetActive(true);
+    return reached;
 }
 
 void LevelManager::SetPlayerControls(bool enabled)

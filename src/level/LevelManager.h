@@ -9,6 +9,8 @@
 #include "platform/sequence/Sequence.h"
 #include "platform/ui/Widgets.h"
 
+#include <glm/vec3.hpp>
+
 /// The running level's shared state: scene references, the capture and exit flags, the selected
 /// item. Other components read and write its fields directly through `_instnace`.
 class LevelManager : public eh::Component
@@ -90,7 +92,10 @@ private:
 
     void ApplySelectedItem();
     void PlayCapture();
+    static bool ChoiceOnScreen();
     void PlayTrolleyExit();
     void PlayDrawerExit();
+    /// Moves the player one frame's walk towards `goal`; true once it stands on it.
+    bool StepPlayerTowards(const glm::vec3& goal);
     void SetPlayerControls(bool enabled);
 };

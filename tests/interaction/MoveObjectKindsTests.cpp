@@ -7,6 +7,7 @@
 
 #include "platform/anim/Animator.h"
 #include "platform/ui/Widgets.h"
+#include "player/FirstPersonController.h"
 
 namespace
 {
@@ -340,6 +341,44 @@ TEST_F(KindTest, TheDisplayCabinetTurnsIntoTheKeyMouldSelection)
     PanelButton(1).Click();
     EXPECT_EQ(InSlot(0), &Obj("Secondary"));
     EXPECT_FALSE(level->isPlayerCaptured);
+}
+
+TEST_F(KindTest, AnUnansweredSelectionTakesItsCloseUpAwayAndComesBack)
+{
+    // The two ways the selection's choice goes without an answer, and the way back to it.
+    struct Withdrawal
+    {
+        const char* how;
+        void (*away)(KindTest&, MoveObjectController&);
+        void (*back)(KindTest&, MoveObjectController&);
+    };
+    const Withdrawal withdrawals[] = {
+        {"looked away", [](KindTest& t, MoveObjectController&) { t.LookAway(); },
+         [](KindTest& t, MoveObjectController&) { t.LookAhead(); }},
+        {"walked away",
+         [](KindTest& t, MoveObjectController& c) { c.OnTriggerExit(*t.playerCollider); },
+         [](KindTest& t, MoveObjectController& c) { c.OnTriggerEnter(*t.playerCollider); }},
+    };
+    for (const Withdrawal& w : withdrawals)
+    {
+        auto& cabinet = LookAt(3, Scenario::Scenario1, 0, Kind::DisplayCabinet);
+        Step();
+        PanelButton(2).Click();
+        Step();
+        ASSERT_TRUE(Active("Cam1"));
+        ASSERT_FALSE(fps->IsEnabled());
+
+        w.away(*this, cabinet);
+        Step();
+        EXPECT_FALSE(Active("Cam1")) << w.how;
+        EXPECT_FALSE(panel->ActiveSelf()) << w.how;
+        EXPECT_TRUE(fps->IsEnabled()) << w.how;
+
+        w.back(*this, cabinet);
+        Step();
+        EXPECT_EQ(Offered(), Offer::RightFirst) << w.how;
+        EXPECT_TRUE(Active("Cam1")) << w.how;
+    }
 }
 
 TEST_F(KindTest, ADoubleTapOnAnOfferedChoicePlaysOnce)

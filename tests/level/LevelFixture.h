@@ -143,7 +143,7 @@ namespace level_test
 {
 
 /// One running scene with a player (camera rig at eye height, close-up anchor), a UIController
-/// with a hidden win panel and a LevelManager that has found the player.
+/// with a hidden choice panel and win panel and a LevelManager that has found the player.
 class LevelRigFixture : public eh::test::EngineFixture
 {
 protected:
@@ -162,6 +162,9 @@ protected:
         winPanel = &ui.AddChild("Win");
         winPanel->SetActive(false);
         gameplayPanel = &ui.AddChild("Gameplay");
+        optionsPanel = &ui.AddChild("Options");
+        optionsPanel->SetActive(false);
+        controller.OptionsPanel = *optionsPanel;
         controller.LevelWinPannel = *winPanel;
         controller.GameplayPanel = *gameplayPanel;
 
@@ -176,6 +179,7 @@ protected:
     eh::SceneObject* closeUpAnchor = nullptr;
     eh::SceneObject* winPanel = nullptr;
     eh::SceneObject* gameplayPanel = nullptr;
+    eh::SceneObject* optionsPanel = nullptr;
     LevelManager* level = nullptr;
 };
 

@@ -41,7 +41,9 @@ struct ItemCase
 {
     const char* itemName;
     bool freeze;
+    bool choiceShown;
     bool hasKey;
+    bool frozen;
 };
 
 class SelectedItem : public LevelManagerTest, public ::testing::WithParamInterface<ItemCase>
@@ -57,21 +59,25 @@ TEST_P(SelectedItem, DecidesTheKeyAndOverridesTheControlsEveryFrame)
     item.AddComponent<ItemEntity>().item = asset;
     level->CurrentItem = item;
     level->isFreezeController = c.freeze;
-    fps->SetEnabled(c.freeze);
-    input->SetEnabled(c.freeze);
+    optionsPanel->SetActive(c.choiceShown);
+    fps->SetEnabled(c.frozen);
+    input->SetEnabled(c.frozen);
 
     Step(1);
 
     EXPECT_EQ(level->HasKey, c.hasKey);
-    EXPECT_EQ(ControlsDisabled(), c.freeze);
-    EXPECT_EQ(ControlsEnabled(), !c.freeze);
+    EXPECT_EQ(ControlsDisabled(), c.frozen);
+    EXPECT_EQ(ControlsEnabled(), !c.frozen);
 }
 
+// The freeze holds only while there is a choice to answer: held anywhere else the item must not
+// leave the player unable to move for good.
 INSTANTIATE_TEST_SUITE_P(Items, SelectedItem,
-                         ::testing::Values(ItemCase{"Key", false, true},
-                                           ItemCase{"key", false, false},
-                                           ItemCase{"Key", true, true},
-                                           ItemCase{"MusicBox", true, false}));
+                         ::testing::Values(ItemCase{"Key", false, false, true, false},
+                                           ItemCase{"key", false, true, false, false},
+                                           ItemCase{"Key", true, true, true, true},
+                                           ItemCase{"MusicBox", true, true, false, true},
+                                           ItemCase{"MusicBox", true, false, false, false}));
 
 TEST_F(LevelManagerTest, CapturedWithNoEnemyOnlyRetriesTheSearch)
 {
@@ -136,7 +142,7 @@ class TrolleyExit : public LevelManagerTest, public ::testing::WithParamInterfac
 TEST_P(TrolleyExit, WinsInRangeOtherwiseLooksAtTheVentAndAlwaysBeatsTheDrawerExit)
 {
     const TrolleyCase& c = GetParam();
-    fps->SetEnabled(false); // keeps the player where it stands: the exit moves nobody
+    fps->SetEnabled(false); // no gravity: only the exit moves the player
     const glm::vec3 start = PlayerTransform().Position();
     const glm::quat rigBefore = cameraRig->GetTransform().Rotation();
     const glm::vec3 vent = start + glm::vec3(c.ventDistance, 0.0f, 0.0f);
@@ -152,15 +158,42 @@ TEST_P(TrolleyExit, WinsInRangeOtherwiseLooksAtTheVentAndAlwaysBeatsTheDrawerExi
     EXPECT_EQ(winPanel->ActiveSelf(), c.wins);
     const eh::Transform& rig = cameraRig->GetTransform();
     if (c.wins)
+    {
         EXPECT_FLOAT_EQ(eh::math::Angle(rig.Rotation(), rigBefore), 0.0f);
+        ExpectNear(PlayerTransform().Position(), start);
+    }
     else
+    {
         ExpectNear(rig.Forward(), glm::normalize(vent - rig.Position()));
-    ExpectNear(PlayerTransform().Position(), start);
+        EXPECT_GT(PlayerTransform().Position().x, start.x); // towards the vent, not the drawer
+        EXPECT_FLOAT_EQ(PlayerTransform().Position().z, start.z);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Range, TrolleyExit,
                          ::testing::Values(TrolleyCase{1.5f, true}, TrolleyCase{2.0f, true},
                                            TrolleyCase{6.0f, false}));
+
+TEST_F(LevelManagerTest, TrolleyExitCarriesAPlayerWhoWalkedOffToTheVentAndWins)
+{
+    fps->SetEnabled(false); // no gravity: only the exit moves the player
+    const glm::vec3 start = PlayerTransform().Position();
+    // The vent sits low in the wall: the player is carried along the floor, not into it.
+    level->VentPoint2 = AddPoint("Vent", start + glm::vec3(3.0f, 0.35f, 0.0f));
+    level->DistanceThreshold = 2.0f;
+    level->isTrolleyWin = true;
+
+    StepSeconds(1.5f);
+    EXPECT_TRUE(ControlsDisabled());
+    EXPECT_FALSE(winPanel->ActiveSelf());
+
+    StepSeconds(1.0f);
+    EXPECT_TRUE(winPanel->ActiveSelf());
+    EXPECT_FLOAT_EQ(PlayerTransform().Position().y, start.y);
+    EXPECT_LE(
+        glm::distance(PlayerTransform().Position(), level->VentPoint2->GetTransform().Position()),
+        2.0f);
+}
 
 TEST_F(LevelManagerTest, DrawerExitWalksToItsPointAndThenShowsTheWinPanel)
 {
