@@ -1,12 +1,10 @@
 #include "platform/anim/SkinnedModel.h"
 
-#define TINYGLTF_NO_STB_IMAGE
-#define TINYGLTF_NO_STB_IMAGE_WRITE
-#define TINYGLTF_NO_EXTERNAL_IMAGE
+#include "platform/render/GltfReader.h"
+
 #include <tiny_gltf.h>
 
 #include <algorithm>
-#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <map>
@@ -15,13 +13,6 @@ namespace eh
 {
 namespace
 {
-
-/// Images are not needed for the skin: skipped unread.
-bool SkipImage(tinygltf::Image*, int, std::string*, std::string*, int, int, const unsigned char*,
-               int, void*)
-{
-    return true;
-}
 
 JointPose RestOf(const tinygltf::Node& node)
 {
@@ -87,7 +78,8 @@ private:
             for (int child : file_.nodes[n].children)
                 parentNode[child] = static_cast<int>(n);
         std::vector<float> inverse;
-        if (std::string problem = Floats(skin.inverseBindMatrices, 16, inverse); !problem.empty())
+        if (std::string problem = ReadFloats(file_, skin.inverseBindMatrices, 16, inverse);
+            !problem.empty())
             return "inverse bind matrices: " + problem;
         if (!inverse.empty() && inverse.size() != skin.joints.size() * 16)
             return "has " + std::to_string(skin.joints.size()) + " joints but " +
@@ -123,18 +115,15 @@ private:
     {
         if (primitive.mode != TINYGLTF_MODE_TRIANGLES && primitive.mode != -1)
             return "a primitive is not a triangle list";
-        const auto attribute = [&](const char* name)
-        {
-            const auto found = primitive.attributes.find(name);
-            return found == primitive.attributes.end() ? -1 : found->second;
-        };
+        const auto attribute = [&](const char* name) { return AttributeOf(primitive, name); };
         std::vector<float> positions, normals, joints, weights;
         if (attribute("POSITION") < 0 || attribute("JOINTS_0") < 0 || attribute("WEIGHTS_0") < 0)
             return "a primitive lacks positions, joints or weights";
         for (auto [name, width, out] :
              {std::tuple{"POSITION", 3, &positions}, std::tuple{"NORMAL", 3, &normals},
               std::tuple{"JOINTS_0", 4, &joints}, std::tuple{"WEIGHTS_0", 4, &weights}})
-            if (std::string problem = Floats(attribute(name), width, *out); !problem.empty())
+            if (std::string problem = ReadFloats(file_, attribute(name), width, *out);
+                !problem.empty())
                 return std::string(name) + ": " + problem;
         const size_t count = positions.size() / 3;
         if ((!normals.empty() && normals.size() != count * 3) || joints.size() != count * 4 ||
@@ -154,18 +143,9 @@ private:
                 return "a vertex follows a joint that does not exist";
             out.vertices.push_back(v);
         }
-        std::vector<float> indices;
-        if (std::string problem = Floats(primitive.indices, 1, indices); !problem.empty())
-            return "indices: " + problem;
-        for (float index : indices)
-        {
-            if (index < 0.0f || index >= static_cast<float>(count))
-                return "an index lies past the vertices";
-            out.indices.push_back(static_cast<uint32_t>(index));
-        }
-        if (primitive.indices < 0)
-            for (uint32_t i = 0; i < count; ++i)
-                out.indices.push_back(i);
+        if (std::string problem = ReadIndices(file_, primitive.indices, count, out.indices);
+            !problem.empty())
+            return problem;
         model_.primitives.push_back(std::move(out));
         return "";
     }
@@ -195,9 +175,11 @@ private:
             else
                 continue; // morph weights: the creature has none
             std::vector<float> values;
-            if (std::string problem = Floats(sampler.input, 1, track.times); !problem.empty())
+            if (std::string problem = ReadFloats(file_, sampler.input, 1, track.times);
+                !problem.empty())
                 return "key times: " + problem;
-            if (std::string problem = Floats(sampler.output, width, values); !problem.empty())
+            if (std::string problem = ReadFloats(file_, sampler.output, width, values);
+                !problem.empty())
                 return "key values: " + problem;
             if (values.size() != track.times.size() * width || track.times.empty())
                 return "its key times and values differ in number";
@@ -212,72 +194,6 @@ private:
         }
         model_.clips.push_back(std::move(clip));
         return "";
-    }
-
-    /// An accessor's elements as floats, `width` per element, from floats or (normalised or
-    /// not) whole numbers; empty when the accessor is absent (-1).
-    std::string Floats(int index, int width, std::vector<float>& out) const
-    {
-        out.clear();
-        if (index < 0)
-            return "";
-        if (index >= static_cast<int>(file_.accessors.size()))
-            return "an accessor does not exist";
-        const tinygltf::Accessor& accessor = file_.accessors[index];
-        if (tinygltf::GetNumComponentsInType(accessor.type) != width)
-            return "an accessor does not hold " + std::to_string(width) + " values an element";
-        const int size = tinygltf::GetComponentSizeInBytes(accessor.componentType);
-        if (size != 1 && size != 2 && size != 4)
-            return "an accessor has an unknown component type";
-        if (accessor.bufferView < 0 ||
-            accessor.bufferView >= static_cast<int>(file_.bufferViews.size()))
-            return "an accessor has no buffer view";
-        const tinygltf::BufferView& view = file_.bufferViews[accessor.bufferView];
-        if (view.buffer < 0 || view.buffer >= static_cast<int>(file_.buffers.size()))
-            return "a buffer view names no buffer";
-        const size_t element = static_cast<size_t>(size) * width;
-        const size_t stride = view.byteStride ? view.byteStride : element;
-        const size_t start = view.byteOffset + accessor.byteOffset;
-        const size_t span = accessor.count == 0 ? 0 : (accessor.count - 1) * stride + element;
-        if (stride < element || start + span > view.byteOffset + view.byteLength ||
-            view.byteOffset + view.byteLength > file_.buffers[view.buffer].data.size())
-            return "an accessor reaches past its buffer";
-        const unsigned char* base = file_.buffers[view.buffer].data.data() + start;
-        out.resize(accessor.count * width);
-        for (size_t i = 0; i < accessor.count; ++i)
-            for (int c = 0; c < width; ++c)
-                out[i * width + c] = Component(base + i * stride + c * size, accessor);
-        return "";
-    }
-
-    static float Component(const unsigned char* at, const tinygltf::Accessor& accessor)
-    {
-        const float scale = accessor.normalized ? 1.0f : 0.0f;
-        switch (accessor.componentType)
-        {
-        case TINYGLTF_COMPONENT_TYPE_FLOAT:
-        {
-            float value = 0.0f;
-            std::memcpy(&value, at, sizeof(value));
-            return value;
-        }
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
-            return scale > 0.0f ? *at / 255.0f : *at;
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
-        {
-            uint16_t value = 0;
-            std::memcpy(&value, at, sizeof(value));
-            return scale > 0.0f ? value / 65535.0f : value;
-        }
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
-        {
-            uint32_t value = 0;
-            std::memcpy(&value, at, sizeof(value));
-            return static_cast<float>(value);
-        }
-        default:
-            return 0.0f;
-        }
     }
 
     const tinygltf::Model& file_;
@@ -377,16 +293,10 @@ std::vector<JointPose> Blend(const std::vector<JointPose>& a, const std::vector<
 bool LoadSkinnedModel(const std::filesystem::path& path, SkinnedModel& model, std::string& error)
 {
     model = SkinnedModel{};
-    tinygltf::TinyGLTF loader;
-    loader.SetImageLoader(SkipImage, nullptr);
     tinygltf::Model file;
-    std::string problem, warning;
-    const bool binary = path.extension() == ".glb";
-    const bool read = binary ? loader.LoadBinaryFromFile(&file, &problem, &warning, path.string())
-                             : loader.LoadASCIIFromFile(&file, &problem, &warning, path.string());
-    if (!read)
+    if (std::string problem = ReadGltfFile(path, false, file); !problem.empty())
     {
-        error = path.string() + ": " + (problem.empty() ? "cannot be read" : problem);
+        error = path.string() + ": " + problem;
         return false;
     }
     if (std::string wrong = SkinReader(file, model).Read(); !wrong.empty())

@@ -1,12 +1,9 @@
 #include "platform/render/Model.h"
 
-#define TINYGLTF_IMPLEMENTATION
-#define TINYGLTF_NO_STB_IMAGE
-#define TINYGLTF_NO_STB_IMAGE_WRITE
-#define TINYGLTF_NO_EXTERNAL_IMAGE
+#include "platform/render/GltfReader.h"
+
 #include <tiny_gltf.h>
 
-#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -16,15 +13,6 @@ namespace eh
 {
 namespace
 {
-
-/// Keeps an image's encoded bytes: the renderer decodes them when it uploads the texture.
-bool KeepEncoded(tinygltf::Image* image, int, std::string*, std::string*, int, int,
-                 const unsigned char* bytes, int size, void*)
-{
-    image->image.assign(bytes, bytes + size);
-    image->as_is = true;
-    return true;
-}
 
 class Reader
 {
@@ -125,92 +113,6 @@ private:
         return "";
     }
 
-    /// The accessor's elements as floats, `width` per element; empty when it is not there.
-    std::string Floats(int accessorIndex, int width, std::vector<float>& out) const
-    {
-        out.clear();
-        if (accessorIndex < 0)
-            return "";
-        if (accessorIndex >= static_cast<int>(file_.accessors.size()))
-            return "an accessor does not exist";
-        const tinygltf::Accessor& accessor = file_.accessors[accessorIndex];
-        if (accessor.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT ||
-            tinygltf::GetNumComponentsInType(accessor.type) != width)
-            return "an attribute is not " + std::to_string(width) + " floats";
-        const unsigned char* base = nullptr;
-        size_t stride = 0;
-        if (std::string problem = View(accessor, width * sizeof(float), base, stride);
-            !problem.empty())
-            return problem;
-        out.resize(accessor.count * width);
-        for (size_t i = 0; i < accessor.count; ++i)
-            std::memcpy(&out[i * width], base + i * stride, width * sizeof(float));
-        return "";
-    }
-
-    /// Where an accessor's data starts and the distance between its elements, checked to lie
-    /// inside its buffer.
-    std::string View(const tinygltf::Accessor& accessor, size_t elementSize,
-                     const unsigned char*& base, size_t& stride) const
-    {
-        if (accessor.bufferView < 0 ||
-            accessor.bufferView >= static_cast<int>(file_.bufferViews.size()))
-            return "an accessor has no buffer view";
-        const tinygltf::BufferView& view = file_.bufferViews[accessor.bufferView];
-        if (view.buffer < 0 || view.buffer >= static_cast<int>(file_.buffers.size()))
-            return "a buffer view names no buffer";
-        const std::vector<unsigned char>& data = file_.buffers[view.buffer].data;
-        stride = view.byteStride ? view.byteStride : elementSize;
-        const size_t start = view.byteOffset + accessor.byteOffset;
-        const size_t span = accessor.count == 0 ? 0 : (accessor.count - 1) * stride + elementSize;
-        if (stride < elementSize || start + span > view.byteOffset + view.byteLength ||
-            view.byteOffset + view.byteLength > data.size())
-            return "an accessor reaches past its buffer";
-        base = data.data() + start;
-        return "";
-    }
-
-    std::string Indices(int accessorIndex, size_t vertexCount, std::vector<uint32_t>& out) const
-    {
-        out.clear();
-        if (accessorIndex < 0)
-        {
-            for (uint32_t i = 0; i < vertexCount; ++i)
-                out.push_back(i);
-            return "";
-        }
-        if (accessorIndex >= static_cast<int>(file_.accessors.size()))
-            return "the index accessor does not exist";
-        const tinygltf::Accessor& accessor = file_.accessors[accessorIndex];
-        const size_t size = tinygltf::GetComponentSizeInBytes(accessor.componentType);
-        if (accessor.type != TINYGLTF_TYPE_SCALAR || (size != 1 && size != 2 && size != 4))
-            return "the indices are not whole numbers";
-        const unsigned char* base = nullptr;
-        size_t stride = 0;
-        if (std::string problem = View(accessor, size, base, stride); !problem.empty())
-            return problem;
-        for (size_t i = 0; i < accessor.count; ++i)
-        {
-            uint32_t value = 0;
-            if (size == 1)
-                value = base[i * stride];
-            else if (size == 2)
-                value = *reinterpret_cast<const uint16_t*>(base + i * stride);
-            else
-                value = *reinterpret_cast<const uint32_t*>(base + i * stride);
-            if (value >= vertexCount)
-                return "an index names no vertex";
-            out.push_back(value);
-        }
-        return "";
-    }
-
-    static int Attribute(const tinygltf::Primitive& primitive, const char* name)
-    {
-        const auto found = primitive.attributes.find(name);
-        return found == primitive.attributes.end() ? -1 : found->second;
-    }
-
     std::string ReadPrimitive(const tinygltf::Primitive& primitive, const glm::mat4& world,
                               ModelPrimitive& out) const
     {
@@ -222,7 +124,8 @@ private:
               std::tuple{"TANGENT", 4, &tangents}, std::tuple{"TEXCOORD_0", 2, &uvs},
               std::tuple{"TEXCOORD_1", 2, &uvs2}})
         {
-            if (std::string problem = Floats(Attribute(primitive, name), width, *target);
+            if (std::string problem =
+                    ReadFloats(file_, AttributeOf(primitive, name), width, *target);
                 !problem.empty())
                 return std::string(name) + ": " + problem;
         }
@@ -252,7 +155,8 @@ private:
                 v.uv = glm::make_vec2(&uvs[i * 2]);
             v.uv2 = uvs2.empty() ? v.uv : glm::make_vec2(&uvs2[i * 2]);
         }
-        if (std::string problem = Indices(primitive.indices, count, out.indices); !problem.empty())
+        if (std::string problem = ReadIndices(file_, primitive.indices, count, out.indices);
+            !problem.empty())
             return problem;
         if (out.indices.size() % 3 != 0)
             return "the index count is not a multiple of three";
@@ -288,22 +192,12 @@ const ModelMesh* Model::Find(const std::string& name) const
 bool LoadModel(const std::filesystem::path& path, Model& model, std::string& error)
 {
     model = Model{};
-    tinygltf::TinyGLTF loader;
-    loader.SetImageLoader(KeepEncoded, nullptr);
     tinygltf::Model file;
-    std::string problem;
-    std::string warning;
-    const bool binary = path.extension() == ".glb";
-    const bool read = binary ? loader.LoadBinaryFromFile(&file, &problem, &warning, path.string())
-                             : loader.LoadASCIIFromFile(&file, &problem, &warning, path.string());
-    if (read)
+    std::string problem = ReadGltfFile(path, true, file);
+    if (problem.empty())
         problem = Reader(file, model).Read();
-    else if (problem.empty())
-        problem = "not a glTF file";
     if (problem.empty())
         return true;
-    while (!problem.empty() && problem.back() == '\n')
-        problem.pop_back();
     error = path.string() + ": " + problem;
     model = Model{};
     return false;

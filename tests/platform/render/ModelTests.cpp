@@ -41,6 +41,17 @@ std::vector<unsigned char> TriangleBuffer()
     return bytes;
 }
 
+/// Writes `text` as a .gltf file, its BUFFER standing for `bytes`.
+std::filesystem::path WriteText(const std::string& name, std::string text,
+                                const std::vector<unsigned char>& bytes)
+{
+    const std::string marker = "BUFFER";
+    text.replace(text.find(marker), marker.size(), Base64(bytes));
+    const auto path = std::filesystem::temp_directory_path() / ("eh_model_" + name + ".gltf");
+    std::ofstream(path) << text;
+    return path;
+}
+
 /// A .gltf file: node "Outer" moved by +2 on X holds node "Inner", scaled by 3, which draws
 /// the triangle. `replace` swaps one piece of the text for another, to damage it.
 std::filesystem::path WriteFile(const std::string& name, const std::string& from = "",
@@ -58,17 +69,51 @@ std::filesystem::path WriteFile(const std::string& name, const std::string& from
   "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 36},
                   {"buffer": 0, "byteOffset": 36, "byteLength": 6}],
   "buffers": [{"byteLength": 44, "uri": "data:application/octet-stream;base64,BUFFER"}]})";
-    const std::string marker = "BUFFER";
-    text.replace(text.find(marker), marker.size(), Base64(TriangleBuffer()));
     if (!from.empty())
     {
         const size_t at = text.find(from);
         EXPECT_NE(at, std::string::npos) << from;
         text.replace(at, from.size(), to);
     }
-    const auto path = std::filesystem::temp_directory_path() / ("eh_model_" + name + ".gltf");
-    std::ofstream(path) << text;
-    return path;
+    return WriteText(name, text, TriangleBuffer());
+}
+
+/// A copy of a form of the triangle's file that stores its numbers otherwise: interleaved
+/// positions and texture coordinates (normalised bytes), second coordinates as normalised signed
+/// shorts and the indices as bytes.
+std::filesystem::path WritePackedFile(const std::string& name, const std::string& indexType)
+{
+    struct Packed
+    {
+        float position[3];
+        uint8_t uv[2];
+        uint8_t pad[2];
+    };
+    const Packed vertices[] = {
+        {{0, 0, 0}, {0, 0}, {}}, {{1, 0, 0}, {255, 0}, {}}, {{0, 1, 0}, {0, 51}, {}}};
+    const int16_t uv2[] = {0, 0, -32767, 32767, 16384, -32768};
+    const uint8_t indices[] = {2, 1, 0, 0};
+    std::vector<unsigned char> bytes(sizeof(vertices) + sizeof(uv2) + sizeof(indices));
+    std::memcpy(bytes.data(), vertices, sizeof(vertices));
+    std::memcpy(bytes.data() + sizeof(vertices), uv2, sizeof(uv2));
+    std::memcpy(bytes.data() + sizeof(vertices) + sizeof(uv2), indices, sizeof(indices));
+    const std::string text = R"({"asset": {"version": "2.0"}, "scene": 0,
+  "scenes": [{"nodes": [0]}],
+  "nodes": [{"name": "Packed", "mesh": 0}],
+  "meshes": [{"primitives": [{"attributes": {"POSITION": 0, "TEXCOORD_0": 1, "TEXCOORD_1": 2},
+                              "indices": 3}]}],
+  "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3"},
+                {"bufferView": 0, "byteOffset": 12, "componentType": 5121, "normalized": true,
+                 "count": 3, "type": "VEC2"},
+                {"bufferView": 1, "componentType": 5122, "normalized": true, "count": 3,
+                 "type": "VEC2"},
+                {"bufferView": 2, "componentType": )" +
+                             indexType + R"(, "count": 3, "type": "SCALAR"}],
+  "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 48, "byteStride": 16},
+                  {"buffer": 0, "byteOffset": 48, "byteLength": 12},
+                  {"buffer": 0, "byteOffset": 60, "byteLength": 4}],
+  "buffers": [{"byteLength": 64, "uri": "data:application/octet-stream;base64,BUFFER"}]})";
+    return WriteText(name, text, bytes);
 }
 
 TEST(ModelTest, NodeTransformsAreBakedIntoTheVertices)
@@ -91,6 +136,30 @@ TEST(ModelTest, NodeTransformsAreBakedIntoTheVertices)
     EXPECT_EQ(model.materials[0].name, "Paint");
     EXPECT_EQ(model.materials[0].baseColor, glm::vec4(0.5f, 0.25f, 1.0f, 1.0f));
     EXPECT_FLOAT_EQ(model.materials[0].roughness, 0.4f);
+}
+
+TEST(ModelTest, StridedNormalisedAndByteSizedNumbersAreRead)
+{
+    Model model;
+    std::string error;
+    ASSERT_TRUE(LoadModel(WritePackedFile("packed", "5121"), model, error)) << error;
+    const ModelMesh* mesh = model.Find("Packed");
+    ASSERT_NE(mesh, nullptr);
+    const ModelPrimitive& triangle = mesh->primitives.at(0);
+    EXPECT_EQ(triangle.indices, (std::vector<uint32_t>{2, 1, 0}));
+    ASSERT_EQ(triangle.vertices.size(), 3u);
+    EXPECT_EQ(triangle.vertices[1].position, glm::vec3(1, 0, 0)) << "read across the stride";
+    EXPECT_EQ(triangle.vertices[2].position, glm::vec3(0, 1, 0));
+    EXPECT_EQ(triangle.vertices[1].uv, glm::vec2(1, 0));
+    EXPECT_FLOAT_EQ(triangle.vertices[2].uv.y, 0.2f);
+    EXPECT_EQ(triangle.vertices[1].uv2, glm::vec2(-1, 1));
+    EXPECT_NEAR(triangle.vertices[2].uv2.x, 0.5f, 1e-4f);
+    EXPECT_EQ(triangle.vertices[2].uv2.y, -1.0f) << "the lowest short clamps to -1";
+
+    // Indices stored as floats are not indices: their bits would be read as whole numbers.
+    const auto floats = WritePackedFile("float_indices", "5126");
+    EXPECT_FALSE(LoadModel(floats, model, error));
+    EXPECT_NE(error.find("whole numbers"), std::string::npos) << error;
 }
 
 TEST(ModelTest, DamagedFilesAreRefusedNamingTheFile)
