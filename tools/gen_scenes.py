@@ -399,9 +399,11 @@ def open_animator(node, opens, extra_states=(), extra_transitions=(), extra_para
     return animator(node, clips, states, transitions, params, default="Closed", enabled=enabled)
 
 
-def swing(path, yaw_to, start=0.0, length=1.0, axis=1, base=(0.0, 0.0, 0.0), ease=None):
+def swing(path, yaw_to, start=0.0, length=1.0, axis=1, base=(0.0, 0.0, 0.0), ease="out"):
     """A rotation track turning `path` from `base` by `yaw_to` degrees about one axis: doors, lids
-    and hinges swing off quickly and slow into their stop, as if pushed."""
+    and hinges swing off quickly and slow into their stop, as if pushed. A door the player walks
+    through is always further open than it would be at an even pace, so it never stands in the
+    way longer."""
     end = list(base)
     end[axis] += yaw_to
     return track(path, "rotation", [(start, base), (start + length, end)], ease=ease)
@@ -1030,7 +1032,7 @@ def level_props(house, lm, spots):
     props = group(house, "Props")
     card = box(props, "ClothCard", spots["card"], (0.09, 0.01, 0.13), rgb(0.9, 0.88, 0.82),
                collide=False, tag="Card")
-    animator(card, [clip("Flutter", 1.0, [swing("", 8.0, 0.0, 1.0)], loop=True)],
+    animator(card, [clip("Flutter", 1.0, [swing("", 8.0, 0.0, 1.0, ease=None)], loop=True)],
              [("Still", "Flutter")], enabled=False)
     wonky = box(props, "WonkyPicture", spots["wonky"], (0.4, 0.3, 0.03), WOOD_DARK,
                 collide=False, euler=(0.0, spots.get("wonky_yaw", 0.0), 7.0))
@@ -1509,7 +1511,7 @@ def level1():
     extinguisher.euler = (90.0, 0.0, 0.0)
     open_animator(ch.node, {1: clip("CushionUp", 0.6, [
         slide("Cushion", (0, 0.49, 0.05), (0, 0.75, -0.2), 0.0, 0.6),
-        track("Cushion", "rotation", [(0.0, (0, 0, 0)), (0.6, (50.0, 0, 0))])],
+        track("Cushion", "rotation", [(0.0, (0, 0, 0)), (0.6, (50.0, 0, 0))], ease="out")],
         [event(0.0, "playChairSound")])})
     ch.set(SecondaryObject=extinguisher, ThirdObject=hands["HandExtinguisher"])
 
@@ -2000,8 +2002,8 @@ def level3():
     open_animator(cu.node, {
         1: clip("Open", 1.0, [slide("CurtainL", (-0.38, 1.3, 0.12), (-0.85, 1.3, 0.12), 0, 1.0),
                               slide("CurtainR", (0.38, 1.3, 0.12), (0.85, 1.3, 0.12), 0, 1.0),
-                              track("CurtainL", "scale", [(0, (1, 1, 1)), (1.0, (0.35, 1, 1))]),
-                              track("CurtainR", "scale", [(0, (1, 1, 1)), (1.0, (0.35, 1, 1))])]),
+                              track("CurtainL", "scale", [(0, (1, 1, 1)), (1.0, (0.35, 1, 1))], ease="out"),
+                              track("CurtainR", "scale", [(0, (1, 1, 1)), (1.0, (0.35, 1, 1))], ease="out")]),
         2: clip("Fall", 0.6, [slide("CurtainL", (-0.38, 1.3, 0.12), (-0.4, 0.2, 0.5), 0, 0.5),
                               slide("CurtainR", (0.38, 1.3, 0.12), (0.4, 0.2, 0.5), 0, 0.5)])})
     cu.set(SecondaryObject=moon, ObjectsToEnable=[frost])
@@ -2028,7 +2030,9 @@ def level3():
                  rgb(0.5, 0.5, 0.52), items["KeyMould"])
     box(dc.node, "Cup", (0.2, 0.97, 0.25), (0.08, 0.1, 0.08), rgb(0.9, 0.85, 0.6), "Cylinder",
         collide=False)
-    open_animator(dc.node, {1: clip("Open", 0.8, [swing("GlassHinge", -100.0, 0.0, 0.8)],
+    # At an even pace: the glass sweeps through where the player stands, and swung faster at
+    # first it pins the player against the cabinet.
+    open_animator(dc.node, {1: clip("Open", 0.8, [swing("GlassHinge", -100.0, 0.0, 0.8, ease=None)],
                                     [event(0.0, "playLockerSound")]),
                             2: clip("Smash", 0.3, [show("GlassHinge/Glass/Crack", 0.0)])},
                   extra_states=[("CupTaken", clip("CupTaken", 0.6, [
@@ -2184,7 +2188,7 @@ def level4():
                    model=ROOMS + "Quilt")
     open_animator(bd.node, {1: clip("BlanketBack", 0.6, [
         slide("Blanket", (0, 0.69, 1.3), (0, 0.7, 1.75), 0.0, 0.6),
-        track("Blanket", "scale", [(0.0, (1, 1, 1)), (0.6, (1, 1.4, 0.4))])])})
+        track("Blanket", "scale", [(0.0, (1, 1, 1)), (0.6, (1, 1.4, 0.4))], ease="out")])})
 
     # The lamp on the nightstand south of the bed: with the bulb it lights up the key.
     la = Interactable(bedroom, "Lamp", "Lamp", (-4.925, 0, -1.45), 90.0,
