@@ -875,6 +875,8 @@ def player(level, pos, yaw, canvas, hand_items=()):
     cam.comp("Camera", fieldOfView=65.0, nearClip=0.05, farClip=60.0)
     cam.comp("CaptureView", TurnTime=0.6, FaceHeight=1.95, Zoom=14.0, ShakeAngle=1.6,
              Flash=canvas.flash, FlashAlpha=0.8, FlashAt=0.5)
+    # Slams and breaks nearby (ViewJolt) shake the picture, never the aim.
+    cam.comp("ViewShake", Duration=0.45, MaxAngle=2.5)
     hand = cam.add(Node("Hand", (0.24, -0.24, -0.5)))
     hands = {}
     for name, size, color, shape in hand_items:
@@ -890,6 +892,7 @@ def close_camera(parent, name, frm, to, fov=50.0):
     node.comp("Camera", fieldOfView=fov, depth=1)
     # A soft fill light that comes with the close-up, so its object reads in a dark corner.
     node.comp("Light", type="Point", color=[1.0, 0.95, 0.88], intensity=1.2, range=3.0)
+    node.comp("ViewShake", Duration=0.45, MaxAngle=2.5)
     return node
 
 
@@ -941,8 +944,9 @@ def enemy_template():
           near=1.5, far=25.0)
     sound(e.add(Node("Heartbeat")), "heartbeat", volume=0.35, loop=True, play=True)
     # A door slams where it comes in.
-    sound(e.add(Node("Arrival")), "door_slam", volume=0.8, play=True, spatial=True, near=2.0,
-          far=30.0)
+    arrival = e.add(Node("Arrival"))
+    sound(arrival, "door_slam", volume=0.8, play=True, spatial=True, near=2.0, far=30.0)
+    arrival.comp("ViewJolt", Strength=1.6, Range=16.0, JoltOnEnable=True)
     # The modelled creature (art/creature): its four glTF clips play through the animator's
     # states under the same names and lengths. It screams as it appears, then waits.
     e.comp("SkinnedMesh", model="creature/creature.glb", crossFade=0.2)
@@ -967,6 +971,7 @@ def cupboard_camera_template():
     cam.template = True
     cam.comp("Camera", fieldOfView=50.0, depth=2)
     cam.comp("CuboardCamScript", MovSpeed=1.5)
+    cam.comp("ViewShake", Duration=0.45, MaxAngle=2.5)
     cam.comp("Light", type="Point", color=[1.0, 0.95, 0.88], intensity=1.2, range=3.0)
     return cam
 
@@ -977,6 +982,7 @@ def glass_template():
     # The shards scatter, fall and lie where they land on the floor.
     shards.comp("ParticleEffect", color=rgb(0.85, 0.95, 1.0), duration=1.5, count=30, speed=1.4,
                 gravity=9.8, spread=1.2, size=0.035, endSize=0.03, glow=False)
+    shards.comp("ViewJolt", Strength=1.0, Range=6.0, JoltOnEnable=True)
     return shards
 
 
@@ -1775,7 +1781,8 @@ def level2():
         2: clip("TinFalls", 1.0, [
             track("TinBox", "position", [(0.0, (0.1, 1.515, 0.15)), (0.45, (0.2, 0.1, 0.55))]),
             track("TinBox", "rotation", [(0.0, (0, 0, 0)), (0.45, (80.0, 30.0, 0))])],
-            [event(0.45, "playLockerSound"), event(0.5, "PlayerCapture")])})
+            [event(0.45, "playLockerSound"), event(0.45, "Jolt"), event(0.5, "PlayerCapture")])})
+    sh.node.comp("ViewJolt", Strength=1.0, Range=5.0)
     sh.set(SecondaryObject=screwdriver)
 
     # The knife block on the counter.
@@ -1863,8 +1870,10 @@ def level2():
             collide=False, euler=(0.0, 0.0, 90.0), model=ROOMS + "Caster")
     drawer = box(cart, "Drawer", (0, 0.6, 0.2), (0.6, 0.15, 0.12), rgb(0.6, 0.62, 0.65),
                  collide=False)
-    animator(drawer, [clip("Fall", 0.4, [slide("", (0, 0.6, 0.2), (0.1, 0.08, 0.55), 0.0, 0.4)])],
+    animator(drawer, [clip("Fall", 0.4, [slide("", (0, 0.6, 0.2), (0.1, 0.08, 0.55), 0.0, 0.4)],
+                           [event(0.4, "Jolt")])],
              [("Idle", ""), ("DrawerFallAnimation", "Fall")], enabled=True)
+    drawer.comp("ViewJolt", Strength=0.8, Range=5.0)
     box(pantry, "Vent", (3.9, 0.35, -3.92), (0.6, 0.45, 0.02), DARK, collide=False)
     box(pantry, "VentFrame", (3.9, 0.35, -3.915), (0.7, 0.55, 0.01), METAL, collide=False)
     open_animator(tr.node, {1: clip("RollAside", 1.8, [
@@ -2005,7 +2014,9 @@ def level3():
                               track("CurtainL", "scale", [(0, (1, 1, 1)), (1.0, (0.35, 1, 1))], ease="out"),
                               track("CurtainR", "scale", [(0, (1, 1, 1)), (1.0, (0.35, 1, 1))], ease="out")]),
         2: clip("Fall", 0.6, [slide("CurtainL", (-0.38, 1.3, 0.12), (-0.4, 0.2, 0.5), 0, 0.5),
-                              slide("CurtainR", (0.38, 1.3, 0.12), (0.4, 0.2, 0.5), 0, 0.5)])})
+                              slide("CurtainR", (0.38, 1.3, 0.12), (0.4, 0.2, 0.5), 0, 0.5)],
+                [event(0.5, "Jolt")])})
+    cu.node.comp("ViewJolt", Strength=0.8, Range=5.0)
     cu.set(SecondaryObject=moon, ObjectsToEnable=[frost])
 
     # The display cabinet: picking its lock turns it into the choice between the mould and the
@@ -2034,11 +2045,13 @@ def level3():
     # first it pins the player against the cabinet.
     open_animator(dc.node, {1: clip("Open", 0.8, [swing("GlassHinge", -100.0, 0.0, 0.8, ease=None)],
                                     [event(0.0, "playLockerSound")]),
-                            2: clip("Smash", 0.3, [show("GlassHinge/Glass/Crack", 0.0)])},
+                            2: clip("Smash", 0.3, [show("GlassHinge/Glass/Crack", 0.0)],
+                                    [event(0.0, "Jolt")])},
                   extra_states=[("CupTaken", clip("CupTaken", 0.6, [
                       slide("Cup", (0.2, 0.97, 0.25), (0.1, 1.3, 0.7), 0.0, 0.6)]))],
                   extra_transitions=[("Open1", "CupTaken", "keymouldPick")],
                   extra_params=["keymouldPick"])
+    dc.node.comp("ViewJolt", Strength=1.4, Range=5.0)
     dc.set(SecondaryObject=mould)
 
     # The foil on the kitchen counter, a little music box beside it: tearing off the sheet
@@ -2305,9 +2318,11 @@ def level4():
     cam_trigger.comp("BoxCollider", isTrigger=True, center=[0.0, 1.0, 0.0],
                      size=[1.2, 2.0, 1.0])
     open_animator(wr, {1: clip("DoorsOpen", 3.0, [
-        show("CameraTrigger", 0.0, False), swing("DoorLHinge", -105.0, 0.3, 1.0, ease="inOut"),
-        swing("DoorRHinge", 105.0, 0.3, 1.0, ease="inOut")],
-        [event(0.3, "playLockerSound"), event(2.8, "MoveCamBack")])})
+        show("CameraTrigger", 0.0, False), swing("DoorLHinge", -105.0, 0.3, 1.0),
+        swing("DoorRHinge", 105.0, 0.3, 1.0)],
+        [event(0.3, "playLockerSound"), event(0.3, "Jolt"), event(2.8, "MoveCamBack")])})
+    # The doors burst open on the close-up.
+    wr.comp("ViewJolt", Strength=1.8, Range=6.0)
 
     # The way out: the hallway door opens for the player holding the key.
     ex = group(hallway, "ExitDoor", (5.0, 0, 1.8), -90.0)

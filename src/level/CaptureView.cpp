@@ -1,6 +1,7 @@
 #include "level/CaptureView.h"
 
 #include "level/LevelManager.h"
+#include "level/ViewShake.h"
 #include "platform/Engine.h"
 #include "platform/anim/Animator.h"
 #include "platform/render/Camera.h"
@@ -65,11 +66,8 @@ void CaptureView::Strike(eh::SceneObject& enemy)
     const float closing = EaseInOut(attacked_ / std::max(FlashAt, 1e-3f));
     Object().Require<eh::Camera>().fieldOfView = baseFieldOfView_ - Zoom * closing;
     // A shake that grows as it closes in, from fixed frequencies so runs repeat exactly.
-    const float amount = ShakeAngle * closing;
-    const float pitch = amount * std::sin(attacked_ * 47.0f) * std::cos(attacked_ * 13.0f);
-    const float yaw = amount * std::sin(attacked_ * 39.0f + 1.3f);
     eh::Transform& view = GetTransform();
-    view.SetRotation(view.Rotation() * glm::quat(glm::radians(glm::vec3(pitch, yaw, 0.0f))));
+    view.SetRotation(view.Rotation() * ViewShake::Wobble(attacked_, ShakeAngle * closing));
     if (Flash)
     {
         Flash->SetActive(true);

@@ -12,6 +12,8 @@
 #include "level/TutorialManager.h"
 #include "level/UIController.h"
 #include "level/ViewController.h"
+#include "level/ViewJolt.h"
+#include "level/ViewShake.h"
 #include "level/WinSummary.h"
 #include "level/buttonShine.h"
 #include "platform/scene/Registry.h"
@@ -33,5 +35,7 @@ void RegisterLevelTypes(eh::Registry& registry)
     registry.Add<ViewController>("ViewController");
     registry.Add<CaptureView>("CaptureView");
     registry.Add<CloseUpHud>("CloseUpHud");
+    registry.Add<ViewShake>("ViewShake");
+    registry.Add<ViewJolt>("ViewJolt");
     registry.Add<buttonShine>("buttonShine");
 }

@@ -16,7 +16,23 @@ namespace eh
 namespace
 {
 constexpr float kDefaultAspect = 16.0f / 9.0f;
+
+glm::mat4 ViewFrom(const Transform& transform, glm::quat turn)
+{
+    const glm::mat4 world = glm::translate(glm::mat4(1.0f), transform.Position()) *
+                            glm::mat4_cast(transform.Rotation() * turn);
+    return glm::inverse(world);
 }
+
+Frustum FrustumOf(const glm::mat4& viewProjection)
+{
+    const glm::vec4 x = glm::row(viewProjection, 0);
+    const glm::vec4 y = glm::row(viewProjection, 1);
+    const glm::vec4 z = glm::row(viewProjection, 2);
+    const glm::vec4 w = glm::row(viewProjection, 3);
+    return Frustum{{w + x, w - x, w + y, w - y, w + z, w - z}};
+}
+} // namespace
 
 void Camera::OnEnable()
 {
@@ -79,10 +95,7 @@ float Camera::Aspect() const
 
 glm::mat4 Camera::View() const
 {
-    const Transform& transform = GetTransform();
-    const glm::mat4 world = glm::translate(glm::mat4(1.0f), transform.Position()) *
-                            glm::mat4_cast(transform.Rotation());
-    return glm::inverse(world);
+    return ViewFrom(GetTransform(), shake);
 }
 
 glm::mat4 Camera::Projection() const
@@ -92,17 +105,12 @@ glm::mat4 Camera::Projection() const
 
 Frustum Camera::ViewFrustum() const
 {
-    const glm::mat4 viewProjection = Projection() * View();
-    const glm::vec4 x = glm::row(viewProjection, 0);
-    const glm::vec4 y = glm::row(viewProjection, 1);
-    const glm::vec4 z = glm::row(viewProjection, 2);
-    const glm::vec4 w = glm::row(viewProjection, 3);
-    return Frustum{{w + x, w - x, w + y, w - y, w + z, w - z}};
+    return FrustumOf(Projection() * ViewFrom(GetTransform(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f)));
 }
 
 bool Camera::SeesBox(glm::vec3 centre, glm::vec3 halfExtents) const
 {
-    return ViewFrustum().SeesBox(centre, halfExtents);
+    return FrustumOf(Projection() * View()).SeesBox(centre, halfExtents);
 }
 
 bool Frustum::SeesBox(glm::vec3 centre, glm::vec3 halfExtents) const

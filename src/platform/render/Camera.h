@@ -5,6 +5,7 @@
 
 #include <array>
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 namespace eh
 {
@@ -33,6 +34,10 @@ public:
     float nearClip = 0.05f;
     float farClip = 200.0f;
     int depth = 0; ///< of several enabled cameras, the highest depth draws on top
+    /// Turns the picture alone (a shake): View and SeesBox, what is drawn, follow it; the
+    /// transform, the viewport conversions (the focus ray) and ViewFrustum (the visibility
+    /// callbacks) do not, so gameplay never sees it. Not scene data: set at run time.
+    glm::quat shake{1.0f, 0.0f, 0.0f, 0.0f};
 
     /// The world point at viewport (x, y) in [0, 1] (0, 0 bottom left) and `z` metres in front of
     /// the camera along its forward; z = 0 gives the camera's own position.
@@ -43,12 +48,14 @@ public:
     glm::vec3 Forward() const;
     /// Width over height of the screen it draws to (the engine's input screen).
     float Aspect() const;
+    /// The view as drawn: the transform's, turned by `shake`.
     glm::mat4 View() const;
     /// OpenGL clip space (depth -1..1).
     glm::mat4 Projection() const;
-    /// The view frustum as it stands now; keep it for as long as the camera does not move.
+    /// The view frustum of the transform as it stands now (without `shake`); keep it for as long
+    /// as the camera does not move.
     Frustum ViewFrustum() const;
-    /// Whether a box (world centre and half extents) is at least partly inside the view frustum.
+    /// Whether a box (world centre and half extents) is at least partly inside the drawn view.
     bool SeesBox(glm::vec3 centre, glm::vec3 halfExtents) const;
 };
 
