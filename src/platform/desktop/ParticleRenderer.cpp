@@ -20,12 +20,13 @@ namespace
 const char* kSpriteVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aCorner;
-layout(location = 2) in vec2 aLife; // alpha, flipbook frame
+layout(location = 2) in vec3 aLife; // alpha, flipbook frame, metres over which it fades
 uniform mat4 uViewProjection;
 uniform float uColumns;
 out vec2 vCorner;
 out vec2 vUv;
 out float vAlpha;
+out float vSoftness;
 void main()
 {
     vCorner = aCorner;
@@ -33,46 +34,74 @@ void main()
     vec2 cell = vec2(mod(frame, uColumns), floor(frame / uColumns));
     vUv = (cell + vec2(aCorner.x, 1.0 - aCorner.y)) / uColumns;
     vAlpha = aLife.x;
+    vSoftness = aLife.z;
     gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
 
 const char* kSpriteFragment = R"(
-precision mediump float;
 in vec2 vCorner;
 in vec2 vUv;
 in float vAlpha;
+in float vSoftness;
 uniform sampler2D uFlipbook;
+uniform highp sampler2D uDepth;
 uniform int uHasFlipbook;
+uniform int uSoft;
+uniform vec2 uScreen;
+uniform vec2 uClip; // near, far
 uniform vec4 uColor;
 out vec4 fragColor;
+// Metres from the eye of a depth-buffer value.
+float Distance(float depth)
+{
+    float z = depth * 2.0 - 1.0;
+    return 2.0 * uClip.x * uClip.y / (uClip.y + uClip.x - z * (uClip.y - uClip.x));
+}
 void main()
 {
+    vec4 colour;
     if (uHasFlipbook == 1)
     {
         vec4 frame = texture(uFlipbook, vUv);
-        fragColor = vec4(uColor.rgb * frame.rgb, frame.a * vAlpha);
-        return;
+        colour = vec4(uColor.rgb * frame.rgb, frame.a * vAlpha);
     }
-    // A soft disc: full in the middle, fading to nothing at the rim.
-    float d = length(vCorner - vec2(0.5)) * 2.0;
-    float edge = 1.0 - smoothstep(0.2, 1.0, d);
-    fragColor = vec4(uColor.rgb, edge * edge * vAlpha);
+    else
+    {
+        // A soft disc: full in the middle, fading to nothing at the rim.
+        float d = length(vCorner - vec2(0.5)) * 2.0;
+        float edge = 1.0 - smoothstep(0.2, 1.0, d);
+        colour = vec4(uColor.rgb, edge * edge * vAlpha);
+    }
+    if (uSoft == 1)
+    {
+        // Fades out as it nears the surface behind it, so a sprite never shows a hard seam
+        // where it cuts into the hearth, a wall or the floor.
+        float behind = Distance(texture(uDepth, gl_FragCoord.xy / uScreen).r) -
+                       Distance(gl_FragCoord.z);
+        colour.a *= clamp(behind / vSoftness, 0.0, 1.0);
+    }
+    fragColor = colour;
 }
 )";
 
-constexpr int kFloatsPerVertex = 7;
+constexpr int kFloatsPerVertex = 8;
 
-void AddSprite(std::vector<float>& vertices, const Particle& particle, glm::vec3 right,
+/// One sprite, centred on the particle; one that lies on its floor stands on it instead, so
+/// that resting glass is not cut in half by the floor.
+void AddSprite(std::vector<float>& vertices, const Particle& particle, float floor, glm::vec3 right,
                glm::vec3 up, float frame)
 {
     const float half = particle.size * 0.5f;
+    const glm::vec3 centre =
+        particle.position +
+        glm::vec3(0.0f, particle.position.y <= floor + 1e-4f ? half : 0.0f, 0.0f);
     const glm::vec2 corners[6] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
     for (glm::vec2 c : corners)
     {
-        const glm::vec3 p = particle.position + right * (c.x * 2.0f - 1.0f) * half +
-                            up * (c.y * 2.0f - 1.0f) * half;
-        vertices.insert(vertices.end(), {p.x, p.y, p.z, c.x, c.y, particle.alpha, frame});
+        const glm::vec3 p =
+            centre + right * (c.x * 2.0f - 1.0f) * half + up * (c.y * 2.0f - 1.0f) * half;
+        vertices.insert(vertices.end(), {p.x, p.y, p.z, c.x, c.y, particle.alpha, frame, half});
     }
 }
 
@@ -108,7 +137,7 @@ bool ParticleRenderer::Init(bool gles, std::string& error)
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(3 * sizeof(float)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(5 * sizeof(float)));
     glBindVertexArray(0);
     return true;
@@ -143,7 +172,8 @@ uint32_t ParticleRenderer::Flipbook(const std::string& name)
     return texture;
 }
 
-void ParticleRenderer::Draw(const SceneManager& scenes, const Camera& camera)
+void ParticleRenderer::Draw(const SceneManager& scenes, const Camera& camera, uint32_t sceneDepth,
+                            glm::ivec2 screen)
 {
     const glm::mat4 view = camera.View();
     const glm::vec3 right(view[0][0], view[1][0], view[2][0]);
@@ -159,6 +189,13 @@ void ParticleRenderer::Draw(const SceneManager& scenes, const Camera& camera)
     glUniformMatrix4fv(program_.Uniform("uViewProjection"), 1, GL_FALSE,
                        glm::value_ptr(viewProjection));
     glUniform1i(program_.Uniform("uFlipbook"), 0);
+    glUniform1i(program_.Uniform("uDepth"), 1);
+    glUniform1i(program_.Uniform("uSoft"), sceneDepth ? 1 : 0);
+    glUniform2f(program_.Uniform("uScreen"), static_cast<float>(screen.x),
+                static_cast<float>(screen.y));
+    glUniform2f(program_.Uniform("uClip"), camera.nearClip, camera.farClip);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, sceneDepth);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     std::vector<float> vertices;
@@ -180,11 +217,12 @@ void ParticleRenderer::Draw(const SceneManager& scenes, const Camera& camera)
             const int columns = std::max(effect->flipbookColumns, 1);
             const int frames = columns * columns;
             vertices.clear();
+            const float floor = object.GetTransform().Position().y - effect->floor;
             for (const Particle& particle : particles)
             {
                 const float frame = static_cast<float>(
                     std::min(static_cast<int>(particle.age * frames), frames - 1));
-                AddSprite(vertices, particle, right, up, frame);
+                AddSprite(vertices, particle, floor, right, up, frame);
             }
             if (vertices.empty())
                 return;

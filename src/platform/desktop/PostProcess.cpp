@@ -110,8 +110,12 @@ void PostProcess::Release()
         *target = {};
     }
     if (depth_)
+    {
         glDeleteRenderbuffers(1, &depth_);
-    depth_ = 0;
+        glDeleteFramebuffers(1, &depthCopyFramebuffer_);
+        glDeleteTextures(1, &depthCopy_);
+    }
+    depth_ = depthCopy_ = depthCopyFramebuffer_ = 0;
 }
 
 void PostProcess::Resize(glm::ivec2 size)
@@ -124,6 +128,22 @@ void PostProcess::Resize(glm::ivec2 size)
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
     glBindFramebuffer(GL_FRAMEBUFFER, scene_.framebuffer);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+    // The same format as the renderbuffer, as a blit between them needs; GLES 3.0 samples depth
+    // textures only unfiltered.
+    glGenTextures(1, &depthCopy_);
+    glBindTexture(GL_TEXTURE_2D, depthCopy_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size.x, size.y, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenFramebuffers(1, &depthCopyFramebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, depthCopyFramebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depthCopy_, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
     // The glow is blurred at a quarter of the size: wide enough and cheap.
     for (Target& glow : glow_)
         glow = MakeTarget(glm::max(size / 4, glm::ivec2(1)));
@@ -137,6 +157,16 @@ void PostProcess::Begin(glm::ivec2 drawable)
     glViewport(0, 0, drawable.x, drawable.y);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+uint32_t PostProcess::SceneDepth()
+{
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, depthCopyFramebuffer_);
+    glBlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, size_.x, size_.y, GL_DEPTH_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, scene_.framebuffer);
+    return depthCopy_;
 }
 
 void PostProcess::Pass(uint32_t program, const Target& into, glm::ivec2 size, uint32_t source)

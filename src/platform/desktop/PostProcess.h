@@ -24,6 +24,10 @@ public:
     void Begin(glm::ivec2 drawable);
     /// Blurs the bright parts and writes the tone-mapped frame to the default framebuffer.
     void Finish(float exposure);
+    /// Between Begin and Finish: a copy of the depth drawn so far, as a texture the particles
+    /// sample to fade where they meet a surface (the target's own depth cannot be read while it
+    /// is bound). The HDR target stays bound. Lives until the next resize.
+    uint32_t SceneDepth();
 
 private:
     struct Target
@@ -41,6 +45,8 @@ private:
     uint32_t composite_ = 0;
     uint32_t vao_ = 0;
     uint32_t depth_ = 0;
+    uint32_t depthCopy_ = 0;            ///< depth texture
+    uint32_t depthCopyFramebuffer_ = 0; ///< holds it, to blit into
     Target scene_;
     Target glow_[2];
     glm::ivec2 size_{0};

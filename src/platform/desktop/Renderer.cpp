@@ -524,7 +524,8 @@ void Renderer::DrawWorld(SceneManager& scenes, glm::ivec2 drawable)
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    particles_.Draw(scenes, *camera);
+    particles_.Draw(scenes, *camera, settings_.tier == GraphicsTier::High ? post_.SceneDepth() : 0,
+                    drawable);
     drawnView_ = viewProjection;
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
