@@ -1050,7 +1050,7 @@ def level_props(house, lm, spots):
     screen = box(tv, "Screen", (0, 0.72, 0.205), (0.48, 0.34, 0.01), rgb(0.1, 0.14, 0.12),
                  collide=False)
     # In the house's space, as the close-up cameras take their points.
-    tv_cam_pos = house.local_of(tv.world((0.0, 1.0, 1.2)))
+    tv_cam_pos = house.local_of(tv.world((0.0, 0.85, 0.9)))
     vent1 = props.add(Node("VentPoint1", spots["vent1"]))
     vent2 = props.add(Node("VentPoint2", spots["vent2"]))
     look = props.add(Node("PlayerLookPoint", spots["look"]))
@@ -1653,7 +1653,7 @@ def level1():
                            L.camera_at("CupboardCam", (3.3, 1.4, 2.4), (4.7, 1.0, 2.4)),
                            L.camera_at("FrontDoorCam", (3.0, 1.7, -2.4), (3.0, 1.0, -4.0))],
               DoorCam=L.camera_at("DoorCam", (2.4, 1.8, -2.6), (3.0, 1.0, -4.0)),
-              TvCam=L.camera_at("TvCam", tv_cam, h.local_of(screen.world())))
+              TvCam=L.camera_at("TvCam", tv_cam, h.local_of(screen.world()), 48.0))
     L.inv["UseableItems"] = [hands["HandMagazine"], hands["HandKey"], hands["HandKey"]]
     L.em["EffectList"] = [flare, flames]
     L.spawn_points([(4.4, -3.4), (4.3, 3.5), (-4.4, 3.5), (0.4, -3.4)])
@@ -1803,7 +1803,12 @@ def level2():
     dr = Interactable(kitchen, "DrawerUnit", "Drawer", (-1.4, 0, -3.925), 0.0,
                       "The drawer unit is screwed to a grille in the wall behind it.",
                       "Pull the top drawer", "Unscrew the grille", stand=(0.0, 1.2))
-    box(dr.node, "Carcass", (0, 0.45, 0.3), (0.8, 0.9, 0.6), counter)
+    # Above the bottom drawer the unit is solid; its bay is open, so that with the drawer out
+    # the vent at the back shows.
+    box(dr.node, "Carcass", (0, 0.675, 0.3), (0.8, 0.45, 0.6), counter)
+    for side, x in (("L", -0.38), ("R", 0.38)):
+        box(dr.node, "Bay" + side, (x, 0.225, 0.3), (0.04, 0.45, 0.6), counter)
+    box(dr.node, "BayFloor", (0, 0.025, 0.3), (0.72, 0.05, 0.6), counter)
     top_drawer = part(dr.node, "TopDrawer", (0, 0.74, 0.31), (0.74, 0.22, 0.58),
                       rgb(0.8, 0.82, 0.85), model=ROOMS + "DrawerFront")
     box(dr.node, "BottomDrawer", (0, 0.25, 0.31), (0.74, 0.4, 0.58), rgb(0.8, 0.82, 0.85),
@@ -1815,7 +1820,7 @@ def level2():
                 [event(0.0, "PlaySound", LIST_INDEX["drawer"])]),
         # The bottom drawer comes out, the grille drops, and the vent camera shows the way out.
         2: clip("VentOpen", 2.4, [
-            slide("BottomDrawer", (0, 0.25, 0.31), (0, 0.25, 0.8), 0.2, 0.8),
+            slide("BottomDrawer", (0, 0.25, 0.31), (0, 0.2, 1.05), 0.2, 0.8),
             slide("Grille", (0, 0.25, 0.03), (0, 0.02, 0.3), 1.0, 0.4)],
             [event(1.0, "playLockerSound"), event(2.2, "ShowVentCam")])})
 
@@ -1903,11 +1908,13 @@ def level2():
     cupboard_end = L.cameras.add(Node("CupboardCamEnd", (2.2, 1.4, -2.8)))
     lm.update(Bulb=spare, CuboardGameObj=board, CuboardCamEndPoint=cupboard_end,
               DistanceThreshold=3.0,
-              OtherCamers=[L.camera_at("DrawerCam", (-0.95, 1.05, -2.55), (-1.4, 0.4, -3.7), 55.0),
-                           L.camera_at("VentCam", (-1.4, 0.4, -3.0), (-1.4, 0.25, -3.95)),
+              # Low and to one side, under the worktop and over the drawer set down in front: the
+              # grille drops and the vent opens at the back of the bay.
+              OtherCamers=[L.camera_at("DrawerCam", (-0.85, 0.7, -2.3), (-1.4, 0.25, -3.85), 50.0),
+                           L.camera_at("VentCam", (-1.15, 0.62, -2.6), (-1.4, 0.25, -3.9), 45.0),
                            L.camera_at("CellarCam", (4.0, 1.6, 1.5), (5.0, 1.0, 1.5))],
               DoorCam=L.camera_at("DoorCam", (3.8, 1.7, 1.5), (5.0, 1.0, 1.5)),
-              TvCam=L.camera_at("TvCam", tv_cam, h.local_of(screen.world())))
+              TvCam=L.camera_at("TvCam", tv_cam, h.local_of(screen.world()), 48.0))
     L.inv["UseableItems"] = [hands["HandKnife"], hands["HandScrewdriver"],
                              hands["HandWheelKey"]]
     L.em["EffectList"] = [steam, glow]
@@ -2110,7 +2117,7 @@ def level3():
                            L.camera_at("CabinetCam", (3.0, 1.3, -2.9), (3.0, 1.0, -3.7)),
                            L.camera_at("BackDoorCam", (2.6, 1.5, 1.6), (3.0, 1.0, 3.0))],
               DoorCam=L.camera_at("DoorCam", (2.5, 1.7, 1.8), (3.0, 1.0, 3.0)),
-              TvCam=L.camera_at("TvCam", tv_cam, h.local_of(screen.world())))
+              TvCam=L.camera_at("TvCam", tv_cam, h.local_of(screen.world()), 48.0))
     L.inv["UseableItems"] = [hands["HandMusicBox"], hands["HandMould"], hands["HandFoil"]]
     L.em["EffectList"] = [smoke, embers]
     L.spawn_points([(-4.4, 2.4), (0.4, -3.4), (4.5, -3.4), (1.6, 1.6)])
@@ -2338,11 +2345,11 @@ def level4():
         "vent2": (-4.9, 0.3, 2.6), "look": (4.9, 1.0, 1.8), "shelf": (-1.9, 1.85, 2.8)})
     wardrobe_end = L.cameras.add(Node("WardrobeCamEnd", (-0.2, 1.5, -2.8)))
     lm.update(Bulb=bulb, CuboardGameObj=wr, CuboardCamEndPoint=wardrobe_end, SequnceToPlay=2,
-              OtherCamers=[L.camera_at("UnderBedCam", (-2.3, 0.35, -2.0), (-3.9, 0.15, -2.6)),
+              OtherCamers=[L.camera_at("UnderBedCam", (-2.25, 0.14, -2.3), (-4.2, 0.1, -2.6), 55.0),
                            L.camera_at("FanCam", (0.2, 1.8, 0.6), (-1.0, 2.2, -1.2)),
                            L.camera_at("ExitDoorCam", (3.8, 1.6, 1.8), (5.0, 1.1, 1.8))],
               DoorCam=L.camera_at("DoorCam", (3.6, 1.8, 2.5), (5.0, 1.0, 1.8)),
-              TvCam=L.camera_at("TvCam", tv_cam, h.local_of(screen.world())))
+              TvCam=L.camera_at("TvCam", tv_cam, h.local_of(screen.world()), 48.0))
     L.inv["UseableItems"] = [hands["HandBulb"], hands["HandKey"], hands["HandBulb"]]
     L.em["EffectList"] = [L.glass, night_glow]
     L.spawn_points([(4.3, -3.3), (-4.4, 2.4), (0.8, 0.0), (4.4, -0.5)])
