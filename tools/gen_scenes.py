@@ -1820,7 +1820,9 @@ def level2():
                 [event(0.0, "PlaySound", LIST_INDEX["drawer"])]),
         # The bottom drawer comes out, the grille drops, and the vent camera shows the way out.
         2: clip("VentOpen", 2.4, [
-            slide("BottomDrawer", (0, 0.25, 0.31), (0, 0.2, 1.05), 0.2, 0.8),
+            # Pulled right out, then set down beside the unit, clear of the bay.
+            track("BottomDrawer", "position", [(0.2, (0, 0.25, 0.31)), (0.75, (0, 0.25, 0.95)),
+                                               (1.0, (0.62, 0.2, 1.05))], ease="out"),
             slide("Grille", (0, 0.25, 0.03), (0, 0.02, 0.3), 1.0, 0.4)],
             [event(1.0, "playLockerSound"), event(2.2, "ShowVentCam")])})
 
@@ -1908,10 +1910,10 @@ def level2():
     cupboard_end = L.cameras.add(Node("CupboardCamEnd", (2.2, 1.4, -2.8)))
     lm.update(Bulb=spare, CuboardGameObj=board, CuboardCamEndPoint=cupboard_end,
               DistanceThreshold=3.0,
-              # Low and to one side, under the worktop and over the drawer set down in front: the
-              # grille drops and the vent opens at the back of the bay.
-              OtherCamers=[L.camera_at("DrawerCam", (-0.85, 0.7, -2.3), (-1.4, 0.25, -3.85), 50.0),
-                           L.camera_at("VentCam", (-1.15, 0.62, -2.6), (-1.4, 0.25, -3.9), 45.0),
+              # Low, in front of the open bay: the drawer comes out, the grille drops and the vent
+              # opens at its back.
+              OtherCamers=[L.camera_at("DrawerCam", (-1.6, 0.62, -2.55), (-1.4, 0.25, -3.85), 50.0),
+                           L.camera_at("VentCam", (-1.5, 0.5, -2.9), (-1.4, 0.25, -3.9), 45.0),
                            L.camera_at("CellarCam", (4.0, 1.6, 1.5), (5.0, 1.0, 1.5))],
               DoorCam=L.camera_at("DoorCam", (3.8, 1.7, 1.5), (5.0, 1.0, 1.5)),
               TvCam=L.camera_at("TvCam", tv_cam, h.local_of(screen.world()), 48.0))

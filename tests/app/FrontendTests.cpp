@@ -474,6 +474,20 @@ TEST(FrontendTest, ACloseUpShowsItsObjectWithoutTheHud)
         << "the close-up has the screen";
 }
 
+TEST(FrontendTest, TheDrawerCloseUpShowsTheVentOpen)
+{
+    // 1.43 s after the right answer: the grille has dropped, the drawer camera still has the
+    // screen. Without the vent's dark opening the picture must change, and by a good part of it.
+    const auto open = Render("vent.png", 116, "level2_vent.json", Shot{.start = 2});
+    const auto hidden = Render(
+        "vent-hidden.png", 116,
+        WithStep("level2_vent.json", "vent_hidden.json",
+                 R"({"frame": 31, "do": "deactivate", "path": "House/Kitchen/DrawerUnit/Vent"})"),
+        Shot{.start = 2});
+    EXPECT_GT(Differences(open, hidden).size(), static_cast<size_t>(kWidth * kHeight / 40))
+        << "the vent is in view and large enough to read";
+}
+
 TEST(FrontendTest, AGlowBehindAWallChangesNoPixel)
 {
     // From the pantry, the kitchen stove's glow lies behind the wall.
