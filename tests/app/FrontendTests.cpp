@@ -345,12 +345,15 @@ TEST(FrontendTest, AnOptionOverridesASettingForOneRunOnly)
     const std::string script = WithStep(
         "menu_settings_open.json", "override.json",
         R"({"time": 0.6, "do": "tap", "path": "Canvas/SettingsPanel/Card/EffectsVolume/Quieter"})");
-    Render("settings-override.png", 60, "",
-           {kWidth, kHeight, "override",
-            "--settings '" + file.string() +
-                "' --music-volume 0 --graphics low "
-                "--look-sensitivity 2.5 --script '" +
-                script + "'"});
+    const eh::desktop::Picture low = Render("settings-override.png", 60, "",
+                                            {kWidth, kHeight, "override",
+                                             "--settings '" + file.string() +
+                                                 "' --music-volume 0 --graphics low "
+                                                 "--look-sensitivity 2.5 --script '" +
+                                                 script + "'"});
+    // The low tier draws the interface's text as the others do (white, not smudges).
+    const Placed title = Place(0, "Canvas/SettingsPanel/Title");
+    EXPECT_GT(CountNear(low, title.rect, {1, 1, 1}), 300);
     std::ifstream in(file);
     const std::string saved((std::istreambuf_iterator<char>(in)), {});
     EXPECT_NE(saved.find("\"musicVolume\": 0.7"), std::string::npos) << saved;
@@ -413,8 +416,21 @@ TEST(FrontendTest, AnItemHandedOverFliesFromTheObjectToItsSlot)
     const eh::desktop::Picture landed =
         Render("level1-item-landed.png", 300, "level1_items.json", shot);
     const Placed slot = PlaceInLevel1("Canvas/GameplayPanel/InventoryBar/Slot0");
-    EXPECT_LT(Unlike(flying, Inner(slot.rect)), 0.02f) << "not in its slot yet";
-    EXPECT_GT(Unlike(landed, Inner(slot.rect)), 0.12f) << "landed";
+    // The magazine's red cover (the fire behind the glassy bar is orange and yellow).
+    const auto cover = [&](const eh::desktop::Picture& picture)
+    {
+        int count = 0;
+        const glm::vec4 inside = Inner(slot.rect);
+        for (float y = inside.y; y < inside.y + inside.w; ++y)
+            for (float x = inside.x; x < inside.x + inside.z; ++x)
+            {
+                const glm::vec3 p = PixelAt(picture, {x, y});
+                count += p.r > 0.55f && p.g < 0.3f && p.b < 0.3f ? 1 : 0;
+            }
+        return count;
+    };
+    EXPECT_LT(cover(flying), 5) << "not in its slot yet";
+    EXPECT_GT(cover(landed), 40) << "landed";
     // On its way it crosses the room below the bar, which otherwise stands still.
     const glm::vec4 path(slot.rect.x - 200, slot.rect.y - 250, 600, 230);
     int moved = 0;

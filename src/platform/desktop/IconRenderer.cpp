@@ -254,6 +254,7 @@ uint32_t IconRenderer::Render(const std::vector<IconPiece>& pieces)
     glUniform3fv(program_.Uniform("uRim"), 1, glm::value_ptr(rim));
     glUniform3fv(program_.Uniform("uEye"), 1, glm::value_ptr(framing.toEye));
     glUniform1i(program_.Uniform("uBaseMap"), 0);
+    glActiveTexture(GL_TEXTURE0);
     for (const IconPiece& piece : pieces)
     {
         const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(piece.model)));
@@ -271,6 +272,7 @@ uint32_t IconRenderer::Render(const std::vector<IconPiece>& pieces)
     }
 
     // Mipmaps, so the 256-pixel picture shrinks to a slot without shimmering edges.
+    glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);

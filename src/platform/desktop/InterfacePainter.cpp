@@ -185,6 +185,9 @@ void InterfacePainter::Begin(glm::ivec2 drawable)
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(flat_.id);
+    // The world leaves its last map's unit active (the post effects reset it only on the high
+    // tier); the atlas and pictures are read from unit 0.
+    glActiveTexture(GL_TEXTURE0);
     glUniformMatrix4fv(flat_.Uniform("uProjection"), 1, GL_FALSE,
                        glm::value_ptr(glm::ortho(0.0f, screen.x, 0.0f, screen.y)));
 }
