@@ -373,7 +373,7 @@ void InterfacePainter::Reticle(glm::vec4 box, glm::vec4 color)
 }
 
 void InterfacePainter::ItemPicture(const Image& image, glm::vec4 box, glm::vec4 tint, float scale,
-                                   const IconRenderer& icons)
+                                   const IconRenderer& icons, bool inSlot)
 {
     const Icon icon = icons.IconOf(image);
     const std::string item = image.sprite.substr(kItemPictures.size());
@@ -386,6 +386,10 @@ void InterfacePainter::ItemPicture(const Image& image, glm::vec4 box, glm::vec4 
     const float caption = icon.modelled ? 0.0f : box.w * 0.3f;
     const float side = std::min(box.z, box.w - caption) * 0.96f;
     const glm::vec2 centre(box.x + box.z * 0.5f, box.y + caption + (box.w - caption) * 0.5f);
+    // A dark backing keeps the prop readable over a bright room behind the glassy bar, and
+    // tells a filled slot from an empty one at a glance.
+    if (inSlot)
+        RoundedBox(box, {0.05f, 0.05f, 0.07f, 0.55f * tint.a}, 12.0f * scale, 0.75f, 0.0f);
     // A soft pool of shadow seats the prop in its slot.
     const glm::vec4 pool(centre.x - side * 0.34f, centre.y - side * 0.36f, side * 0.68f,
                          side * 0.16f);
@@ -520,7 +524,7 @@ void InterfacePainter::DrawInterface(SceneManager& scenes, glm::ivec2 drawable,
                 {
                     const glm::vec4 place = ItemPlace(*image, box, drawable, world);
                     if (place == box)
-                        ItemPicture(*image, box, color, scale, world.icons);
+                        ItemPicture(*image, box, color, scale, world.icons, true);
                     else
                         lifted_.push_back({image, place, color});
                 }
@@ -537,7 +541,7 @@ void InterfacePainter::DrawInterface(SceneManager& scenes, glm::ivec2 drawable,
         });
     // In flight over every panel, until they land.
     for (const Lifted& item : lifted_)
-        ItemPicture(*item.image, item.box, item.tint, scale, world.icons);
+        ItemPicture(*item.image, item.box, item.tint, scale, world.icons, false);
     glDisable(GL_BLEND);
 }
 

@@ -90,9 +90,10 @@ private:
     /// The texture of a picture file, loaded on first use; 0 when it cannot be read.
     uint32_t TextureFor(const std::string& sprite);
     void Label(const std::string& text, glm::vec4 rect, float size, glm::vec4 color, int alignment);
-    /// An item's picture: the icon of its prop, or a named disc when it has none.
+    /// An item's picture: the icon of its prop (on a dark backing while `inSlot`), or a named
+    /// disc when it has none.
     void ItemPicture(const Image& image, glm::vec4 box, glm::vec4 tint, float scale,
-                     const IconRenderer& icons);
+                     const IconRenderer& icons, bool inSlot);
     void NamedDisc(const std::string& item, glm::vec4 box, glm::vec4 tint, float scale);
     /// Where an item's picture is drawn now: in its slot, or on its way there from the place on
     /// screen where its prop was when it arrived (a flight is noted the first frame it shows).
