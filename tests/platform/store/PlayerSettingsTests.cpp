@@ -25,7 +25,9 @@ TEST_P(AdjustLookTest, ScalesByTheSensitivityAndFlipsOnlyTheVerticalAxis)
     eh::ControlSettings controls;
     controls.lookSensitivity = GetParam().sensitivity;
     controls.invertLook = GetParam().invert;
-    eh::PlayerSettings::Use({controls}, {});
+    eh::PlayerChoices choices;
+    choices.controls = controls;
+    eh::PlayerSettings::Use(choices, {});
     const glm::vec2 look = eh::PlayerSettings::AdjustLook(GetParam().stick);
     EXPECT_FLOAT_EQ(look.x, GetParam().look.x);
     EXPECT_FLOAT_EQ(look.y, GetParam().look.y);
