@@ -1267,18 +1267,18 @@ LEVEL_TITLES = {1: "The Living Room", 2: "The Kitchen", 3: "The Study", 4: "The 
 
 def settings_row(card, name, caption, y, menu, operations, value_width=220):
     """A row of the settings panel: caption on the left, value, and its buttons on the right."""
-    row = ui(card, name, (0, 1), (1, 1), pivot=(0.5, 1), pos=(0, y), size=(-80, 120))
-    label(row, "Caption", caption, 44, align=0, rect=((0, 0.5), (0, 0.5), (0, 0), (520, 110)))
-    value = label(row, "Value", "", 44, rgb(1.0, 0.86, 0.42),
+    row = ui(card, name, (0, 1), (1, 1), pivot=(0.5, 1), pos=(0, y), size=(-80, 96))
+    label(row, "Caption", caption, 42, align=0, rect=((0, 0.5), (0, 0.5), (0, 0), (560, 92)))
+    value = label(row, "Value", "", 42, rgb(1.0, 0.86, 0.42),
                   rect=((1, 0.5), (1, 0.5), (-150 if len(operations) > 1 else -280, 0),
-                        (value_width, 110)))
+                        (value_width, 92)))
     for k, (bname, caption_text, operation) in enumerate(operations):
         x = -20 - 130 * (len(operations) - 1 - k) if len(operations) > 1 else -20
         if len(operations) > 1 and k == 0:
             x = -150 - value_width
         width = 110 if len(operations) > 1 else 240
         button(row, bname, caption_text, [listener(menu, operation, component="SettingsPanel")],
-               (1, 0.5), (1, 0.5), (x, 0), (width, 100), font=48 if len(operations) > 1 else 40)
+               (1, 0.5), (1, 0.5), (x, 0), (width, 84), font=48 if len(operations) > 1 else 40)
     return value
 
 
@@ -1343,18 +1343,31 @@ def menu_scene():
 
     settings = ui(canvas, "SettingsPanel", (0, 0), (1, 1), size=(0, 0), active=False)
     image(settings, rgb(0.03, 0.03, 0.07, 0.85), "ui/menu_bg")
-    label(settings, "Title", "Settings", 84, rect=((0.5, 0.86), (0.5, 0.5), (0, 0), (1400, 140)))
-    card = ui(settings, "Card", (0.5, 0.5), pos=(0, 20), size=(1200, 470))
+    # Seven rows between the title and the back button, on a 1080-high landscape screen and on
+    # the 1260-wide reference of a portrait one.
+    label(settings, "Title", "Settings", 80, rect=((0.5, 0.935), (0.5, 0.5), (0, 0), (1400, 120)))
+    card = ui(settings, "Card", (0.5, 0.5), pos=(0, 25), size=(1200, 745))
     image(card, rgb(0.1, 0.1, 0.15, 0.95), "ui/card")
-    sensitivity = settings_row(card, "LookSensitivity", "Look sensitivity", -30, menu,
-                               [("Slower", "-", "LookSlower"), ("Faster", "+", "LookFaster")])
-    invert = settings_row(card, "InvertLook", "Invert look", -175, menu,
-                          [("Toggle", "Change", "ToggleInvertLook")])
-    margin = settings_row(card, "SafeArea", "Screen edge margin", -320, menu,
-                          [("Narrower", "-", "NarrowerMargin"), ("Wider", "+", "WiderMargin")])
-    menu.comp("SettingsPanel", SensitivityText=sensitivity, InvertText=invert, MarginText=margin)
-    button(settings, "BackButton", "Back", [listener(menu, "ShowPanel", 0), tap], (0.5, 0.12),
-           size=(360, 110))
+    rows = [("LookSensitivity", "Look sensitivity", [("Slower", "-", "LookSlower"),
+                                                     ("Faster", "+", "LookFaster")]),
+            ("InvertLook", "Invert look", [("Toggle", "Change", "ToggleInvertLook")]),
+            ("SafeArea", "Screen edge margin", [("Narrower", "-", "NarrowerMargin"),
+                                                ("Wider", "+", "WiderMargin")]),
+            ("MusicVolume", "Music volume", [("Quieter", "-", "MusicQuieter"),
+                                             ("Louder", "+", "MusicLouder")]),
+            ("EffectsVolume", "Effects volume", [("Quieter", "-", "EffectsQuieter"),
+                                                 ("Louder", "+", "EffectsLouder")]),
+            ("InterfaceVolume", "Interface volume", [("Quieter", "-", "InterfaceQuieter"),
+                                                     ("Louder", "+", "InterfaceLouder")]),
+            ("Graphics", "Graphics quality", [("Lower", "-", "GraphicsLower"),
+                                              ("Higher", "+", "GraphicsHigher")])]
+    values = [settings_row(card, name, caption, -22 - 100 * k, menu, operations)
+              for k, (name, caption, operations) in enumerate(rows)]
+    menu.comp("SettingsPanel", SensitivityText=values[0], InvertText=values[1],
+              MarginText=values[2], MusicText=values[3], EffectsText=values[4],
+              InterfaceText=values[5], GraphicsText=values[6])
+    button(settings, "BackButton", "Back", [listener(menu, "ShowPanel", 0), tap], (0.5, 0.075),
+           size=(360, 100))
     menu.comp("MenuManager", Panels=[main, select, settings], Levelbtns=buttons,
               LockedImage="ui/level_locked", UnlockedImage="ui/level_unlocked",
               WonMarks=won_marks)

@@ -10,9 +10,11 @@
 #include "platform/desktop/Window.h"
 #include "platform/input/Input.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/store/PlayerSettings.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace
 {
@@ -47,6 +49,36 @@ void RouteAdvertisementTaps(eh::Input& input, const DesktopHooks& hooks, glm::iv
     }
 }
 
+/// A renderer for `settings`, or nothing (the error printed).
+std::unique_ptr<eh::desktop::Renderer> MakeRenderer(const eh::desktop::RenderSettings& settings,
+                                                    const std::string& pictures)
+{
+    auto renderer = std::make_unique<eh::desktop::Renderer>();
+    std::string error;
+    if (!renderer->Init(settings, error))
+    {
+        std::fprintf(stderr, "escape-house: renderer: %s\n", error.c_str());
+        return nullptr;
+    }
+    renderer->SetPictureFolder(pictures);
+    return renderer;
+}
+
+/// The graphics quality chosen in the settings panel takes effect on the next frame: the
+/// renderer is built again for the new tier (its models and textures load again, a moment's
+/// pause the player expects after changing quality).
+bool FollowGraphicsChoice(std::unique_ptr<eh::desktop::Renderer>& renderer,
+                          eh::desktop::RenderSettings& settings, const std::string& pictures)
+{
+    const eh::GraphicsTier chosen = eh::PlayerSettings::Current().graphics;
+    if (chosen == settings.tier)
+        return true;
+    settings.tier = chosen;
+    renderer.reset();
+    renderer = MakeRenderer(settings, pictures);
+    return renderer != nullptr;
+}
+
 } // namespace
 
 int RunDesktop(const DesktopOptions& options, const DesktopHooks& hooks)
@@ -65,16 +97,13 @@ int RunDesktop(const DesktopOptions& options, const DesktopHooks& hooks)
         std::fprintf(stderr, "escape-house: %s\n", error.c_str());
         return 1;
     }
-    eh::desktop::Renderer renderer;
     eh::desktop::RenderSettings renderSettings;
     renderSettings.assets = options.assetFolder;
     renderSettings.tier = options.graphics;
     renderSettings.gles = options.gles;
-    if (!renderer.Init(renderSettings, error))
-    {
-        std::fprintf(stderr, "escape-house: renderer: %s\n", error.c_str());
+    auto renderer = MakeRenderer(renderSettings, options.pictureFolder);
+    if (!renderer)
         return 1;
-    }
 
     eh::Engine engine;
     eh::Mixer* offline = nullptr;
@@ -100,7 +129,6 @@ int RunDesktop(const DesktopOptions& options, const DesktopHooks& hooks)
         return 1;
     }
 
-    renderer.SetPictureFolder(options.pictureFolder);
     eh::desktop::Overlay overlay;
     overlay.interface = options.drawInterface;
     eh::Input advertisementInput;
@@ -139,6 +167,7 @@ int RunDesktop(const DesktopOptions& options, const DesktopHooks& hooks)
         overlay.frameMilliseconds = smoothedFrame * 1000.0f;
         overlay.framesPerSecond = smoothedFrame > 0.0f ? 1.0f / smoothedFrame : 0.0f;
         overlay.frame = engine.time.frameCount;
+        overlay.clock = engine.time.unscaledTime;
 
         if (hooks.beforeFrame)
             hooks.beforeFrame(engine);
@@ -153,10 +182,12 @@ int RunDesktop(const DesktopOptions& options, const DesktopHooks& hooks)
         ad.showing =
             hooks.advertisement && hooks.advertisement(ad.title, ad.secondsLeft, ad.closable);
 
-        renderer.DrawFrame(engine.Scenes(), window.DrawableSize(), overlay);
+        if (!FollowGraphicsChoice(renderer, renderSettings, options.pictureFolder))
+            return 1;
+        renderer->DrawFrame(engine.Scenes(), window.DrawableSize(), overlay);
         if (capture && frame + 1 == options.frames)
         {
-            if (!renderer.SavePng(options.screenshot, window.DrawableSize(), error))
+            if (!renderer->SavePng(options.screenshot, window.DrawableSize(), error))
             {
                 std::fprintf(stderr, "escape-house: %s\n", error.c_str());
                 return 1;

@@ -17,7 +17,7 @@ void PrepareGame(Engine& engine, const SceneCatalog& catalog, const Settings& se
                  SceneCatalog::LoadedListener loaded)
 {
     ConfigureLibraries(settings);
-    PlayerSettings::Use(settings.controls, settings.file);
+    PlayerSettings::Use(settings.Choices(), settings.file);
     engine.Store().Open(settings.StoreFile());
     catalog.Attach(engine, std::move(loaded));
 }

@@ -8,8 +8,10 @@
 #include "platform/core/Log.h"
 #include "platform/libs/AdsLibrary.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/store/PlayerSettings.h"
 
 #include <memory>
+#include <optional>
 
 namespace eh::app
 {
@@ -18,14 +20,16 @@ const char* const kPlayUsage =
     "escape-house [--scenes DIR] [--data-dir DIR] [--settings FILE] [--width W] [--height H]\n"
     "             [--volume 0..1] [--music-volume 0..1] [--effects-volume 0..1]\n"
     "             [--interface-volume 0..1] [--interface on|off]\n"
-    "             [--graphics low|medium|high] [--gles]\n"
+    "             [--graphics low|medium|high] [--look-sensitivity 0.2..3]\n"
+    "             [--invert-look on|off] [--gles]\n"
     "             [--screenshot FILE.png [--frames N] [--script FILE] [--start N] [--audio "
     "FILE.wav]]\n"
     "  Plays the game in a window (touch, or the mouse as one finger; F1 frame time, F11 full\n"
     "  screen). With --screenshot, renders N frames (default 120) hidden and saves the last;\n"
     "  --audio also writes the sound of those frames, mixed offline (48 kHz 16-bit stereo WAV).\n"
     "  --interface off draws the world alone (level thumbnails, key art).\n"
-    "  --graphics overrides the settings file's tier; --gles draws through OpenGL ES 3.0.\n";
+    "  --graphics, the volumes, --look-sensitivity and --invert-look override the settings\n"
+    "  file for this run; --gles draws through OpenGL ES 3.0.\n";
 
 namespace
 {
@@ -36,12 +40,13 @@ void Report(const std::vector<SceneProblem>& problems, std::ostream& err)
         err << problem.Text() << "\n";
 }
 
-DesktopHooks MakeHooks(const SceneCatalog& catalog, const Settings& settings, bool capture,
-                       int start, std::shared_ptr<ScriptRunner> script)
+DesktopHooks MakeHooks(const SceneCatalog& catalog, const Settings& settings,
+                       const PlayerChoices& thisRun, bool capture, int start,
+                       std::shared_ptr<ScriptRunner> script)
 {
     auto frame = std::make_shared<uint64_t>(0);
     DesktopHooks hooks;
-    hooks.start = [&catalog, settings, capture](Engine& engine)
+    hooks.start = [&catalog, settings, thisRun, capture](Engine& engine)
     {
         Settings adjusted = settings;
         // A player closes advertisements with the close control; screenshots stay repeatable.
@@ -49,6 +54,7 @@ DesktopHooks MakeHooks(const SceneCatalog& catalog, const Settings& settings, bo
         PrepareGame(engine, catalog, adjusted,
                     [](int index, const std::string& name)
                     { Log::Info("Scene " + std::to_string(index) + " " + name + " loaded"); });
+        PlayerSettings::UseForThisRun(thisRun);
         if (capture)
             AdsLibrary::Get().UseManualClock();
         else
@@ -84,6 +90,37 @@ DesktopHooks MakeHooks(const SceneCatalog& catalog, const Settings& settings, bo
     return hooks;
 }
 
+/// "on" or "off" as a flag; throws `UsageError` otherwise.
+std::optional<bool> OnOff(const CommandLine& line, const std::string& name)
+{
+    const auto text = line.Option(name);
+    if (text && *text != "on" && *text != "off")
+        throw UsageError("--" + name + " needs on or off, not '" + *text + "'");
+    return text ? std::optional<bool>(*text == "on") : std::nullopt;
+}
+
+/// The settings file's choices with the command line's over them, for this run only.
+PlayerChoices ChoicesForThisRun(const CommandLine& line, PlayerChoices choices)
+{
+    auto volume = [&](const char* option, double& setting)
+    { setting = line.Number(option, 0.0, 1.0).value_or(setting); };
+    volume("music-volume", choices.volumes.music);
+    volume("effects-volume", choices.volumes.effects);
+    volume("interface-volume", choices.volumes.interface);
+    if (const auto tier = line.Option("graphics"))
+    {
+        const auto parsed = ParseGraphicsTier(*tier);
+        if (!parsed)
+            throw UsageError("--graphics takes low, medium or high, not '" + *tier + "'");
+        choices.graphics = *parsed;
+    }
+    ControlSettings& controls = choices.controls;
+    controls.lookSensitivity =
+        line.Number("look-sensitivity", 0.2, 3.0).value_or(controls.lookSensitivity);
+    controls.invertLook = OnOff(line, "invert-look").value_or(controls.invertLook);
+    return choices;
+}
+
 int Play(const CommandLine& line, std::ostream& err)
 {
     if (!line.plain.empty())
@@ -109,12 +146,7 @@ int Play(const CommandLine& line, std::ostream& err)
         return 1;
     }
     options.pictureFolder = scenes.string();
-    if (const auto interface = line.Option("interface"))
-    {
-        if (*interface != "on" && *interface != "off")
-            throw UsageError("--interface needs on or off, not '" + *interface + "'");
-        options.drawInterface = *interface == "on";
-    }
+    options.drawInterface = OnOff(line, "interface").value_or(true);
     options.assetFolder = DefaultAssetsFolder().string();
     std::shared_ptr<ScriptRunner> script;
     if (const auto file = line.Option("script"))
@@ -133,22 +165,14 @@ int Play(const CommandLine& line, std::ostream& err)
     if (const auto settings = line.Option("settings"))
         sources.settingsFile = *settings;
     const Settings settings = LoadSettings(sources);
-    auto volume = [&](const char* option, double setting)
-    { return static_cast<float>(line.Number(option, 0.0, 1.0).value_or(setting)); };
-    options.musicVolume = volume("music-volume", settings.volumes.music);
-    options.effectsVolume = volume("effects-volume", settings.volumes.effects);
-    options.interfaceVolume = volume("interface-volume", settings.volumes.interface);
-    options.graphics = settings.graphics;
-    if (const auto tier = line.Option("graphics"))
-    {
-        const auto parsed = ParseGraphicsTier(*tier);
-        if (!parsed)
-            throw UsageError("--graphics takes low, medium or high, not '" + *tier + "'");
-        options.graphics = *parsed;
-    }
+    const PlayerChoices thisRun = ChoicesForThisRun(line, settings.Choices());
+    options.musicVolume = static_cast<float>(thisRun.volumes.music);
+    options.effectsVolume = static_cast<float>(thisRun.volumes.effects);
+    options.interfaceVolume = static_cast<float>(thisRun.volumes.interface);
+    options.graphics = thisRun.graphics;
     options.gles = line.Flag("gles");
-    return RunDesktop(options,
-                      MakeHooks(*catalog, settings, !options.screenshot.empty(), start, script));
+    return RunDesktop(options, MakeHooks(*catalog, settings, thisRun, !options.screenshot.empty(),
+                                         start, script));
 }
 
 } // namespace
@@ -157,13 +181,14 @@ int PlayCommand(const std::vector<std::string>& args, std::ostream&, std::ostrea
 {
     try
     {
-        return Play(CommandLine::Parse(args,
-                                       {"scenes", "data-dir", "settings", "width", "height",
-                                        "screenshot", "frames", "script", "start", "volume",
-                                        "music-volume", "effects-volume", "interface-volume",
-                                        "audio", "interface", "graphics"},
-                                       {"gles"}),
-                    err);
+        return Play(
+            CommandLine::Parse(args,
+                               {"scenes", "data-dir", "settings", "width", "height", "screenshot",
+                                "frames", "script", "start", "volume", "music-volume",
+                                "effects-volume", "interface-volume", "audio", "interface",
+                                "graphics", "look-sensitivity", "invert-look"},
+                               {"gles"}),
+            err);
     }
     catch (const UsageError& error)
     {

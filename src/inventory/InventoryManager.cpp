@@ -77,6 +77,8 @@ void InventoryManager::AddItem(eh::Ref<eh::SceneObject> ItemToAdd)
     itemHolder& holder = HolderOf(tmpHolderObj);
     holder._Name = item.ItemName;
     holder.ItemImg->sprite = item.ItemSprite;
+    // The front end draws the slot's icon from the item's own prop.
+    holder.ItemImg->prop = ItemToAdd;
     holder.isEmpty = false;
     holder.ItemImg->SetEnabled(true);
     holder.ItemObj = ItemToAdd;
@@ -148,6 +150,7 @@ void InventoryManager::RemoveItem(int removeAtNum)
     holder._Name.clear();
     holder.isEmpty = true;
     holder.ItemObj.Reset();
+    holder.ItemImg->prop.Reset();
     holder.ItemImg->SetEnabled(false);
 }
 

@@ -13,6 +13,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/UiRect.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -198,6 +199,37 @@ int CountNear(const eh::desktop::Picture& picture, glm::vec4 rect, glm::vec3 col
     return count;
 }
 
+/// The share of pixels in `rect` far from the region's middle colour: near nothing for a plain
+/// slot, a good part of it for a slot with a picture in it.
+float Unlike(const eh::desktop::Picture& picture, glm::vec4 rect)
+{
+    std::vector<glm::vec3> pixels;
+    for (int y = static_cast<int>(rect.y); y < static_cast<int>(rect.y + rect.w); ++y)
+        for (int x = static_cast<int>(rect.x); x < static_cast<int>(rect.x + rect.z); ++x)
+            pixels.push_back(PixelAt(picture, {x, y}));
+    if (pixels.empty())
+        return 0.0f;
+    glm::vec3 middle;
+    for (int channel = 0; channel < 3; ++channel)
+    {
+        std::vector<float> values;
+        for (const glm::vec3& p : pixels)
+            values.push_back(p[channel]);
+        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+        middle[channel] = values[values.size() / 2];
+    }
+    const auto far =
+        std::count_if(pixels.begin(), pixels.end(),
+                      [&](const glm::vec3& p) { return glm::length(p - middle) > 0.2f; });
+    return static_cast<float>(far) / static_cast<float>(pixels.size());
+}
+
+/// A slot's inside, clear of its frame and rounded corners.
+glm::vec4 Inner(glm::vec4 rect)
+{
+    return {rect.x + rect.z * 0.15f, rect.y + rect.w * 0.15f, rect.z * 0.7f, rect.w * 0.7f};
+}
+
 glm::vec4 Around(glm::vec2 centre, float half)
 {
     return {centre.x - half, centre.y - half, 2 * half, 2 * half};
@@ -275,17 +307,59 @@ TEST(FrontendTest, AChangedSettingSurvivesARestart)
     const eh::desktop::Picture fresh =
         Render("settings-default.png", 60, "menu_settings_open.json", shot);
 
-    const Placed value = Place(0, "Canvas/SettingsPanel/Card/LookSensitivity/Value");
-    const auto Region = [&](const eh::desktop::Picture& picture)
+    // The values shown: 1.2x, 80 % and Medium again after the restart, not the defaults.
+    for (const char* row : {"LookSensitivity", "MusicVolume", "Graphics"})
     {
-        std::vector<glm::vec3> pixels;
-        for (float y = value.rect.y; y < value.rect.y + value.rect.w; y += 2)
-            for (float x = value.rect.x; x < value.rect.x + value.rect.z; x += 2)
-                pixels.push_back(PixelAt(picture, {x, y}));
-        return pixels;
-    };
-    EXPECT_EQ(Region(restarted), Region(changed)) << "1.2x again after the restart";
-    EXPECT_NE(Region(fresh), Region(changed)) << "and not the default 1.0x";
+        const Placed value = Place(0, std::string("Canvas/SettingsPanel/Card/") + row + "/Value");
+        const auto Region = [&](const eh::desktop::Picture& picture)
+        {
+            std::vector<glm::vec3> pixels;
+            for (float y = value.rect.y; y < value.rect.y + value.rect.w; y += 2)
+                for (float x = value.rect.x; x < value.rect.x + value.rect.z; x += 2)
+                    pixels.push_back(PixelAt(picture, {x, y}));
+            return pixels;
+        };
+        EXPECT_EQ(Region(restarted), Region(changed)) << row;
+        EXPECT_NE(Region(fresh), Region(changed)) << row;
+    }
+    // The whole card is on screen with its seven rows, held upright too.
+    const glm::vec2 portrait(1080, 2400);
+    for (const glm::vec2 screen : {glm::vec2(kWidth, kHeight), portrait})
+    {
+        const glm::vec4 card = Place(0, "Canvas/SettingsPanel/Card", screen).rect;
+        const glm::vec4 title = Place(0, "Canvas/SettingsPanel/Title", screen).rect;
+        const glm::vec4 back = Place(0, "Canvas/SettingsPanel/BackButton", screen).rect;
+        EXPECT_TRUE(card.x >= 0 && card.x + card.z <= screen.x) << screen.x;
+        EXPECT_LE(card.y + card.w, title.y) << screen.x;
+        EXPECT_GE(card.y, back.y + back.w) << screen.x;
+    }
+}
+
+TEST(FrontendTest, AnOptionOverridesASettingForOneRunOnly)
+{
+    // Muted music and low graphics from the command line; the player turns the effects down.
+    const std::filesystem::path file = DataFolder("override") / "settings.json";
+    std::filesystem::remove_all(DataFolder("override"));
+    std::filesystem::create_directories(DataFolder("override"));
+    std::ofstream(file) << R"({"audio": {"musicVolume": 0.7}})";
+    const std::string script = WithStep(
+        "menu_settings_open.json", "override.json",
+        R"({"time": 0.6, "do": "tap", "path": "Canvas/SettingsPanel/Card/EffectsVolume/Quieter"})");
+    const eh::desktop::Picture low = Render("settings-override.png", 60, "",
+                                            {kWidth, kHeight, "override",
+                                             "--settings '" + file.string() +
+                                                 "' --music-volume 0 --graphics low "
+                                                 "--look-sensitivity 2.5 --script '" +
+                                                 script + "'"});
+    // The low tier draws the interface's text as the others do (white, not smudges).
+    const Placed title = Place(0, "Canvas/SettingsPanel/Title");
+    EXPECT_GT(CountNear(low, title.rect, {1, 1, 1}), 300);
+    std::ifstream in(file);
+    const std::string saved((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(saved.find("\"musicVolume\": 0.7"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\"effectsVolume\": 0.9"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\"graphics\": \"high\""), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\"lookSensitivity\": 1.0"), std::string::npos) << saved;
 }
 
 TEST(FrontendTest, TheWinPanelShowsTheRun)
@@ -325,6 +399,47 @@ TEST(FrontendTest, TheBarShowsTwoItemsAndMarksTheOneInHand)
     const glm::vec4 frame1(second.rect.x, second.rect.y, 6, second.rect.w);
     EXPECT_GT(CountNear(bar, frame1, kOutline), 20) << "the selected slot's accent frame";
     EXPECT_EQ(CountNear(bar, frame0, kOutline), 0);
+    // Each filled slot shows a picture of its item; the empty one shows its plain colour.
+    const Placed empty = Place(3, "Canvas/GameplayPanel/InventoryBar/Slot2");
+    EXPECT_GT(Unlike(bar, Inner(first.rect)), 0.12f);
+    EXPECT_GT(Unlike(bar, Inner(second.rect)), 0.12f);
+    EXPECT_LT(Unlike(bar, Inner(empty.rect)), 0.02f);
+}
+
+TEST(FrontendTest, AnItemHandedOverFliesFromTheObjectToItsSlot)
+{
+    // The magazine taken from the coffee table: on its way over the room, then in the bar.
+    std::filesystem::remove_all(DataFolder("flight"));
+    const Shot shot{kWidth, kHeight, "flight", ""};
+    const eh::desktop::Picture flying =
+        Render("level1-item-flight.png", 214, "level1_items.json", shot);
+    const eh::desktop::Picture landed =
+        Render("level1-item-landed.png", 300, "level1_items.json", shot);
+    const Placed slot = PlaceInLevel1("Canvas/GameplayPanel/InventoryBar/Slot0");
+    // The magazine's red cover (the fire behind the glassy bar is orange and yellow).
+    const auto cover = [&](const eh::desktop::Picture& picture)
+    {
+        int count = 0;
+        const glm::vec4 inside = Inner(slot.rect);
+        for (float y = inside.y; y < inside.y + inside.w; ++y)
+            for (float x = inside.x; x < inside.x + inside.z; ++x)
+            {
+                const glm::vec3 p = PixelAt(picture, {x, y});
+                count += p.r > 0.55f && p.g < 0.3f && p.b < 0.3f ? 1 : 0;
+            }
+        return count;
+    };
+    EXPECT_LT(cover(flying), 5) << "not in its slot yet";
+    EXPECT_GT(cover(landed), 40) << "landed";
+    // On its way it crosses the room below the bar, which otherwise stands still.
+    const glm::vec4 path(slot.rect.x - 200, slot.rect.y - 250, 600, 230);
+    int moved = 0;
+    for (const glm::ivec2 point : Differences(flying, landed))
+        moved += point.x >= path.x && point.x < path.x + path.z && point.y >= path.y &&
+                         point.y < path.y + path.w
+                     ? 1
+                     : 0;
+    EXPECT_GT(moved, 400);
 }
 
 /// A phone screen shape and the choice panel laid out on it.

@@ -4,6 +4,7 @@
 #include "platform/desktop/Gl.h"
 #include "platform/desktop/Png.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/TextWrap.h"
 #include "platform/ui/UiStyle.h"
 #include "platform/ui/UiSystem.h"
@@ -78,12 +79,23 @@ void main()
         fragColor = vec4(paint.rgb, paint.a * alpha);
         return;
     }
+    if (uMode == 7)
+    {
+        // An icon drawn over a clear background: its colours are weighted by their cover,
+        // rows run bottom up.
+        vec4 icon = texture(uAtlas, vec2(vUv.x, 1.0 - vUv.y));
+        fragColor = vec4(icon.rgb / max(icon.a, 0.001), icon.a) * uColor;
+        return;
+    }
     fragColor = uColor;
 }
 )";
 
-/// Item pictures are drawn, not loaded: a coloured disc per item with its name on it.
+/// Item pictures are drawn, not loaded: the icon of the item's prop, or a coloured disc with
+/// its name on it.
 constexpr std::string_view kItemPictures = "items/";
+/// How long an item takes from the room to its slot.
+constexpr double kFlightSeconds = 0.75;
 
 /// `rect` grown or shrunk about its centre by an object's scale (the aiming dot's two looks).
 glm::vec4 Scaled(glm::vec4 rect, glm::vec3 scale)
@@ -100,12 +112,20 @@ constexpr int kModeDisc = 2;
 constexpr int kModeRing = 3;
 constexpr int kModeRounded = 5;
 constexpr int kModePicture = 6;
+constexpr int kModeIcon = 7;
 
 /// The warm colour of selection and focus.
 constexpr glm::vec4 kAccent(1.0f, 0.86f, 0.42f, 1.0f);
 
 /// Pictures read from files (level thumbnails, key art), beside the scenes.
 constexpr std::string_view kFilePictures = "pictures/";
+
+/// An item's picture name as words ("wheel_key": "wheel key").
+std::string Spaced(std::string name)
+{
+    std::replace(name.begin(), name.end(), '_', ' ');
+    return name;
+}
 
 glm::vec4 Shade(glm::vec4 color, float factor)
 {
@@ -165,6 +185,9 @@ void InterfacePainter::Begin(glm::ivec2 drawable)
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(flat_.id);
+    // The world leaves its last map's unit active (the post effects reset it only on the high
+    // tier); the atlas and pictures are read from unit 0.
+    glActiveTexture(GL_TEXTURE0);
     glUniformMatrix4fv(flat_.Uniform("uProjection"), 1, GL_FALSE,
                        glm::value_ptr(glm::ortho(0.0f, screen.x, 0.0f, screen.y)));
 }
@@ -349,8 +372,76 @@ void InterfacePainter::Reticle(glm::vec4 box, glm::vec4 color)
     Disc(around(side * 0.5f), color, 0.0f);
 }
 
-void InterfacePainter::ItemPicture(const std::string& item, glm::vec4 box, glm::vec4 tint,
-                                   float scale)
+void InterfacePainter::ItemPicture(const Image& image, glm::vec4 box, glm::vec4 tint, float scale,
+                                   const IconRenderer& icons, bool inSlot)
+{
+    const Icon icon = icons.IconOf(image);
+    const std::string item = image.sprite.substr(kItemPictures.size());
+    if (!icon.texture)
+    {
+        NamedDisc(item, box, tint, scale);
+        return;
+    }
+    // An item drawn in plain shapes (not modelled yet) keeps its name under it, to be told apart.
+    const float caption = icon.modelled ? 0.0f : box.w * 0.3f;
+    const float side = std::min(box.z, box.w - caption) * 0.96f;
+    const glm::vec2 centre(box.x + box.z * 0.5f, box.y + caption + (box.w - caption) * 0.5f);
+    // A dark backing keeps the prop readable over a bright room behind the glassy bar, and
+    // tells a filled slot from an empty one at a glance.
+    if (inSlot)
+        RoundedBox(box, {0.05f, 0.05f, 0.07f, 0.55f * tint.a}, 12.0f * scale, 0.75f, 0.0f);
+    // A soft pool of shadow seats the prop in its slot.
+    const glm::vec4 pool(centre.x - side * 0.34f, centre.y - side * 0.36f, side * 0.68f,
+                         side * 0.16f);
+    RoundedBox(pool, {0.0f, 0.0f, 0.0f, 0.35f * tint.a}, side * 0.08f, 5.0f * scale, 0.0f);
+    glBindTexture(GL_TEXTURE_2D, icon.texture);
+    Quad({centre.x - side * 0.5f, centre.y - side * 0.5f, side, side}, tint, kModeIcon);
+    if (caption > 0.0f)
+        Label(Spaced(item), {box.x, box.y, box.z, caption}, 24.0f * scale,
+              {1.0f, 1.0f, 1.0f, 0.9f * tint.a}, 1);
+}
+
+glm::vec4 InterfacePainter::ItemPlace(const Image& image, glm::vec4 slot, glm::ivec2 drawable,
+                                      const InterfaceWorld& world)
+{
+    const SceneObject* prop = image.prop.Get();
+    const auto before = shownProps_.find(&image);
+    if (prop && (before == shownProps_.end() || before->second != prop))
+    {
+        flights_.erase(&image);
+        const glm::vec4 clip = world.view
+                                   ? *world.view * glm::vec4(prop->GetTransform().Position(), 1.0f)
+                                   : glm::vec4(0.0f);
+        // Only from a place the player can see: in front of the eye.
+        if (clip.w > 0.0f)
+        {
+            const glm::vec2 screen(drawable);
+            const glm::vec2 from = (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * screen;
+            flights_[&image] = {glm::clamp(from, glm::vec2(0.0f), screen), world.clock};
+        }
+    }
+    shownProps_[&image] = prop;
+    const auto flight = flights_.find(&image);
+    if (flight == flights_.end())
+        return slot;
+    const float t = static_cast<float>((world.clock - flight->second.start) / kFlightSeconds);
+    if (t >= 1.0f)
+    {
+        flights_.erase(flight);
+        return slot;
+    }
+    // Quick off the mark, settling gently into the slot, a little larger while near the eye.
+    const float eased = 1.0f - std::pow(1.0f - std::clamp(t, 0.0f, 1.0f), 3.0f);
+    const glm::vec2 size = glm::vec2(slot.z, slot.w) * glm::mix(1.9f, 1.0f, eased);
+    const glm::vec2 to(slot.x + slot.z * 0.5f, slot.y + slot.w * 0.5f);
+    glm::vec2 centre = glm::mix(flight->second.from, to, eased);
+    // A slight arc, as if tossed rather than slid.
+    centre.x += std::sin(eased * 3.14159265f) * slot.z * 0.6f;
+    return {centre - size * 0.5f, size};
+}
+
+void InterfacePainter::NamedDisc(const std::string& item, glm::vec4 box, glm::vec4 tint,
+                                 float scale)
 {
     // The same item always gets the same colour, from its name.
     const size_t hash = std::hash<std::string>{}(item);
@@ -358,10 +449,8 @@ void InterfacePainter::ItemPicture(const std::string& item, glm::vec4 box, glm::
                         0.45f + 0.5f * static_cast<float>((hash >> 8) & 0xff) / 255.0f,
                         0.45f + 0.5f * static_cast<float>((hash >> 16) & 0xff) / 255.0f);
     Disc(box, glm::vec4(hue, 1.0f) * tint, 0.0f);
-    std::string name = item;
-    std::replace(name.begin(), name.end(), '_', ' ');
     const float side = std::min(box.z, box.w);
-    Label(name, {box.x + (box.z - side) * 0.5f, box.y, side, box.w}, 30.0f * scale,
+    Label(Spaced(item), {box.x + (box.z - side) * 0.5f, box.y, side, box.w}, 30.0f * scale,
           {0.08f, 0.08f, 0.1f, tint.a}, 1);
 }
 
@@ -406,11 +495,13 @@ void InterfacePainter::Label(const std::string& text, glm::vec4 rect, float size
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size() / 4));
 }
 
-void InterfacePainter::DrawInterface(SceneManager& scenes, glm::ivec2 drawable)
+void InterfacePainter::DrawInterface(SceneManager& scenes, glm::ivec2 drawable,
+                                     const InterfaceWorld& world)
 {
     const glm::vec2 screen(drawable);
     const float scale = UiSystem::Scale(screen);
     Begin(drawable);
+    lifted_.clear();
     scenes.ForEachObject(
         [&](SceneObject& object)
         {
@@ -430,7 +521,13 @@ void InterfacePainter::DrawInterface(SceneManager& scenes, glm::ivec2 drawable)
                 else if (button && !button->interactable)
                     color.a *= 0.5f;
                 if (image->sprite.starts_with(kItemPictures))
-                    ItemPicture(image->sprite.substr(kItemPictures.size()), box, color, scale);
+                {
+                    const glm::vec4 place = ItemPlace(*image, box, drawable, world);
+                    if (place == box)
+                        ItemPicture(*image, box, color, scale, world.icons, true);
+                    else
+                        lifted_.push_back({image, place, color});
+                }
                 else if (image->sprite.starts_with(kFilePictures))
                     PictureFromFile(image->sprite, box, color, 20.0f * scale);
                 else
@@ -442,6 +539,9 @@ void InterfacePainter::DrawInterface(SceneManager& scenes, glm::ivec2 drawable)
                 stick && stick->IsEnabled())
                 Stick(*stick, box, scale);
         });
+    // In flight over every panel, until they land.
+    for (const Lifted& item : lifted_)
+        ItemPicture(*item.image, item.box, item.tint, scale, world.icons, false);
     glDisable(GL_BLEND);
 }
 

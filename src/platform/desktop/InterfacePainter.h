@@ -2,14 +2,19 @@
 
 #include "platform/desktop/Font.h"
 #include "platform/desktop/GlProgram.h"
+#include "platform/desktop/IconRenderer.h"
 
 #include <glm/glm.hpp>
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace eh
 {
 class SceneManager;
+class SceneObject;
+class Image;
 class Joystick;
 struct UiLook;
 } // namespace eh
@@ -36,6 +41,17 @@ struct Overlay
     AdvertisementView advertisement;
     /// Off for pictures of the world alone (level thumbnails, key art).
     bool interface = true;
+    /// The game's unscaled seconds, which the interface's own motion follows.
+    double clock = 0.0;
+};
+
+/// What the interface takes from the world: the item icons, and the view the world was drawn
+/// with this frame, if it was (an item flies from its place on screen to its slot).
+struct InterfaceWorld
+{
+    const IconRenderer& icons;
+    const std::optional<glm::mat4>& view;
+    double clock = 0.0;
 };
 
 /// Draws the user interface in screen pixels over the world: the scenes' rects, images, texts
@@ -52,7 +68,7 @@ public:
     bool Init(bool gles, std::string& error);
     /// Where pictures named "pictures/NAME.png" are read from (the scenes folder).
     void SetPictureFolder(std::string folder) { pictureFolder_ = std::move(folder); }
-    void DrawInterface(SceneManager& scenes, glm::ivec2 drawable);
+    void DrawInterface(SceneManager& scenes, glm::ivec2 drawable, const InterfaceWorld& world);
     void DrawOverlay(const Overlay& overlay, glm::ivec2 drawable);
     /// The close control of the advertisement screen, in screen pixels (origin bottom left).
     static glm::vec4 AdvertisementCloseRect(glm::ivec2 drawable);
@@ -74,7 +90,29 @@ private:
     /// The texture of a picture file, loaded on first use; 0 when it cannot be read.
     uint32_t TextureFor(const std::string& sprite);
     void Label(const std::string& text, glm::vec4 rect, float size, glm::vec4 color, int alignment);
-    void ItemPicture(const std::string& item, glm::vec4 box, glm::vec4 tint, float scale);
+    /// An item's picture: the icon of its prop (on a dark backing while `inSlot`), or a named
+    /// disc when it has none.
+    void ItemPicture(const Image& image, glm::vec4 box, glm::vec4 tint, float scale,
+                     const IconRenderer& icons, bool inSlot);
+    void NamedDisc(const std::string& item, glm::vec4 box, glm::vec4 tint, float scale);
+    /// Where an item's picture is drawn now: in its slot, or on its way there from the place on
+    /// screen where its prop was when it arrived (a flight is noted the first frame it shows).
+    glm::vec4 ItemPlace(const Image& image, glm::vec4 slot, glm::ivec2 drawable,
+                        const InterfaceWorld& world);
+
+    /// An item on its way from the room to its slot.
+    struct Flight
+    {
+        glm::vec2 from;
+        double start = 0.0;
+    };
+    /// A picture drawn over everything else this frame (items in flight).
+    struct Lifted
+    {
+        const Image* image;
+        glm::vec4 box;
+        glm::vec4 tint;
+    };
 
     GlProgram flat_;
     Font font_;
@@ -83,6 +121,10 @@ private:
     uint32_t quadVbo_ = 0;
     std::string pictureFolder_;
     std::map<std::string, uint32_t> pictures_;
+    /// The prop each item picture showed last frame; a new one arriving starts a flight.
+    std::map<const Image*, const SceneObject*> shownProps_;
+    std::map<const Image*, Flight> flights_;
+    std::vector<Lifted> lifted_;
 };
 
 } // namespace eh::desktop

@@ -199,6 +199,15 @@ const M* Cached(std::map<std::string, std::unique_ptr<M>>& models,
     return entry->second.get();
 }
 
+/// Fits a prop's node into its renderer's box of `size` placed at `placed`, so one model serves
+/// pieces of several sizes.
+glm::mat4 Fitted(const glm::mat4& placed, glm::vec3 size, const GlModel::Part& part)
+{
+    const glm::vec3 extent = glm::max(part.high - part.low, glm::vec3(1e-4f));
+    return placed * glm::scale(glm::mat4(1.0f), size / extent) *
+           glm::translate(glm::mat4(1.0f), -(part.low + part.high) * 0.5f);
+}
+
 } // namespace
 
 Renderer::Renderer() = default;
@@ -217,7 +226,7 @@ bool Renderer::Init(const RenderSettings& settings, std::string& error)
     if (!world_.Build(kWorldVertex, kWorldFragment, settings.gles, error) ||
         !painter_.Init(settings.gles, error) || !outline_.Init(settings.gles, error) ||
         (settings.tier == GraphicsTier::High && !post_.Init(settings.gles, error)) ||
-        !particles_.Init(settings.gles, error))
+        !particles_.Init(settings.gles, error) || !icons_.Init(settings.gles, error))
     {
         return false;
     }
@@ -268,6 +277,10 @@ const GlMesh& Renderer::MeshFor(const MeshRenderer& renderer)
 void Renderer::DrawFrame(SceneManager& scenes, glm::ivec2 drawable, const Overlay& overlay)
 {
     screen_ = drawable;
+    if (overlay.interface)
+        icons_.Prepare(scenes, [this](const MeshRenderer& mesh, const glm::mat4& placed,
+                                      std::vector<IconPiece>& pieces)
+                       { return IconPieces(mesh, placed, pieces); });
     const bool hdr = settings_.tier == GraphicsTier::High;
     if (hdr)
         post_.Begin(drawable);
@@ -284,8 +297,24 @@ void Renderer::DrawFrame(SceneManager& scenes, glm::ivec2 drawable, const Overla
                       [this](const MeshRenderer& mesh) -> const GlMesh& { return MeshFor(mesh); });
     glDisable(GL_DEPTH_TEST); // the interface lies over everything
     if (overlay.interface)
-        painter_.DrawInterface(scenes, drawable);
+        painter_.DrawInterface(scenes, drawable, {icons_, drawnView_, overlay.clock});
     painter_.DrawOverlay(overlay, drawable);
+}
+
+bool Renderer::IconPieces(const MeshRenderer& renderer, const glm::mat4& placed,
+                          std::vector<IconPiece>& pieces)
+{
+    const glm::mat4 box = placed * glm::scale(glm::mat4(1.0f), renderer.size);
+    const GlModel* model = nullptr;
+    if (const auto* part = renderer.mesh.empty() ? nullptr : PartFor(renderer, model))
+    {
+        const glm::mat4 fitted = Fitted(placed, renderer.size, *part);
+        for (const GlModel::Piece& piece : part->pieces)
+            pieces.push_back({&piece.mesh, model->SurfaceOf(piece), fitted, box});
+        return true;
+    }
+    pieces.push_back({&MeshFor(renderer), SurfaceFor(renderer), box, box});
+    return false;
 }
 
 const GlModel* Renderer::ModelFor(const std::string& file)

@@ -4,6 +4,7 @@
 #include "platform/desktop/GlModel.h"
 #include "platform/desktop/GlProgram.h"
 #include "platform/desktop/GlSkinnedModel.h"
+#include "platform/desktop/IconRenderer.h"
 #include "platform/desktop/InterfacePainter.h"
 #include "platform/desktop/MaterialLibrary.h"
 #include "platform/desktop/OutlinePass.h"
@@ -71,6 +72,10 @@ private:
     Camera* ChooseCamera(SceneManager& scenes) const;
     void DrawWorld(SceneManager& scenes, glm::ivec2 drawable);
     const GlMesh& MeshFor(const MeshRenderer& renderer);
+    /// What `renderer` draws, placed by `placed` and fitted as the world fits it (item icons);
+    /// true when it is a modelled prop.
+    bool IconPieces(const MeshRenderer& renderer, const glm::mat4& placed,
+                    std::vector<IconPiece>& pieces);
     /// The file's model, loaded on first use; nullptr (logged once) when it cannot be read.
     const GlModel* ModelFor(const std::string& file);
     /// The skinned model a skinned mesh names, read on first use; nullptr when it cannot be read.
@@ -95,6 +100,7 @@ private:
     std::optional<glm::mat4> drawnView_; ///< the world's view this frame, when it was drawn
     InterfacePainter painter_;
     OutlinePass outline_;
+    IconRenderer icons_;
 };
 
 } // namespace eh::desktop

@@ -5,6 +5,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/RenderWorld.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <glm/gtc/matrix_access.hpp>
@@ -16,6 +17,8 @@ namespace eh
 namespace
 {
 constexpr float kDefaultAspect = 16.0f / 9.0f;
+/// The widest a portrait view opens, in degrees: wider bends the room's edges like a door viewer.
+constexpr float kWidestPortraitView = 100.0f;
 
 glm::mat4 ViewFrom(const Transform& transform, glm::quat turn)
 {
@@ -57,7 +60,7 @@ void Camera::Describe(TypeBuilder<Self>& t)
 
 glm::vec3 Camera::ViewportPointToWorld(glm::vec3 viewport) const
 {
-    const float tanHalf = std::tan(glm::radians(fieldOfView) * 0.5f);
+    const float tanHalf = std::tan(glm::radians(VerticalFieldOfView()) * 0.5f);
     const glm::vec3 local{(2.0f * viewport.x - 1.0f) * tanHalf * Aspect(),
                           (2.0f * viewport.y - 1.0f) * tanHalf, -1.0f};
     const Transform& transform = GetTransform();
@@ -73,7 +76,7 @@ glm::vec3 Camera::WorldToViewport(glm::vec3 world) const
     {
         return {0.5f, 0.5f, 0.0f};
     }
-    const float tanHalf = std::tan(glm::radians(fieldOfView) * 0.5f);
+    const float tanHalf = std::tan(glm::radians(VerticalFieldOfView()) * 0.5f);
     return {0.5f + 0.5f * local.x / (distance * tanHalf * Aspect()),
             0.5f + 0.5f * local.y / (distance * tanHalf), distance};
 }
@@ -93,6 +96,22 @@ float Camera::Aspect() const
     return screen.x > 0.0f && screen.y > 0.0f ? screen.x / screen.y : kDefaultAspect;
 }
 
+float Camera::VerticalFieldOfView() const
+{
+    return VerticalFieldOfViewFor(fieldOfView, Aspect());
+}
+
+float Camera::VerticalFieldOfViewFor(float fieldOfView, float aspect)
+{
+    if (aspect >= 1.0f || aspect <= 0.0f)
+        return fieldOfView;
+    // Held upright, the view keeps the width it would have on a square screen as far as it can,
+    // so the room is not a keyhole.
+    const float keepWidth =
+        glm::degrees(2.0f * std::atan(std::tan(glm::radians(fieldOfView) * 0.5f) / aspect));
+    return std::max(fieldOfView, std::min(keepWidth, kWidestPortraitView));
+}
+
 glm::mat4 Camera::View() const
 {
     return ViewFrom(GetTransform(), shake);
@@ -100,7 +119,7 @@ glm::mat4 Camera::View() const
 
 glm::mat4 Camera::Projection() const
 {
-    return glm::perspective(glm::radians(fieldOfView), Aspect(), nearClip, farClip);
+    return glm::perspective(glm::radians(VerticalFieldOfView()), Aspect(), nearClip, farClip);
 }
 
 Frustum Camera::ViewFrustum() const

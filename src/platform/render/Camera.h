@@ -30,7 +30,7 @@ public:
     void OnDisable() override;
     ~Camera() override;
 
-    float fieldOfView = 60.0f; ///< vertical, degrees
+    float fieldOfView = 60.0f; ///< vertical, degrees, on a landscape screen
     float nearClip = 0.05f;
     float farClip = 200.0f;
     int depth = 0; ///< of several enabled cameras, the highest depth draws on top
@@ -48,6 +48,12 @@ public:
     glm::vec3 Forward() const;
     /// Width over height of the screen it draws to (the engine's input screen).
     float Aspect() const;
+    /// The vertical field of view it draws with: `fieldOfView` on a landscape screen, wider on a
+    /// portrait one (see VerticalFieldOfViewFor).
+    float VerticalFieldOfView() const;
+    /// `fieldOfView` on a screen of width over height `aspect` of 1 or more; below 1, opened up
+    /// to keep the width a square screen would show, up to 100 degrees.
+    static float VerticalFieldOfViewFor(float fieldOfView, float aspect);
     /// The view as drawn: the transform's, turned by `shake`.
     glm::mat4 View() const;
     /// OpenGL clip space (depth -1..1).

@@ -9,39 +9,74 @@ namespace eh
 namespace
 {
 
-struct Current
+struct State
 {
-    ControlSettings controls;
+    PlayerChoices choices;
+    /// What the settings file holds; differs from `choices` where the command line overrides.
+    PlayerChoices saved;
     std::filesystem::path file;
 };
 
-Current& TheCurrent()
+State& TheCurrent()
 {
-    static Current current;
+    static State current;
     return current;
+}
+
+PlayerChoices Clamped(PlayerChoices choices)
+{
+    ControlSettings& c = choices.controls;
+    c.lookSensitivity = std::clamp(c.lookSensitivity, 0.2, 3.0);
+    c.safeAreaMargin = std::clamp(c.safeAreaMargin, 0.0, 200.0);
+    for (double* volume :
+         {&choices.volumes.music, &choices.volumes.effects, &choices.volumes.interface})
+        *volume = std::clamp(*volume, 0.0, 1.0);
+    return choices;
+}
+
+/// Takes a setting into the saved ones only when the player changed it.
+template <class T> void Carry(const T& before, const T& after, T& saved)
+{
+    if (after != before)
+        saved = after;
 }
 
 } // namespace
 
-void PlayerSettings::Use(const ControlSettings& controls, std::filesystem::path file)
+void PlayerSettings::Use(const PlayerChoices& choices, std::filesystem::path file)
 {
-    TheCurrent() = {controls, std::move(file)};
+    TheCurrent() = {choices, choices, std::move(file)};
 }
 
-const ControlSettings& PlayerSettings::Controls()
+void PlayerSettings::UseForThisRun(const PlayerChoices& choices)
 {
-    return TheCurrent().controls;
+    TheCurrent().choices = Clamped(choices);
 }
 
-void PlayerSettings::Change(const ControlSettings& controls)
+const PlayerChoices& PlayerSettings::Current()
 {
-    Current& current = TheCurrent();
-    current.controls = controls;
-    current.controls.lookSensitivity = std::clamp(controls.lookSensitivity, 0.2, 3.0);
-    current.controls.safeAreaMargin = std::clamp(controls.safeAreaMargin, 0.0, 200.0);
-    if (current.file.empty())
+    return TheCurrent().choices;
+}
+
+void PlayerSettings::Change(const PlayerChoices& choices)
+{
+    State& current = TheCurrent();
+    const PlayerChoices before = current.choices;
+    const PlayerChoices after = Clamped(choices);
+    PlayerChoices& saved = current.saved;
+    Carry(before.controls.lookSensitivity, after.controls.lookSensitivity,
+          saved.controls.lookSensitivity);
+    Carry(before.controls.invertLook, after.controls.invertLook, saved.controls.invertLook);
+    Carry(before.controls.safeAreaMargin, after.controls.safeAreaMargin,
+          saved.controls.safeAreaMargin);
+    Carry(before.volumes.music, after.volumes.music, saved.volumes.music);
+    Carry(before.volumes.effects, after.volumes.effects, saved.volumes.effects);
+    Carry(before.volumes.interface, after.volumes.interface, saved.volumes.interface);
+    Carry(before.graphics, after.graphics, saved.graphics);
+    current.choices = after;
+    if (current.file.empty() || after == before)
         return;
-    if (auto error = SaveControls(current.file, current.controls))
+    if (auto error = SaveChoices(current.file, saved))
         Log::Error(*error);
 }
 

@@ -357,8 +357,8 @@ std::filesystem::path SettingsFilePath(const SettingsSources& sources)
     return base.empty() ? base : base / "escape-house" / "settings.json";
 }
 
-std::optional<std::string> SaveControls(const std::filesystem::path& file,
-                                        const ControlSettings& controls)
+std::optional<std::string> SaveChoices(const std::filesystem::path& file,
+                                       const PlayerChoices& choices)
 {
     const std::string named = "Settings file '" + file.string() + "' ";
     std::string text;
@@ -377,9 +377,14 @@ std::optional<std::string> SaveControls(const std::filesystem::path& file,
                            "were not saved";
         break;
     }
+    const ControlSettings& controls = choices.controls;
     document["controls"] = {{"lookSensitivity", controls.lookSensitivity},
                             {"invertLook", controls.invertLook},
                             {"safeAreaMargin", controls.safeAreaMargin}};
+    document["audio"] = {{"musicVolume", choices.volumes.music},
+                         {"effectsVolume", choices.volumes.effects},
+                         {"interfaceVolume", choices.volumes.interface}};
+    document["graphics"] = GraphicsTierName(choices.graphics);
     if (auto failure = WriteFileAtomically(file, document.dump(2) + "\n"))
     {
         if (failure->replaced)
@@ -387,6 +392,20 @@ std::optional<std::string> SaveControls(const std::filesystem::path& file,
         return named + "cannot be written (" + failure->step + ")";
     }
     return std::nullopt;
+}
+
+const char* GraphicsTierName(GraphicsTier tier)
+{
+    switch (tier)
+    {
+    case GraphicsTier::Low:
+        return "low";
+    case GraphicsTier::Medium:
+        return "medium";
+    case GraphicsTier::High:
+        break;
+    }
+    return "high";
 }
 
 std::optional<GraphicsTier> ParseGraphicsTier(const std::string& text)

@@ -71,6 +71,8 @@ struct Volumes
     double music = 1.0;
     double effects = 1.0;
     double interface = 1.0;
+
+    bool operator==(const Volumes&) const = default;
 };
 
 /// The player's own choices of control and layout, changed in the settings panel.
@@ -82,6 +84,8 @@ struct ControlSettings
     bool invertLook = false;
     /// Kept clear of the screen's edges for notches and rounded corners, 0 to 200 reference pixels.
     double safeAreaMargin = 0.0;
+
+    bool operator==(const ControlSettings&) const = default;
 };
 
 /// How much of the renderer's work a device can afford (see the desktop renderer).
@@ -94,6 +98,19 @@ enum class GraphicsTier
 
 /// "low", "medium" or "high" as a tier, or nothing.
 std::optional<GraphicsTier> ParseGraphicsTier(const std::string& text);
+/// The tier's name as the settings file and the command line write it.
+const char* GraphicsTierName(GraphicsTier tier);
+
+/// What the player changes in the settings panel: the settings file's "controls" and "audio"
+/// sections and its "graphics" key.
+struct PlayerChoices
+{
+    ControlSettings controls;
+    Volumes volumes;
+    GraphicsTier graphics = GraphicsTier::High;
+
+    bool operator==(const PlayerChoices&) const = default;
+};
 
 struct Settings
 {
@@ -116,6 +133,7 @@ struct Settings
     std::filesystem::path StoreFile() const;
     /// The analytics event file in the data folder (empty without a data folder).
     std::filesystem::path AnalyticsFile() const;
+    PlayerChoices Choices() const { return {controls, volumes, graphics}; }
 };
 
 /// Where settings come from besides the defaults: command-line options and the environment.
@@ -152,12 +170,13 @@ struct SettingsSources
 /// Main thread (it logs).
 [[nodiscard]] Settings LoadSettings(const SettingsSources& sources);
 
-/// Writes `controls` into the "controls" section of the settings file `file`, keeping every other
-/// section of it as it was; a missing file is created. A file that holds no readable JSON object
-/// is left untouched and the save fails: the player's other settings are never lost. Returns the
-/// error line naming the file, or nothing on success. Main thread.
-[[nodiscard]] std::optional<std::string> SaveControls(const std::filesystem::path& file,
-                                                      const ControlSettings& controls);
+/// Writes `choices` into the "controls" and "audio" sections and the "graphics" key of the
+/// settings file `file`, keeping every other section of it as it was; a missing file is created. A
+/// file that holds no readable JSON object is left untouched and the save fails: the player's other
+/// settings are never lost. Returns the error line naming the file, or nothing on success. Main
+/// thread.
+[[nodiscard]] std::optional<std::string> SaveChoices(const std::filesystem::path& file,
+                                                     const PlayerChoices& choices);
 
 /// The settings file that LoadSettings reads for `sources` (empty when there is no home folder).
 std::filesystem::path SettingsFilePath(const SettingsSources& sources);

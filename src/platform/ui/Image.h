@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/core/SceneObject.h"
 #include "platform/scene/Registry.h"
 
 #include <glm/glm.hpp>
@@ -23,6 +25,10 @@ public:
     Sprite sprite;
     glm::vec4 color{1.0f};
     bool raycastTarget = true;
+    /// A scene object whose meshes the front end draws as this picture (an item's icon in the
+    /// bar, rendered from the prop the item is in the world); the sprite names it otherwise.
+    /// Set by the game while it runs, not kept in scene files.
+    Ref<SceneObject> prop;
 };
 
 } // namespace eh

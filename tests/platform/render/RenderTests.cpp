@@ -1,5 +1,6 @@
 #include "GameTypes.h"
 #include "platform/core/Transform.h"
+#include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "support/EngineFixture.h"
@@ -59,6 +60,31 @@ TEST_F(RenderTest, CameraMapsViewportAndWorldBothWays)
     // The top edge of the view is half the vertical field of view above forward.
     const glm::vec3 top = camera.ViewportPointToWorld({0.5f, 1.0f, 1.0f}) - glm::vec3(1, 2, 3);
     EXPECT_NEAR(math::Angle(top, camera.Forward()), 30.0f, 1e-3f);
+}
+
+TEST(CameraTest, APortraitScreenOpensTheViewUpToALimit)
+{
+    struct Case
+    {
+        float aspect;
+        float expected;
+    };
+    // 60 degrees high on landscape screens and a square one; upright, as wide as the square
+    // screen shows (tan 30 / 0.8 gives 71.7), and never beyond 100 on a tall phone.
+    for (const Case c : {Case{16.0f / 9.0f, 60.0f}, Case{1.0f, 60.0f}, Case{0.8f, 71.7f},
+                         Case{0.45f, 100.0f}, Case{0.0f, 60.0f}})
+        EXPECT_NEAR(Camera::VerticalFieldOfViewFor(60.0f, c.aspect), c.expected, 0.1f) << c.aspect;
+}
+
+TEST_F(RenderTest, APortraitScreenWidensTheDrawnView)
+{
+    Camera& camera = MainCamera({0, 0, 0});
+    GetEngine().Input().SetScreenSize({1080, 2400});
+    const glm::vec3 side = camera.ViewportPointToWorld({1.0f, 0.5f, 1.0f});
+    // Half the width seen: 28 degrees at 100 high on a 0.45 screen, not the 15 of a keyhole.
+    EXPECT_NEAR(math::Angle(side, camera.Forward()), 28.0f, 0.5f);
+    const glm::vec3 corner = camera.ViewportPointToWorld({0.9f, 0.2f, 3.0f});
+    ExpectNear(camera.WorldToViewport(corner), {0.9f, 0.2f, 3.0f});
 }
 
 TEST_F(RenderTest, FrustumTestSeesBoxesInFrontOnly)

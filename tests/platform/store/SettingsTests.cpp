@@ -242,29 +242,29 @@ TEST_F(SettingsTest, MissingFileIsAnErrorOnlyWhenNamedOnTheCommandLine)
     EXPECT_NE(errors_[0].find("absent.json' does not exist"), std::string::npos) << errors_[0];
 }
 
-TEST_F(SettingsTest, SavedControlsAreReadAtTheNextStartAndTheRestOfTheFileIsKept)
+TEST_F(SettingsTest, SavedChoicesAreReadAtTheNextStartAndTheRestOfTheFileIsKept)
 {
     Write(DefaultFile(), R"({"ads": {"fillRate": 0.5}, "controls": {"invertLook": false}})");
-    ControlSettings controls;
-    controls.lookSensitivity = 1.7;
-    controls.invertLook = true;
-    controls.safeAreaMargin = 48.0;
-    EXPECT_EQ(SaveControls(DefaultFile(), controls), std::nullopt);
+    PlayerChoices choices;
+    choices.controls.lookSensitivity = 1.7;
+    choices.controls.invertLook = true;
+    choices.controls.safeAreaMargin = 48.0;
+    choices.volumes = {0.4, 0.6, 0.2};
+    choices.graphics = GraphicsTier::Low;
+    EXPECT_EQ(SaveChoices(DefaultFile(), choices), std::nullopt);
 
     const Settings settings = LoadSettings(Sources());
     EXPECT_TRUE(errors_.empty()) << errors_.front();
     EXPECT_EQ(settings.file, DefaultFile());
-    EXPECT_DOUBLE_EQ(settings.controls.lookSensitivity, 1.7);
-    EXPECT_TRUE(settings.controls.invertLook);
-    EXPECT_DOUBLE_EQ(settings.controls.safeAreaMargin, 48.0);
+    EXPECT_EQ(settings.Choices(), choices);
     EXPECT_DOUBLE_EQ(settings.adsBehaviour.fillRate, 0.5) << "another section survives the save";
 }
 
 TEST_F(SettingsTest, SavingCreatesAMissingFileAndItsFolder)
 {
-    ControlSettings controls;
-    controls.invertLook = true;
-    EXPECT_EQ(SaveControls(DefaultFile(), controls), std::nullopt);
+    PlayerChoices choices;
+    choices.controls.invertLook = true;
+    EXPECT_EQ(SaveChoices(DefaultFile(), choices), std::nullopt);
     EXPECT_TRUE(LoadSettings(Sources()).controls.invertLook);
 }
 
@@ -272,7 +272,7 @@ TEST_F(SettingsTest, SavingLeavesADamagedFileAsItIsAndSaysWhich)
 {
     const std::string damaged = R"({"ads": {"fillRate": 0.5)";
     Write(DefaultFile(), damaged);
-    const auto error = SaveControls(DefaultFile(), ControlSettings{});
+    const auto error = SaveChoices(DefaultFile(), PlayerChoices{});
     ASSERT_TRUE(error.has_value());
     EXPECT_NE(error->find(DefaultFile().string()), std::string::npos) << *error;
     std::ifstream in(DefaultFile(), std::ios::binary);

@@ -221,7 +221,9 @@ TEST_F(UiTest, ASafeAreaRectKeepsItsChildrenClearOfTheEdgesByTheMargin)
 {
     ControlSettings controls;
     controls.safeAreaMargin = 60.0;
-    PlayerSettings::Use(controls, {});
+    PlayerChoices choices;
+    choices.controls = controls;
+    PlayerSettings::Use(choices, {});
     SceneObject& safe = Spawn("Safe");
     Rect(safe, {0, 0}, {1, 1}, {0, 0}, {0, 0}).safeArea = true;
     // A corner control of the top right: 60 reference pixels in from both edges.
