@@ -1045,7 +1045,8 @@ def level_props(house, lm, spots):
     animator(card, [clip("Flutter", 1.0, [swing("", 8.0, 0.0, 1.0)], loop=True)],
              [("Still", "Flutter")], enabled=False)
     wonky = box(props, "WonkyPicture", spots["wonky"], (0.4, 0.3, 0.03), WOOD_DARK,
-                collide=False, euler=(0.0, spots.get("wonky_yaw", 0.0), 7.0))
+                collide=False, euler=(0.0, spots.get("wonky_yaw", 0.0), 7.0),
+                model=UNITS + "FramedPicture")
     code = box(props, "WonkyCode", add(spots["wonky"], (0.0, -0.3, 0.0)), (0.2, 0.08, 0.01),
                PAPER, collide=False, active=False, yaw=spots.get("wonky_yaw", 0.0))
     tv = group(props, "Television", spots["tv"], yaw=spots.get("tv_yaw", 0.0))
@@ -1232,9 +1233,12 @@ def backdrop(parent, name, pos, size, color):
 
 def night_garden(parent, name, pos, size, yaw=0.0):
     """The moonlit garden seen through an open door, `size` (width, height, depth) facing the
-    house along the node's +z."""
-    return box(parent, name, pos, size, WHITE, collide=False, yaw=yaw,
-               model=CABINETS + "NightGarden")
+    house along the node's +z; its lawn runs on below the floor, where a player looking out
+    through the door sees it (0.6 m of the prop's 3.2 at full size)."""
+    w, h, d = size
+    node = group(parent, name, pos, yaw)
+    return prop(node, CABINETS + "NightGarden", (-w / 2, -h / 2 - h * 0.6 / 2.6, -d / 2),
+                (w / 2, h / 2, d / 2))
 
 
 # ---------------------------------------------------------------------------------------------
@@ -1792,8 +1796,8 @@ def level2():
                       "Open the tin carefully", "Yank the tin down")
     for i, y in enumerate((1.0, 1.4)):
         box(sh.node, "Board%d" % i, (0, y, 0.15), (1.0, 0.03, 0.3), WOOD)
-    box(sh.node, "Jars", (-0.3, 1.1, 0.15), (0.3, 0.17, 0.15), rgb(0.6, 0.8, 0.7, 0.8),
-        collide=False)
+    box(sh.node, "Jars", (-0.3, 1.1, 0.15), (0.3, 0.17, 0.095), rgb(0.6, 0.8, 0.7),
+        collide=False, model=UNITS + "Jars")
     tin = part(sh.node, "TinBox", (0.1, 1.515, 0.15), (0.3, 0.2, 0.22), rgb(0.7, 0.2, 0.2),
                model=ITEMS + "TinBox")
     lid_hinge = tin.add(Node("LidHinge", (0, 0.1, -0.11)))
@@ -1834,7 +1838,8 @@ def level2():
                       rgb(0.8, 0.82, 0.85), model=ROOMS + "DrawerFront")
     box(dr.node, "BottomDrawer", (0, 0.25, 0.31), (0.74, 0.4, 0.58), rgb(0.8, 0.82, 0.85),
         collide=False, model=UNITS + "DeepDrawer")
-    box(dr.node, "Grille", (0, 0.25, 0.03), (0.6, 0.4, 0.02), METAL, collide=False)
+    box(dr.node, "Grille", (0, 0.25, 0.03), (0.6, 0.4, 0.02), METAL, collide=False,
+        model=UNITS + "Grille")
     box(dr.node, "Vent", (0, 0.25, 0.01), (0.6, 0.4, 0.01), DARK, collide=False)
     open_animator(dr.node, {
         1: clip("TopOut", 0.8, [slide("TopDrawer", (0, 0.74, 0.31), (0, 0.74, 0.66), 0, 0.8)],
@@ -1902,7 +1907,8 @@ def level2():
     animator(drawer, [clip("Fall", 0.4, [slide("", (0, 0.6, 0.2), (0.1, 0.08, 0.55), 0.0, 0.4)])],
              [("Idle", ""), ("DrawerFallAnimation", "Fall")], enabled=True)
     box(pantry, "Vent", (3.9, 0.35, -3.92), (0.6, 0.45, 0.02), DARK, collide=False)
-    box(pantry, "VentFrame", (3.9, 0.35, -3.915), (0.7, 0.55, 0.01), METAL, collide=False)
+    box(pantry, "VentFrame", (3.9, 0.35, -3.915), (0.7, 0.55, 0.01), METAL, collide=False,
+        model=UNITS + "VentFrame")
     open_animator(tr.node, {1: clip("RollAside", 1.8, [
         slide("Cart", (0, 0, 0), (-1.2, 0, 0.1), 0.0, 1.5)],
         [event(0.0, "playChairSound"), event(1.6, "waitAndActiveWin", 0.2)])})

@@ -28,18 +28,22 @@ iron = a.metal("Iron", (0.08, 0.08, 0.085), 0.45)
 safe_paint = a.painted("SafeGreen", (0.07, 0.16, 0.11), 0.35, 0.03)
 shadow = a.painted("Shadow", (0.04, 0.035, 0.03), 0.9, 0.01)
 glass = a.plain("Glass", (0.75, 0.88, 0.92), 0.05, alpha=0.22)
+# A window's pane: darker, so that the lamps' light on it does not veil the night behind.
+window_glass = a.plain("WindowGlass", (0.15, 0.18, 0.22), 0.05, alpha=0.12)
 tweed = a.fabric("Tweed", (0.36, 0.24, 0.14), weave=140, pattern=(20.0, (0.2, 0.12, 0.07)))
 wool_green = a.fabric("WoolGreen", (0.1, 0.2, 0.12), weave=160)
 wool_dark = a.fabric("WoolDark", (0.07, 0.07, 0.09), weave=180)
 paint_white = a.painted("Ivory", (0.82, 0.8, 0.74), 0.4, 0.04)
 
-sky = a.plain("NightSky", (0.02, 0.03, 0.07), 0.9, emission=(0.035, 0.05, 0.12))
-sky_low = a.plain("NightHaze", (0.03, 0.04, 0.08), 0.9, emission=(0.06, 0.075, 0.14))
-moon = a.plain("Moon", (0.95, 0.93, 0.85), 0.9, emission=(0.9, 0.88, 0.78))
-star = a.plain("Star", (0.9, 0.9, 1.0), 0.9, emission=(0.6, 0.62, 0.75))
-lawn = a.plain("MoonlitLawn", (0.02, 0.04, 0.03), 0.9, emission=(0.012, 0.028, 0.025))
-silhouette = a.plain("Silhouette", (0.01, 0.012, 0.015), 0.9, emission=(0.004, 0.006, 0.012))
-fence_paint = a.plain("MoonlitFence", (0.05, 0.06, 0.08), 0.9, emission=(0.03, 0.04, 0.07))
+# The night glows faintly on its own (the game adds emission on top of what its lamps light),
+# dark enough that the moon and the house's windows are the brightest things in it.
+sky = a.plain("NightSky", (0.005, 0.007, 0.015), 0.9, emission=(0.008, 0.012, 0.035))
+sky_low = a.plain("NightHaze", (0.007, 0.009, 0.018), 0.9, emission=(0.016, 0.022, 0.05))
+moon = a.plain("Moon", (0.95, 0.93, 0.85), 0.9, emission=(0.8, 0.78, 0.7))
+star = a.plain("Star", (0.9, 0.9, 1.0), 0.9, emission=(0.35, 0.36, 0.45))
+lawn = a.plain("MoonlitLawn", (0.004, 0.007, 0.005), 0.9, emission=(0.002, 0.006, 0.005))
+silhouette = a.plain("Silhouette", (0.002, 0.002, 0.003), 0.9, emission=(0.0, 0.0, 0.001))
+fence_paint = a.plain("MoonlitFence", (0.012, 0.014, 0.02), 0.9, emission=(0.008, 0.01, 0.02))
 
 
 def frame_of(name, w, h, t, rail, material, centre=(0.0, 0.0, 0.0), rounding=0.004):
@@ -303,12 +307,14 @@ def aquarium_lid():
 # player sees it only through a door or a window)
 
 
-def night_garden(name, w, h, moon_at=(0.25, 0.7)):
+def night_garden(name, w, h, moon_at=(0.25, 0.7), apron=0.0):
     """A backdrop `w` by `h`, 0.1 deep, facing +z: sky, moon, stars, a fence and the black
-    shapes of trees and bushes on a lawn."""
+    shapes of trees and bushes on a lawn, which runs on for `apron` below (a door shows the
+    backdrop below its own floor)."""
     parts = [a.gbox("Sky", (w, h, 0.01), (0, 0, -0.045), 0.0, sky)]
     parts.append(a.gbox("Haze", (w, h * 0.22, 0.01), (0, -h * 0.17, -0.04), 0.0, sky_low))
-    parts.append(a.gbox("Lawn", (w, h * 0.3, 0.01), (0, -h * 0.35, -0.02), 0.0, lawn))
+    parts.append(a.gbox("Lawn", (w, h * 0.3 + apron, 0.01), (0, -h * 0.35 - apron / 2, -0.02),
+                        0.0, lawn))
     mx, my = (moon_at[0] - 0.5) * w, (moon_at[1] - 0.5) * h
     parts.append(a.cylinder("Moon", h * 0.06, 0.005, (mx, 0.035, my), 32, 0.0, moon,
                             rot=(90, 0, 0)))
@@ -363,7 +369,7 @@ def night_window():
     parts.append(a.gbox("Meeting", (1.18, 0.04, 0.05), (0, cy, cz - 0.02), 0.004, paint_white))
     for x in (-0.3, 0.3):
         parts.append(a.gbox("Bar", (0.025, 1.08, 0.03), (x, cy, cz - 0.02), 0.004, paint_white))
-    parts.append(a.gbox("Pane", (1.2, 1.1, 0.004), (0, cy, cz - 0.02), 0.0, glass))
+    parts.append(a.gbox("Pane", (1.2, 1.1, 0.004), (0, cy, cz - 0.02), 0.0, window_glass))
     parts.append(a.gbox("Sill", (1.55, 0.04, 0.2), (0, cy - 0.67, 0.625), 0.008, paint_white))
     return a.join("NightWindow", parts)
 
@@ -373,5 +379,5 @@ objects = [glass_cupboard(), glass_door("GlassDoorL", -1), glass_door("GlassDoor
            wardrobe_door("WardrobeDoorL", -1), wardrobe_door("WardrobeDoorR", 1),
            coat("CoatTweed", tweed), coat("CoatGreen", wool_green), coat("CoatDark", wool_dark),
            safe_body(), safe_door(), safe_dial(), aquarium_cabinet(), aquarium_tank(),
-           aquarium_lid(), night_garden("NightGarden", 2.5, 2.6), night_window()]
+           aquarium_lid(), night_garden("NightGarden", 2.5, 2.6, apron=0.6), night_window()]
 a.family("cabinets", objects, 1024)

@@ -1,6 +1,7 @@
 """The house's other furniture: the pantry's sideboard and shelves, the kitchen's drawer unit,
 base units, counter run and cooker, benches, the television's cabinet, the bedroom's chest,
-nightstand and footstool, the bath and basin, the shoe rack and the ceiling fan's motor.
+nightstand and footstool, the bath and basin, the shoe rack, the ceiling fan's motor, and
+small things on walls and shelves: jars, vent grilles, a framed landscape.
 
 Each prop is modelled in the game's axes (x across, y up, z toward the viewer) filling the box
 its renderer gives it in the scenes; a piece standing sideways to its room (its front along x)
@@ -31,6 +32,7 @@ leather = a.painted("Leather", (0.25, 0.12, 0.06), 0.5, 0.1)
 tin_blue = a.painted("TinBlue", (0.15, 0.25, 0.45), 0.3, 0.05)
 jar_glass = a.painted("JarGlass", (0.55, 0.62, 0.5), 0.1, 0.05)
 label = a.painted("Label", (0.85, 0.8, 0.65), 0.8, 0.05)
+grey = a.painted("GreySteel", (0.42, 0.43, 0.44), 0.45, 0.06)
 
 
 def knob(x, y, z, material=brass, radius=0.014):
@@ -295,8 +297,71 @@ def fan_motor():
     return a.join("FanMotor", parts)
 
 
+def jars():
+    """Three preserving jars 0.3 x 0.17 x 0.15 with their lids, of pickles, jam and beans."""
+    parts = []
+    for x, h, fill in ((-0.1, 0.15, (0.35, 0.45, 0.15)), (0.0, 0.12, (0.45, 0.06, 0.08)),
+                       (0.1, 0.14, (0.5, 0.32, 0.12))):
+        parts.append(a.cylinder("Jar", 0.045, h, (x, 0, h / 2), 18, 0.008, a.painted(
+            "Preserve%d" % len(parts), fill, 0.15, 0.08)))
+        parts.append(a.cylinder("Lid", 0.042, 0.02, (x, 0, h + 0.01), 18, 0.003, chrome))
+        parts.append(a.gbox("Label", (0.05, 0.035, 0.004), (x, h * 0.45, 0.045), 0.0, label))
+    return a.join("Jars", parts)
+
+
+def louvres(name, w, h, t, slats):
+    """A painted steel grille `w` by `h`: a frame round slanted slats, a screw at each corner."""
+    parts = [a.gbox("Rail", (w, 0.04, t), (0, y, 0), 0.004, grey)
+             for y in (-(h - 0.04) / 2, (h - 0.04) / 2)]
+    parts += [a.gbox("Stile", (0.04, h - 0.08, t), (x, 0, 0), 0.004, grey)
+              for x in (-(w - 0.04) / 2, (w - 0.04) / 2)]
+    step = (h - 0.08) / slats
+    for i in range(slats):
+        y = -(h - 0.08) / 2 + step * (i + 0.5)
+        slat = a.gbox("Slat", (w - 0.08, step * 0.7, t * 0.4), (0, y, 0), 0.002, grey)
+        slat.rotation_euler[0] = math.radians(-30)
+        parts.append(slat)
+    for x in (-(w - 0.04) / 2, (w - 0.04) / 2):
+        for y in (-(h - 0.04) / 2, (h - 0.04) / 2):
+            parts.append(a.cylinder("Screw", 0.007, 0.004, (x, -t / 2, y), 10, 0.001, chrome,
+                                    rot=(90, 0, 0)))
+    return a.join(name, parts)
+
+
+def vent_frame():
+    """The pantry vent's surround 0.7 x 0.55 x 0.01: a flat frame screwed to the wall."""
+    parts = [a.gbox("Rail", (0.7, 0.05, 0.01), (0, y, 0), 0.002, grey) for y in (-0.25, 0.25)]
+    parts += [a.gbox("Stile", (0.05, 0.45, 0.01), (x, 0, 0), 0.002, grey) for x in (-0.325, 0.325)]
+    for x in (-0.325, 0.325):
+        for y in (-0.25, 0.25):
+            parts.append(a.cylinder("Screw", 0.008, 0.004, (x, -0.005, y), 10, 0.001, chrome,
+                                    rot=(90, 0, 0)))
+    return a.join("VentFrame", parts)
+
+
+def framed_picture():
+    """A small framed landscape 0.4 x 0.3 x 0.03: hills under a dusk sky, a lake, a tree."""
+    gilt = a.metal("Gilt", (0.55, 0.38, 0.12), 0.35, 0.3)
+    parts = [a.gbox("Rail", (0.4, 0.035, 0.03), (0, y, 0), 0.01, gilt) for y in (-0.1325, 0.1325)]
+    parts += [a.gbox("Stile", (0.035, 0.23, 0.03), (x, 0, 0), 0.01, gilt)
+              for x in (-0.1825, 0.1825)]
+    scene = [("Sky", (0.33, 0.23), (0, 0), (0.35, 0.3, 0.25)),
+             ("Glow", (0.33, 0.05), (0, -0.01), (0.55, 0.38, 0.2)),
+             ("HillFar", (0.33, 0.05), (0, -0.045), (0.18, 0.22, 0.2)),
+             ("Field", (0.33, 0.06), (0, -0.085), (0.16, 0.2, 0.08)),
+             ("Lake", (0.14, 0.02), (0.06, -0.07), (0.3, 0.32, 0.3)),
+             ("Trunk", (0.01, 0.06), (-0.08, -0.06), (0.08, 0.05, 0.03)),
+             ("Crown", (0.06, 0.05), (-0.08, -0.015), (0.07, 0.1, 0.05))]
+    for i, (part, size, centre, colour) in enumerate(scene):
+        parts.append(a.gbox(part, (size[0], size[1], 0.004), (centre[0], centre[1],
+                                                               -0.006 + 0.002 * i), 0.0,
+                            a.painted("Oil" + part, colour, 0.6, 0.05)))
+    return a.join("FramedPicture", parts)
+
+
 objects = [sideboard(), sideboard_door("SideboardDoorL", -1), sideboard_door("SideboardDoorR", 1),
            drawer_carcass(), deep_drawer(), base_unit(), counter_run(), cooker(),
            pantry_shelves(), bench(), tv_cabinet(), chest(), nightstand(), footstool(), bath(),
-           basin(), shoe_rack(), fan_motor()]
+           basin(), shoe_rack(), fan_motor(), jars(), louvres("Grille", 0.6, 0.4, 0.02, 6),
+           vent_frame(), framed_picture()]
 a.family("units", objects, 1024)
