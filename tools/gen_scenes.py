@@ -1416,8 +1416,10 @@ def house_at_night():
     lit = rgb(1.0, 0.78, 0.4)
     for k, (x, y) in enumerate([(-2.6, 1.5), (2.6, 1.5), (-2.6, 3.4), (0.0, 3.4), (2.6, 3.4)]):
         box(house, "Window%d" % k, (x, y, 2.52), (1.1, 1.0, 0.05),
-            lit if k != 3 else rgb(0.2, 0.22, 0.35), collide=False, emissive=True)
-    box(house, "Door", (0, 1.05, 2.52), (1.0, 2.1, 0.05), WOOD_DARK, collide=False)
+            lit if k != 3 else rgb(0.2, 0.22, 0.35), collide=False,
+            model=CABINETS + ("LitWindow" if k != 3 else "DarkWindow"))
+    box(house, "Door", (0, 1.05, 2.52), (1.0, 2.1, 0.05), WOOD_DARK, collide=False,
+        model="props/house.glb#DoorLeaf")
     box(house, "DoorLight", (0, 2.35, 2.55), (0.2, 0.2, 0.1), lit, collide=False, emissive=True)
     for k, x in enumerate([-7.5, 7.0, -10.5]):
         tree = group(night, "Tree%d" % k, (x, 0, -7 - 2 * k))

@@ -374,10 +374,26 @@ def night_window():
     return a.join("NightWindow", parts)
 
 
+def house_window(name, pane):
+    """A window of the house seen from its garden, 1.1 x 1.0 x 0.05: a white frame with a sill
+    and glazing bars round a pane that glows with the lamps inside, or does not."""
+    w, h, t = 1.1, 1.0, 0.05
+    parts = frame_of("Frame", w, h - 0.06, t, 0.07, paint_white, (0, 0.03, 0))
+    parts.append(a.gbox("Sill", (w, 0.06, t), (0, -(h - 0.06) / 2, 0.0), 0.008, paint_white))
+    parts.append(a.gbox("Mullion", (0.04, h - 0.2, t * 0.6), (0, 0.03, 0), 0.004, paint_white))
+    parts.append(a.gbox("Transom", (w - 0.14, 0.04, t * 0.6), (0, 0.2, 0), 0.004, paint_white))
+    parts.append(a.gbox("Pane", (w - 0.14, h - 0.2, 0.01), (0, 0.03, -0.01), 0.0, pane))
+    return a.join(name, parts)
+
+
+lamplight = a.plain("Lamplight", (0.25, 0.16, 0.06), 0.5, emission=(0.4, 0.24, 0.07))
+unlit = a.plain("UnlitPane", (0.03, 0.035, 0.06), 0.1, emission=(0.02, 0.025, 0.06))
+
 objects = [glass_cupboard(), glass_door("GlassDoorL", -1), glass_door("GlassDoorR", 1),
            display_cabinet(), display_door(), cup(), wardrobe(),
            wardrobe_door("WardrobeDoorL", -1), wardrobe_door("WardrobeDoorR", 1),
            coat("CoatTweed", tweed), coat("CoatGreen", wool_green), coat("CoatDark", wool_dark),
            safe_body(), safe_door(), safe_dial(), aquarium_cabinet(), aquarium_tank(),
-           aquarium_lid(), night_garden("NightGarden", 2.5, 2.6, apron=0.6), night_window()]
+           aquarium_lid(), night_garden("NightGarden", 2.5, 2.6, apron=0.6), night_window(),
+           house_window("LitWindow", lamplight), house_window("DarkWindow", unlit)]
 a.family("cabinets", objects, 1024)
