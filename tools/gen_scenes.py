@@ -1004,7 +1004,16 @@ ITEM_MODELS = {
     "Extinguisher": "house.glb#Extinguisher", "HandExtinguisher": "house.glb#Extinguisher",
     "SpareBulb": "house.glb#Bulb", "Bulb": "house.glb#Bulb", "HandBulb": "house.glb#Bulb",
     "TopMagazine": "living.glb#Magazine", "HandMagazine": "living.glb#Magazine",
+    "Screwdriver": "items.glb#Screwdriver", "HandScrewdriver": "items.glb#ScrewdriverHeld",
+    "CarvingKnife": "items.glb#CarvingKnife", "HandKnife": "items.glb#CarvingKnifeHeld",
+    "WheelKey": "items.glb#WheelKey", "HandWheelKey": "items.glb#WheelKey",
+    "KeyMould": "items.glb#KeyMould", "HandMould": "items.glb#KeyMould",
+    "Sheet": "items.glb#FoilSheet", "HandFoil": "items.glb#FoilSheet",
+    "MusicBox": "items.glb#MusicBoxClosed", "HandMusicBox": "items.glb#MusicBoxClosed",
 }
+# Items whose prop is drawn larger than the piece a player sees of them (size and offset in the
+# item's space): the carving knife's blade stands hidden in its block under the handle.
+ITEM_FITS = {"CarvingKnife": ((0.03, 0.318, 0.02), (0.0, -0.109, 0.0))}
 
 
 def item_model(name):
@@ -1014,8 +1023,11 @@ def item_model(name):
 
 def item(parent, name, pos, size, color, asset, shape="Box", active=True, yaw=0.0):
     """A scene object that can go into the inventory bar."""
+    fit = ITEM_FITS.get(name)
     node = box(parent, name, pos, size, color, shape, collide=False, active=active, yaw=yaw,
-               model=item_model(name))
+               model=item_model(name), look=fit is None)
+    if fit:
+        mesh(node, fit[0], color, offset=fit[1], model=item_model(name))
     node.comp("ItemEntity", item=asset)
     node.comp("SingleItem")
     return node
@@ -1041,11 +1053,12 @@ def level_props(house, lm, spots):
     animator(card, [clip("Flutter", 1.0, [swing("", 8.0, 0.0, 1.0, ease=None)], loop=True)],
              [("Still", "Flutter")], enabled=False)
     wonky = box(props, "WonkyPicture", spots["wonky"], (0.4, 0.3, 0.03), WOOD_DARK,
-                collide=False, euler=(0.0, spots.get("wonky_yaw", 0.0), 7.0))
+                collide=False, euler=(0.0, spots.get("wonky_yaw", 0.0), 7.0),
+                model=UNITS + "FramedPicture")
     code = box(props, "WonkyCode", add(spots["wonky"], (0.0, -0.3, 0.0)), (0.2, 0.08, 0.01),
                PAPER, collide=False, active=False, yaw=spots.get("wonky_yaw", 0.0))
     tv = group(props, "Television", spots["tv"], yaw=spots.get("tv_yaw", 0.0))
-    box(tv, "Cabinet", (0, 0.25, 0), (0.7, 0.5, 0.45), WOOD_DARK)
+    box(tv, "Cabinet", (0, 0.25, 0), (0.7, 0.5, 0.45), WOOD_DARK, model=UNITS + "TvCabinet")
     box(tv, "Set", (0, 0.72, 0), (0.6, 0.44, 0.4), rgb(0.2, 0.2, 0.22), model=LIVING + "Television")
     screen = box(tv, "Screen", (0, 0.72, 0.205), (0.48, 0.34, 0.01), rgb(0.1, 0.14, 0.12),
                  collide=False)
@@ -1163,6 +1176,9 @@ def play(target, part, which, then=1.0):
 
 LIVING = "props/living.glb#"
 ROOMS = "props/rooms.glb#"
+CABINETS = "props/cabinets.glb#"
+ITEMS = "props/items.glb#"
+UNITS = "props/units.glb#"
 
 
 def sofa(parent, name, pos, yaw, color):
@@ -1221,6 +1237,16 @@ def door_leaf(parent, hinge_x, color, handle_side=1.0, layer=None):
 def backdrop(parent, name, pos, size, color):
     """Something seen through an opening to the outside, with nothing to walk on."""
     return box(parent, name, pos, size, color, collide=False, emissive=True)
+
+
+def night_garden(parent, name, pos, size, yaw=0.0):
+    """The moonlit garden seen through an open door, `size` (width, height, depth) facing the
+    house along the node's +z; its lawn runs on below the floor, where a player looking out
+    through the door sees it (0.6 m of the prop's 3.2 at full size)."""
+    w, h, d = size
+    node = group(parent, name, pos, yaw)
+    return prop(node, CABINETS + "NightGarden", (-w / 2, -h / 2 - h * 0.6 / 2.6, -d / 2),
+                (w / 2, h / 2, d / 2))
 
 
 # ---------------------------------------------------------------------------------------------
@@ -1411,8 +1437,10 @@ def house_at_night():
     lit = rgb(1.0, 0.78, 0.4)
     for k, (x, y) in enumerate([(-2.6, 1.5), (2.6, 1.5), (-2.6, 3.4), (0.0, 3.4), (2.6, 3.4)]):
         box(house, "Window%d" % k, (x, y, 2.52), (1.1, 1.0, 0.05),
-            lit if k != 3 else rgb(0.2, 0.22, 0.35), collide=False, emissive=True)
-    box(house, "Door", (0, 1.05, 2.52), (1.0, 2.1, 0.05), WOOD_DARK, collide=False)
+            lit if k != 3 else rgb(0.2, 0.22, 0.35), collide=False,
+            model=CABINETS + ("LitWindow" if k != 3 else "DarkWindow"))
+    box(house, "Door", (0, 1.05, 2.52), (1.0, 2.1, 0.05), WOOD_DARK, collide=False,
+        model="props/house.glb#DoorLeaf")
     box(house, "DoorLight", (0, 2.35, 2.55), (0.2, 0.2, 0.1), lit, collide=False, emissive=True)
     for k, x in enumerate([-7.5, 7.0, -10.5]):
         tree = group(night, "Tree%d" % k, (x, 0, -7 - 2 * k))
@@ -1461,14 +1489,14 @@ def level1():
     sound(h.add(Node("WallClock", (4.85, 1.9, 2.2))), "clock", volume=1.0, loop=True, play=True,
           spatial=True, near=1.0, far=10.0)
     outside = group(h, "Outside")
-    backdrop(outside, "Night", (3.0, 1.3, -5.2), (2.5, 2.6, 0.1), rgb(0.05, 0.07, 0.15))
+    night_garden(outside, "Night", (3.0, 1.3, -5.2), (2.5, 2.6, 0.1))
 
     sofa(living, "Sofa", (-1.4, 0, 3.45), 180.0, FABRIC_BLUE)
     rug(living, "Rug", (-1.4, 0.6), (2.6, 1.8), rgb(0.6, 0.25, 0.2))
     shelf_unit(living, "Bookcase", (0.925, 0, 2.2), -90.0, (1.0, 1.8, 0.35), (0.3, 0.8, 1.3))
     table(study, "Desk", (2.6, 0, 3.6), (1.2, 0.75, 0.6), color=WOOD_DARK)
     chair(study, "DeskChair", (2.6, 0, 3.0), 180.0)
-    box(hall, "Bench", (4.7, 0.22, -2.0), (0.35, 0.45, 1.0), WOOD_DARK)
+    box(hall, "Bench", (4.7, 0.22, -2.0), (0.35, 0.45, 1.0), WOOD_DARK, model=UNITS + "Bench")
     box(hall, "CoatRack", (4.6, 0.9, -0.2), (0.08, 1.8, 0.08), WOOD_DARK, "Cylinder")
 
     # The coffee table with the magazines.
@@ -1489,8 +1517,10 @@ def level1():
     aq = Interactable(living, "Aquarium", "Aquarium", (-4.925, 0, -0.2), 90.0,
                       "The fish circle something shiny in the gravel.",
                       "Reach into the water", "Scatter fish food first")
-    box(aq.node, "Cabinet", (0, 0.375, 0.235), (1.2, 0.75, 0.47), WOOD_DARK)
-    tank = part(aq.node, "Tank", (0, 1.05, 0.235), (1.2, 0.6, 0.45), GLASS)
+    box(aq.node, "Cabinet", (0, 0.375, 0.235), (1.2, 0.75, 0.47), WOOD_DARK,
+        model=CABINETS + "AquariumCabinet")
+    tank = part(aq.node, "Tank", (0, 1.05, 0.235), (1.2, 0.6, 0.45), GLASS, look=False)
+    prop(tank, CABINETS + "AquariumTank", (-0.6, -0.3, -0.225), (0.6, 0.3, 0.225))
     sound(aq.node.add(Node("Bubbles", (0, 1.05, 0.235))), "aquarium", volume=0.6, loop=True,
           play=True, spatial=True, near=0.6, far=7.0)
     box(aq.node, "Water", (0, 1.0, 0.235), (1.14, 0.48, 0.4), rgb(0.2, 0.5, 0.7, 0.5),
@@ -1503,7 +1533,8 @@ def level1():
     box(aq.node, "Plants", (0, 0.94, 0.235), (1.0, 0.32, 0.3), rgb(0.2, 0.5, 0.2),
         collide=False, model=LIVING + "Plants")
     lid_hinge = aq.node.add(Node("LidHinge", (0, 1.36, 0.01)))
-    box(lid_hinge, "Lid", (0, 0.02, 0.235), (1.22, 0.04, 0.47), WOOD_DARK, collide=False)
+    box(lid_hinge, "Lid", (0, 0.02, 0.235), (1.22, 0.04, 0.47), WOOD_DARK, collide=False,
+        model=CABINETS + "AquariumLid")
     flakes = effect(aq.node, "FoodFlakes", (0, 1.3, 0.235), rgb(0.9, 0.7, 0.3), count=40,
                     duration=2.0)
     note = box(aq.node, "CodeNote", (0.2, 1.28, 0.3), (0.12, 0.01, 0.08), PAPER, collide=False,
@@ -1588,7 +1619,7 @@ def level1():
     frame = part(pic_hinge, "Frame", (0.4, 0.0, 0.02), (0.8, 0.6, 0.04), WOOD_DARK,
                  model=LIVING + "PortraitFrame")
     box(frame, "Canvas", (0, 0, 0.025), (0.7, 0.5, 0.01), rgb(0.35, 0.3, 0.4), collide=False,
-        model=LIVING + "Portrait")
+        model="props/portrait.glb#Portrait")
     box(frame, "Slash", (0, 0, 0.032), (0.05, 0.45, 0.005), DARK, collide=False,
                 active=False)
     behind = box(pic.node, "WallNote", (0, 1.55, 0.012), (0.3, 0.2, 0.005), PAPER,
@@ -1601,16 +1632,19 @@ def level1():
     cup = Interactable(study, "Cupboard", "Cuboard", (4.925, 0, 2.4), -90.0,
                        "A glass-fronted cupboard with a note inside.", "Open it", "Leave it",
                        stand=(0.0, 1.2))
-    box(cup.node, "SideL", (-0.49, 0.95, 0.28), (0.04, 1.9, 0.56), WOOD)
-    box(cup.node, "SideR", (0.49, 0.95, 0.28), (0.04, 1.9, 0.56), WOOD)
-    box(cup.node, "Top", (0, 1.92, 0.28), (1.0, 0.04, 0.56), WOOD)
-    box(cup.node, "BackPanel", (0, 0.95, 0.02), (1.0, 1.9, 0.04), WOOD_DARK)
-    box(cup.node, "Shelf", (0, 0.93, 0.28), (0.94, 0.04, 0.52), WOOD)
-    box(cup.node, "Base", (0, 0.025, 0.28), (0.94, 0.05, 0.52), WOOD)
+    prop(cup.node, CABINETS + "GlassCupboard", (-0.51, 0.0, 0.0), (0.51, 1.94, 0.56))
+    box(cup.node, "SideL", (-0.49, 0.95, 0.28), (0.04, 1.9, 0.56), WOOD, look=False)
+    box(cup.node, "SideR", (0.49, 0.95, 0.28), (0.04, 1.9, 0.56), WOOD, look=False)
+    box(cup.node, "Top", (0, 1.92, 0.28), (1.0, 0.04, 0.56), WOOD, look=False)
+    box(cup.node, "BackPanel", (0, 0.95, 0.02), (1.0, 1.9, 0.04), WOOD_DARK, look=False)
+    box(cup.node, "Shelf", (0, 0.93, 0.28), (0.94, 0.04, 0.52), WOOD, look=False)
+    box(cup.node, "Base", (0, 0.025, 0.28), (0.94, 0.05, 0.52), WOOD, look=False)
     box(cup.node, "Note", (0.1, 1.2, 0.2), (0.2, 0.28, 0.01), PAPER, collide=False)
     for side, x, sign in (("L", -0.5, 1.0), ("R", 0.5, -1.0)):
         hinge = cup.node.add(Node("Door%sHinge" % side, (x, 0.95, 0.56)))
-        part(hinge, "Door" + side, (0.25 * sign, 0.475, 0.0), (0.5, 0.95, 0.03), GLASS)
+        door = part(hinge, "Door" + side, (0.25 * sign, 0.475, 0.0), (0.5, 0.95, 0.03), GLASS,
+                    look=False)
+        prop(door, CABINETS + "GlassDoor" + side, (-0.25, -0.475, -0.015), (0.25, 0.475, 0.044))
     open_animator(cup.node, {1: clip("DoorsOpen", 1.0, [
         swing("DoorLHinge", -110.0, 0.0, 1.0, ease="inOut"),
         swing("DoorRHinge", 110.0, 0.0, 1.0, ease="inOut")])})
@@ -1618,18 +1652,20 @@ def level1():
 
     # The safe on the cupboard's lower shelf (its own object: it must not count as a part of
     # the cupboard when the cupboard's focus ray hits it).
-    safe_pos = cup.node.world((0, 0.05, 0.25))
+    safe_pos = study.local_of(cup.node.world((0, 0.05, 0.25)))
     sf = Interactable(study, "Safe", "Safe", safe_pos, -90.0,
                       "A small safe with a four-digit dial.",
                       "Force the dial", "Dial the code from the note", stand=(0.0, 0.95))
-    box(sf.node, "Body", (0, 0.225, -0.02), (0.45, 0.45, 0.36), METAL)
+    body = box(sf.node, "Body", (0, 0.225, -0.02), (0.45, 0.45, 0.36), METAL, look=False)
+    prop(body, CABINETS + "SafeBody", (-0.231, -0.225, -0.18), (0.225, 0.225, 0.18))
     safe_hinge = sf.node.add(Node("DoorHinge", (-0.2, 0.225, 0.17)))
     safe_door = part(safe_hinge, "Door", (0.2, 0.0, 0.015), (0.4, 0.4, 0.03),
-                     rgb(0.4, 0.42, 0.45))
+                     rgb(0.4, 0.42, 0.45), look=False)
+    prop(safe_door, CABINETS + "SafeDoor", (-0.2, -0.2, -0.015), (0.2, 0.2, 0.049))
     digits = [box(safe_door, "Digit%d" % i, (-0.12 + 0.08 * i, 0.1, 0.02), (0.05, 0.06, 0.01),
                   rgb(0.1, 0.1, 0.1), collide=False) for i in range(4)]
     box(safe_door, "Dial", (0.0, -0.05, 0.02), (0.1, 0.02, 0.1), BRASS, "Cylinder",
-        collide=False, euler=(90.0, 0.0, 0.0))
+        collide=False, euler=(90.0, 0.0, 0.0), model=CABINETS + "SafeDial")
     key = item(sf.node, "Key", (0, 0.1, -0.02), (0.03, 0.015, 0.1), BRASS, items["Key"])
     glow = sf.node.add(Node("Glow", (0, 0.25, 0.0), active=False))
     glow.comp("Light", type="Point", color=[1.0, 0.9, 0.6], intensity=0.8, range=1.5)
@@ -1757,7 +1793,8 @@ def level2():
     counter = rgb(0.93, 0.93, 0.9)
     box(kitchen, "CounterA", (-3.3625, 0.45, -3.625), (3.125, 0.9, 0.6), counter,
         model=ROOMS + "KitchenUnit")
-    box(kitchen, "CounterB", (-0.75, 0.45, -3.625), (0.5, 0.9, 0.6), counter)
+    box(kitchen, "CounterB", (-0.75, 0.45, -3.625), (0.5, 0.9, 0.6), counter,
+        model=UNITS + "BaseUnit")
     box(kitchen, "WallCupboards", (-2.7, 1.85, -3.75), (4.4, 0.7, 0.35), rgb(0.7, 0.75, 0.8),
         collide=False, model=ROOMS + "WallCupboards")
     box(kitchen, "Fridge", (0.3, 0.9, -3.6), (0.7, 1.8, 0.65), rgb(0.95, 0.95, 0.97),
@@ -1770,9 +1807,11 @@ def level2():
     table(kitchen, "KitchenTable", (-2.2, 0, 1.0), (1.4, 0.75, 0.9))
     chair(kitchen, "ChairN", (-2.2, 0, 0.25), 0.0)
     chair(kitchen, "ChairS", (-2.2, 0, 1.75), 180.0)
-    box(pantry, "Shelves", (4.7, 0.9, -1.6), (0.45, 1.8, 1.2), WOOD)
+    box(pantry, "Shelves", (4.7, 0.9, -1.6), (0.45, 1.8, 1.2), WOOD,
+        model=UNITS + "PantryShelves")
     box(hallway, "FrontDoor", (3.0, 1.05, 2.92), (0.9, 2.1, 0.05), WOOD_DARK, collide=False)
-    box(hallway, "Bench", (4.7, 0.22, 2.3), (0.45, 0.45, 1.0), WOOD_DARK)
+    box(hallway, "Bench", (4.7, 0.22, 2.3), (0.45, 0.45, 1.0), WOOD_DARK,
+        model=UNITS + "Bench")
 
     # The wall shelf with the tin box.
     sh = Interactable(kitchen, "WallShelf", "Shelve", (-4.925, 0, -0.8), 90.0,
@@ -1780,12 +1819,13 @@ def level2():
                       "Open the tin carefully", "Yank the tin down")
     for i, y in enumerate((1.0, 1.4)):
         box(sh.node, "Board%d" % i, (0, y, 0.15), (1.0, 0.03, 0.3), WOOD)
-    box(sh.node, "Jars", (-0.3, 1.1, 0.15), (0.3, 0.17, 0.15), rgb(0.6, 0.8, 0.7, 0.8),
-        collide=False)
-    tin = part(sh.node, "TinBox", (0.1, 1.515, 0.15), (0.3, 0.2, 0.22), rgb(0.7, 0.2, 0.2))
+    box(sh.node, "Jars", (-0.3, 1.1, 0.15), (0.3, 0.17, 0.095), rgb(0.6, 0.8, 0.7),
+        collide=False, model=UNITS + "Jars")
+    tin = part(sh.node, "TinBox", (0.1, 1.515, 0.15), (0.3, 0.2, 0.22), rgb(0.7, 0.2, 0.2),
+               model=ITEMS + "TinBox")
     lid_hinge = tin.add(Node("LidHinge", (0, 0.1, -0.11)))
     box(lid_hinge, "Lid", (0, 0.015, 0.11), (0.31, 0.03, 0.23), rgb(0.75, 0.25, 0.25),
-        collide=False)
+        collide=False, model=ITEMS + "TinLid")
     screwdriver = item(tin, "Screwdriver", (0, 0.0, 0.0), (0.2, 0.03, 0.03),
                        rgb(0.9, 0.7, 0.1), items["Screwdriver"])
     open_animator(sh.node, {
@@ -1807,7 +1847,7 @@ def level2():
     knife = item(kn.node, "CarvingKnife", (-0.03, 1.17, 0.3), (0.03, 0.1, 0.02), DARK,
                  items["Knife"])
     box(kn.node, "BoxCutter", (0.2, 0.915, 0.3), (0.12, 0.03, 0.04), rgb(0.9, 0.8, 0.1),
-        collide=False)
+        collide=False, model=ITEMS + "BoxCutter")
     open_animator(kn.node, {1: clip("KnifeOut", 0.3, [
         slide("CarvingKnife", (-0.03, 1.17, 0.3), (-0.03, 1.32, 0.35), 0.0, 0.3)])})
     kn.set(SecondaryObject=knife)
@@ -1816,17 +1856,20 @@ def level2():
     dr = Interactable(kitchen, "DrawerUnit", "Drawer", (-1.4, 0, -3.925), 0.0,
                       "The drawer unit is screwed to a grille in the wall behind it.",
                       "Pull the top drawer", "Unscrew the grille", stand=(0.0, 1.2))
-    # Above the bottom drawer the unit is solid; its bay is open, so that with the drawer out
-    # the vent at the back shows.
-    box(dr.node, "Carcass", (0, 0.675, 0.3), (0.8, 0.45, 0.6), counter)
+    # Above the bottom drawer the unit is solid; its bay is open, back included, so that with
+    # the drawer out the vent behind it shows.
+    box(dr.node, "Carcass", (0, 0.675, 0.3), (0.8, 0.45, 0.6), counter, look=False)
     for side, x in (("L", -0.38), ("R", 0.38)):
-        box(dr.node, "Bay" + side, (x, 0.225, 0.3), (0.04, 0.45, 0.6), counter)
-    box(dr.node, "BayFloor", (0, 0.025, 0.3), (0.72, 0.05, 0.6), counter)
+        box(dr.node, "Bay" + side, (x, 0.225, 0.3), (0.04, 0.45, 0.6), counter, look=False)
+    box(dr.node, "BayFloor", (0, 0.025, 0.3), (0.72, 0.05, 0.6), counter, look=False)
+    prop(group(dr.node, "CarcassLook", (0, 0, 0)), UNITS + "DrawerCarcass", (-0.4, 0, 0),
+         (0.4, 0.9, 0.6))
     top_drawer = part(dr.node, "TopDrawer", (0, 0.74, 0.31), (0.74, 0.22, 0.58),
                       rgb(0.8, 0.82, 0.85), model=ROOMS + "DrawerFront")
     box(dr.node, "BottomDrawer", (0, 0.25, 0.31), (0.74, 0.4, 0.58), rgb(0.8, 0.82, 0.85),
-        collide=False, model=ROOMS + "DrawerFront")
-    box(dr.node, "Grille", (0, 0.25, 0.03), (0.6, 0.4, 0.02), METAL, collide=False)
+        collide=False, model=UNITS + "DeepDrawer")
+    box(dr.node, "Grille", (0, 0.25, 0.03), (0.6, 0.4, 0.02), METAL, collide=False,
+        model=UNITS + "Grille")
     box(dr.node, "Vent", (0, 0.25, 0.01), (0.6, 0.4, 0.01), DARK, collide=False)
     open_animator(dr.node, {
         1: clip("TopOut", 0.8, [slide("TopDrawer", (0, 0.74, 0.31), (0, 0.74, 0.66), 0, 0.8)],
@@ -1843,24 +1886,27 @@ def level2():
     board = group(pantry, "Sideboard", (1.075, 0, -2.8), 90.0)
     board.comp("GenericObjects", ObjectType="Cuboard")
     trigger_zone(board, (0.0, 1.1), (1.6, 1.6))
-    box(board, "SideL", (-0.49, 0.43, 0.22), (0.03, 0.86, 0.44), WOOD_DARK)
-    box(board, "SideR", (0.49, 0.43, 0.22), (0.03, 0.86, 0.44), WOOD_DARK)
-    box(board, "BackPanel", (0, 0.43, 0.015), (1.0, 0.86, 0.03), WOOD_DARK)
-    box(board, "Bottom", (0, 0.04, 0.22), (0.96, 0.08, 0.44), WOOD_DARK)
-    box(board, "Shelf", (0, 0.4, 0.22), (0.96, 0.03, 0.42), WOOD)
-    box(board, "TopBoard", (0, 0.87, 0.22), (1.04, 0.03, 0.46), WOOD)
+    prop(board, UNITS + "Sideboard", (-0.52, 0.0, -0.01), (0.52, 0.885, 0.45))
+    box(board, "SideL", (-0.49, 0.43, 0.22), (0.03, 0.86, 0.44), WOOD_DARK, look=False)
+    box(board, "SideR", (0.49, 0.43, 0.22), (0.03, 0.86, 0.44), WOOD_DARK, look=False)
+    box(board, "BackPanel", (0, 0.43, 0.015), (1.0, 0.86, 0.03), WOOD_DARK, look=False)
+    box(board, "Bottom", (0, 0.04, 0.22), (0.96, 0.08, 0.44), WOOD_DARK, look=False)
+    box(board, "Shelf", (0, 0.4, 0.22), (0.96, 0.03, 0.42), WOOD, look=False)
+    box(board, "TopBoard", (0, 0.87, 0.22), (1.04, 0.03, 0.46), WOOD, look=False)
     for side, x, sign in (("L", -0.5, 1.0), ("R", 0.5, -1.0)):
         hinge = board.add(Node("Door%sHinge" % side, (x, 0.45, 0.43)))
-        box(hinge, "Door" + side, (0.25 * sign, 0.0, 0.0), (0.5, 0.8, 0.03), WOOD,
-            collide=False)
+        door = box(hinge, "Door" + side, (0.25 * sign, 0.0, 0.0), (0.5, 0.8, 0.03), WOOD,
+                   collide=False, look=False)
+        prop(door, UNITS + "SideboardDoor" + side, (-0.25, -0.4, -0.015), (0.25, 0.4, 0.037))
     animator(board, [clip("Open", 1.0, [swing("DoorLHinge", -100.0, 0.0, 1.0, ease="inOut"),
                                         swing("DoorRHinge", 100.0, 0.0, 1.0, ease="inOut")],
                           [event(0.0, "PlayCuboardSound")])], [("Open", "Open")])
-    papers_pos = board.world((0.0, 0.415, 0.2))
+    papers_pos = pantry.local_of(board.world((0.0, 0.415, 0.2)))
     pa = Interactable(pantry, "Papers", "Papers", papers_pos, 90.0,
                       "A bundle of old papers tied tight with string.",
                       "Tear the bundle open", "Cut the string", stand=(0.0, 0.88))
-    bundle = part(pa.node, "Bundle", (0, 0.06, 0), (0.3, 0.12, 0.22), PAPER)
+    bundle = part(pa.node, "Bundle", (0, 0.06, 0), (0.3, 0.12, 0.22), PAPER,
+                  model=ITEMS + "PaperBundle")
     box(bundle, "String", (0, 0.0, 0), (0.02, 0.125, 0.225), rgb(0.6, 0.45, 0.3),
         collide=False)
     wheel_key = item(pa.node, "WheelKey", (0.05, 0.13, 0.02), (0.04, 0.01, 0.07), BRASS,
@@ -1895,7 +1941,8 @@ def level2():
              [("Idle", ""), ("DrawerFallAnimation", "Fall")], enabled=True)
     drawer.comp("ViewJolt", Strength=0.8, Range=5.0)
     box(pantry, "Vent", (3.9, 0.35, -3.92), (0.6, 0.45, 0.02), DARK, collide=False)
-    box(pantry, "VentFrame", (3.9, 0.35, -3.915), (0.7, 0.55, 0.01), METAL, collide=False)
+    box(pantry, "VentFrame", (3.9, 0.35, -3.915), (0.7, 0.55, 0.01), METAL, collide=False,
+        model=UNITS + "VentFrame")
     open_animator(tr.node, {1: clip("RollAside", 1.8, [
         slide("Cart", (0, 0, 0), (-1.2, 0, 0.1), 0.0, 1.5)],
         [event(0.0, "playChairSound"), event(1.6, "waitAndActiveWin", 0.2)])})
@@ -2000,8 +2047,10 @@ def level3():
     study = room(h, "Study", 1, -4, 5, -0.5, rgb(0.45, 0.3, 0.22))
     kitchen = room(h, "Kitchen", 1, -0.5, 5, 3, rgb(0.8, 0.78, 0.72))
     outside = group(h, "Outside")
-    backdrop(outside, "NightSky", (-2.0, 1.6, -4.6), (2.0, 1.8, 0.1), rgb(0.06, 0.08, 0.2))
-    backdrop(outside, "Garden", (3.0, 1.2, 3.7), (2.2, 2.4, 0.1), rgb(0.05, 0.12, 0.06))
+    # The window in the north wall, its frame in the wall's opening, the garden behind it.
+    prop(group(outside, "NightSky", (-2.0, 1.6, -4.6)), CABINETS + "NightWindow",
+         (-1.0, -0.9, -0.05), (1.0, 0.9, 0.725))
+    night_garden(outside, "Garden", (3.0, 1.2, 3.7), (2.2, 2.4, 0.1), yaw=180.0)
 
     sofa(living, "Sofa", (-2.0, 0, 2.45), 180.0, FABRIC_GREEN)
     rug(living, "Rug", (-2.0, 0.2), (2.4, 1.6), rgb(0.55, 0.45, 0.3))
@@ -2009,8 +2058,10 @@ def level3():
     shelf_unit(living, "Bookcase", (-4.925, 0, -1.5), 90.0, (1.2, 2.0, 0.35), (0.3, 0.8, 1.3))
     table(study, "Desk", (3.2, 0, -1.1), (1.3, 0.75, 0.6), color=WOOD_DARK)
     chair(study, "DeskChair", (3.2, 0, -1.7), 0.0)
-    box(kitchen, "Counter", (4.625, 0.45, 0.8), (0.6, 0.9, 2.4), rgb(0.9, 0.9, 0.88))
-    box(kitchen, "Cooker", (1.55, 0.45, 0.4), (0.6, 0.9, 0.6), rgb(0.3, 0.3, 0.32))
+    box(kitchen, "Counter", (4.625, 0.45, 0.8), (0.6, 0.9, 2.4), rgb(0.9, 0.9, 0.88),
+        model=UNITS + "CounterRun")
+    box(kitchen, "Cooker", (1.55, 0.45, 0.4), (0.6, 0.9, 0.6), rgb(0.3, 0.3, 0.32),
+        model=UNITS + "Cooker")
     smoke = effect(kitchen, "CandleSmoke", (2.1, 1.2, 2.65), rgb(0.6, 0.6, 0.6), count=16)
     embers = effect(kitchen, "CookerEmbers", (1.55, 0.92, 0.4), rgb(1.0, 0.35, 0.1),
                     active=True, loop=True, count=8)
@@ -2051,18 +2102,21 @@ def level3():
                             ("Top", (0, 1.79, 0.22), (1.0, 0.03, 0.44)),
                             ("BackPanel", (0, 0.9, 0.015), (1.0, 1.8, 0.03)),
                             ("Base", (0, 0.2, 0.22), (0.96, 0.4, 0.44))):
-        box(dc.node, name, pos, size, WOOD_DARK)
+        box(dc.node, name, pos, size, WOOD_DARK, look=False)
+    prop(dc.node, CABINETS + "DisplayCabinet", (-0.505, 0.0, 0.0), (0.505, 1.805, 0.479))
     for i, y in enumerate((0.9, 1.35)):
         box(dc.node, "Shelf%d" % i, (0, y, 0.22), (0.94, 0.02, 0.4), GLASS, collide=False)
     part(dc.node, "Interior", (0, 1.1, 0.2), (0.9, 1.3, 0.3), rgb(0.3, 0.2, 0.15, 0.0))
     glass_hinge = dc.node.add(Node("GlassHinge", (-0.5, 0.42, 0.45)))
-    glass_door = part(glass_hinge, "Glass", (0.5, 0.68, 0.0), (1.0, 1.36, 0.02), GLASS)
+    glass_door = part(glass_hinge, "Glass", (0.5, 0.68, 0.0), (1.0, 1.36, 0.02), GLASS,
+                      look=False)
+    prop(glass_door, CABINETS + "DisplayDoor", (-0.5, -0.68, -0.01), (0.5, 0.68, 0.018))
     box(glass_door, "Crack", (0.1, 0.1, 0.012), (0.4, 0.02, 0.005), WHITE, collide=False,
         active=False, euler=(0.0, 0.0, 35.0))
     mould = item(dc.node, "KeyMould", (-0.2, 0.95, 0.25), (0.08, 0.03, 0.12),
                  rgb(0.5, 0.5, 0.52), items["KeyMould"])
-    box(dc.node, "Cup", (0.2, 0.97, 0.25), (0.08, 0.1, 0.08), rgb(0.9, 0.85, 0.6), "Cylinder",
-        collide=False)
+    box(dc.node, "Cup", (0.2, 0.97, 0.25), (0.1, 0.1, 0.08), rgb(0.9, 0.85, 0.6), "Cylinder",
+        collide=False, model=CABINETS + "Cup")
     # At an even pace: the glass sweeps through where the player stands, and swung faster at
     # first it pins the player against the cabinet.
     open_animator(dc.node, {1: clip("Open", 0.8, [swing("GlassHinge", -100.0, 0.0, 0.8, ease=None)],
@@ -2082,7 +2136,7 @@ def level3():
                       "A roll of aluminium foil and a little music box on the counter.",
                       "Crumple it into a ball", "Tear off a clean sheet", stand=(0.0, 1.2))
     roll = part(fo.node, "Roll", (0, 0.95, 0.3), (0.08, 0.35, 0.08), rgb(0.85, 0.86, 0.9),
-                "Cylinder", euler=(0.0, 0.0, 90.0))
+                "Cylinder", euler=(0.0, 0.0, 90.0), model=ITEMS + "FoilRoll")
     sheet = item(fo.node, "Sheet", (0, 0.905, 0.4), (0.3, 0.005, 0.2), rgb(0.85, 0.86, 0.9),
                  items["Foil"])
     music_box = item(fo.node, "MusicBox", (0.3, 0.935, 0.3), (0.1, 0.07, 0.08), WOOD_DARK,
@@ -2195,16 +2249,18 @@ def level4():
     hallway = room(h, "Hallway", 1.5, -1, 5, 3, rgb(0.55, 0.5, 0.45))
     bathroom = room(h, "Bathroom", 1.5, -4, 5, -1, rgb(0.85, 0.9, 0.92))
     outside = group(h, "Outside")
-    backdrop(outside, "Night", (6.2, 1.3, 1.8), (0.1, 2.6, 2.5), rgb(0.05, 0.07, 0.15))
+    night_garden(outside, "Night", (6.2, 1.3, 1.8), (2.5, 2.6, 0.1), yaw=-90.0)
 
     table(bedroom, "Desk", (0.4, 0, 2.6), (1.2, 0.75, 0.6), color=WOOD_LIGHT)
     chair(bedroom, "DeskChair", (0.4, 0, 2.0), 180.0)
     rug(bedroom, "Rug", (-1.2, -0.6), (2.4, 1.8), rgb(0.35, 0.4, 0.6))
     chest = group(bedroom, "Chest", (-4.925, 0, 0.6), 90.0)
-    box(chest, "Body", (0, 0.25, 0.225), (0.9, 0.5, 0.45), rgb(0.5, 0.3, 0.3))
-    box(bathroom, "Tub", (2.6, 0.3, -3.3), (1.6, 0.6, 0.75), WHITE)
-    box(bathroom, "Sink", (4.7, 0.45, -2.2), (0.45, 0.9, 0.5), WHITE)
-    box(hallway, "ShoeRack", (2.2, 0.25, 2.7), (0.9, 0.5, 0.35), WOOD_DARK)
+    box(chest, "Body", (0, 0.25, 0.225), (0.9, 0.5, 0.45), rgb(0.5, 0.3, 0.3),
+        model=UNITS + "Chest")
+    box(bathroom, "Tub", (2.6, 0.3, -3.3), (1.6, 0.6, 0.75), WHITE, model=UNITS + "Bath")
+    box(bathroom, "Sink", (4.7, 0.45, -2.2), (0.45, 0.9, 0.5), WHITE, model=UNITS + "Basin")
+    box(hallway, "ShoeRack", (2.2, 0.25, 2.7), (0.9, 0.5, 0.35), WOOD_DARK,
+        model=UNITS + "ShoeRack")
     night_glow = effect(hallway, "NightGlow", (4.6, 2.2, 0.0), rgb(0.5, 0.6, 1.0),
                         active=True, loop=True, count=6)
 
@@ -2229,7 +2285,8 @@ def level4():
     la = Interactable(bedroom, "Lamp", "Lamp", (-4.925, 0, -1.45), 90.0,
                       "A bedside lamp without a bulb.",
                       "Screw the bulb in quickly", "Fit the bulb with care", stand=(0.0, 1.2))
-    box(la.node, "Nightstand", (0, 0.275, 0.22), (0.45, 0.55, 0.4), WOOD)
+    box(la.node, "Nightstand", (0, 0.275, 0.22), (0.45, 0.55, 0.4), WOOD,
+        model=UNITS + "Nightstand")
     box(la.node, "Base", (0, 0.575, 0.22), (0.14, 0.05, 0.14), BRASS, "Cylinder", collide=False)
     box(la.node, "Stem", (0, 0.68, 0.22), (0.03, 0.2, 0.03), BRASS, "Cylinder", collide=False)
     shade = part(la.node, "Shade", (0, 0.85, 0.22), (0.3, 0.25, 0.3), rgb(0.95, 0.85, 0.6),
@@ -2255,7 +2312,8 @@ def level4():
     la.set(SecondaryObject=key, ThirdObject=drop)
 
     # The music box, hidden under the bed until the bed is searched; it ends up on the chest.
-    mb = Interactable(bedroom, "MusicBox", "Musicbox", chest.world((0, 0.5, 0.225)), 90.0,
+    mb = Interactable(bedroom, "MusicBox", "Musicbox",
+                      bedroom.local_of(chest.world((0, 0.5, 0.225))), 90.0,
                       "A music box with a little winding key.",
                       "Wind it up", "Open the lid", stand=(0.0, 1.15))
     mb.node.active = False
@@ -2283,7 +2341,8 @@ def level4():
                       "A ceiling fan with a dangling pull cord.",
                       "Yank the cord hard", "Pull the cord once", stand=(0.0, 0.9))
     box(fa.node, "Rod", (0, 2.47, 0), (0.04, 0.26, 0.04), BRASS, "Cylinder", collide=False)
-    motor = part(fa.node, "Motor", (0, 2.3, 0), (0.3, 0.15, 0.3), BRASS, "Cylinder")
+    motor = part(fa.node, "Motor", (0, 2.3, 0), (0.3, 0.15, 0.3), BRASS, "Cylinder",
+                 model=UNITS + "FanMotor")
     box(fa.node, "Cord", (0.12, 2.0, 0), (0.01, 0.5, 0.01), rgb(0.9, 0.9, 0.9), collide=False)
     blades = fa.node.add(Node("Blades", (0, 2.2, 0)))
     blades.comp("GenericObjects", ObjectType="fan", Speed=0.0)
@@ -2300,7 +2359,8 @@ def level4():
                       "A comic book, blown open on the stool.",
                       "Flip to the last page", "Read the marked page", stand=(0.0, 1.4))
     shelf_unit(co.node, "Shelves", (0, 0, 0), 0.0, (0.9, 1.8, 0.3), (0.3, 0.8, 1.3))
-    box(co.node, "Footstool", (0.35, 0.225, 0.75), (0.4, 0.45, 0.4), FABRIC_RED)
+    box(co.node, "Footstool", (0.35, 0.225, 0.75), (0.4, 0.45, 0.4), FABRIC_RED,
+        model=UNITS + "Footstool")
     book = part(co.node, "Comic", (0, 1.815, 0.15), (0.17, 0.03, 0.26), rgb(0.95, 0.8, 0.2))
     box(book, "Face", (0, 0.02, 0.0), (0.12, 0.005, 0.12), rgb(0.2, 0.9, 0.3), collide=False,
         active=False)
@@ -2326,15 +2386,19 @@ def level4():
                             ("Top", (0, 2.085, 0.3), (1.2, 0.03, 0.6)),
                             ("BackPanel", (0, 1.05, 0.015), (1.2, 2.1, 0.03)),
                             ("Bottom", (0, 0.05, 0.3), (1.16, 0.1, 0.6))):
-        box(wr, name, pos, size, WOOD_DARK)
+        box(wr, name, pos, size, WOOD_DARK, look=False)
+    prop(wr, CABINETS + "Wardrobe", (-0.605, 0.0, 0.0), (0.605, 2.1, 0.6))
     for i, x in enumerate((-0.3, 0.0, 0.3)):
         box(wr, "Coat%d" % i, (x, 1.3, 0.3), (0.25, 0.8, 0.1), [FABRIC_RED, FABRIC_GREEN,
-                                                              DARK][i], collide=False)
+                                                              DARK][i], collide=False,
+            model=CABINETS + ("CoatTweed", "CoatGreen", "CoatDark")[i])
     box(wr, "Eyes", (0.1, 1.7, 0.08), (0.1, 0.02, 0.01), rgb(1, 0.1, 0.05), collide=False,
         emissive=True)
     for side, x, sign in (("L", -0.6, 1.0), ("R", 0.6, -1.0)):
         hinge = wr.add(Node("Door%sHinge" % side, (x, 0.1, 0.6)))
-        box(hinge, "Door" + side, (0.3 * sign, 0.975, 0.0), (0.6, 1.95, 0.03), WOOD)
+        door = box(hinge, "Door" + side, (0.3 * sign, 0.975, 0.0), (0.6, 1.95, 0.03), WOOD,
+                   look=False)
+        prop(door, CABINETS + "WardrobeDoor" + side, (-0.3, -0.975, -0.015), (0.3, 0.975, 0.048))
     cam_trigger = wr.add(Node("CameraTrigger", wr.local_of((0.85, 0.0, 1.5))))
     cam_trigger.comp("ObjectTrigger")
     cam_trigger.comp("BoxCollider", isTrigger=True, center=[0.0, 1.0, 0.0],

@@ -332,13 +332,15 @@ def fabric(name, color, weave=160.0, fuzz=0.15, pattern=None):
 
 
 def metal(name, color, roughness=0.35, scratches=0.2):
+    """Brushed metal. Kept dielectric: the baked colour pass of a metallic surface is black,
+    and the game's materials carry colour and roughness only (the sheen is the low roughness)."""
     n = Nodes(name)
     brushed = n.new("ShaderNodeMapping", Vector=n.coord, Scale=(200.0, 4.0, 4.0))
     streak = n.noise(1.0, 2.0, brushed.outputs[0])
     col = n.mix(streak, tuple(c * 0.8 for c in color), color)
     rough = n.ramp(streak, [(0.3, (roughness - scratches / 2,) * 3),
                             (0.7, (roughness + scratches / 2,) * 3)])
-    return n.finish(col, rough, 1.0)
+    return n.finish(col, rough)
 
 
 def painted(name, color, roughness=0.5, wear=0.08):
@@ -433,14 +435,20 @@ def _kept(material):
     return bool(material.get("eh_keep"))
 
 
-def bake_family(objects, name, folder, size=1024):
+def bake_family(objects, name, folder, size=1024, unwrap=True):
     """Bakes the procedural materials of `objects` into one atlas (colour, roughness, normal),
     then gives their faces one material using it. Faces with a `plain` material keep it (glass,
-    bulbs and flames draw as factors)."""
+    bulbs and flames draw as factors). Without `unwrap` the objects bring their own "Atlas"
+    UV layer."""
     baked = [o for o in objects if any(not _kept(s.material) for s in o.material_slots)]
     if not baked:
         return
-    _atlas_uvs(baked)
+    if unwrap:
+        _atlas_uvs(baked)
+    else:
+        for obj in baked:
+            obj.data.uv_layers.active = obj.data.uv_layers["Atlas"]
+            obj.data.uv_layers["Atlas"].active_render = True
     bpy.context.scene.cycles.samples = 4
     images = {}
     for kind, colorspace in (("COLOR", "sRGB"), ("ROUGHNESS", "Non-Color"),
@@ -488,8 +496,9 @@ def export(path, objects):
                               export_cameras=False, export_lights=False, export_extras=False)
 
 
-def family(name, objects, size=1024):
-    """Applies modifiers, bakes the family's atlas next to the file and writes `name`.glb."""
+def family(name, objects, size=1024, unwrap=True):
+    """Applies modifiers, bakes the family's atlas next to the file and writes `name`.glb
+    (`unwrap`: see `bake_family`)."""
     folder = os.path.join(out_dir(), "props")
     os.makedirs(folder, exist_ok=True)
     for obj in objects:
@@ -502,7 +511,7 @@ def family(name, objects, size=1024):
         bmesh.ops.triangulate(bm, faces=bm.faces)
         bm.to_mesh(obj.data)
         bm.free()
-    bake_family(objects, name, tempfile.mkdtemp(prefix="eh_art_"), size)
+    bake_family(objects, name, tempfile.mkdtemp(prefix="eh_art_"), size, unwrap)
     export(os.path.join(folder, name + ".glb"), objects)
 
 

@@ -7,6 +7,9 @@ import os
 import random
 import sys
 
+import bpy
+import numpy as np
+
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
 import eh_art as a  # noqa: E402
 
@@ -180,59 +183,95 @@ def fire():
 
 
 def portrait_pixels(w, h):
-    """A painted head and shoulders: a pale face with dark eyes against a murky green ground."""
-    px = []
-    for j in range(h):
-        v = j / (h - 1)
-        for i in range(w):
-            u = i / (w - 1)
-            g = 0.06 + 0.08 * (1 - abs(u - 0.5) * 2) * v
-            col = [g * 0.8, g, g * 0.7]
-            # shoulders and dark coat
-            if v < 0.3 and abs(u - 0.5) < 0.42 - (0.3 - v) * -0.3:
-                col = [0.05, 0.04, 0.05]
-                if abs(u - 0.5) < 0.05 and v > 0.15:
-                    col = [0.7, 0.68, 0.6]  # collar
-            # neck
-            if 0.2 < v < 0.42 and abs(u - 0.5) < 0.07:
-                col = [0.62, 0.48, 0.4]
-            # head: an oval
-            fu, fv = (u - 0.5) / 0.17, (v - 0.58) / 0.24
-            if fu * fu + fv * fv < 1.0:
-                shade = 0.85 - 0.25 * max(0.0, fu)
-                col = [0.72 * shade, 0.56 * shade, 0.46 * shade]
-                # eyes
-                for ex in (-0.065, 0.065):
-                    du, dv = (u - 0.5 - ex) / 0.04, (v - 0.62) / 0.018
-                    if du * du + dv * dv < 1.0:
-                        col = [0.85, 0.82, 0.75]
-                        if du * du + dv * dv < 0.3:
-                            col = [0.05, 0.03, 0.02]
-                    # brows
-                    bu, bv = (u - 0.5 - ex) / 0.05, (v - 0.665) / 0.008
-                    if bu * bu + bv * bv < 1.0:
-                        col = [0.12, 0.08, 0.05]
-                # nose shadow and mouth
-                if abs(u - 0.51) < 0.01 and 0.52 < v < 0.6:
-                    col = [c * 0.7 for c in col]
-                mu, mv = (u - 0.5) / 0.05, (v - 0.47) / 0.012
-                if mu * mu + mv * mv < 1.0:
-                    col = [0.45, 0.18, 0.16]
-            # hair over the top of the head
-            hu, hv = (u - 0.5) / 0.19, (v - 0.66) / 0.22
-            if hu * hu + hv * hv < 1.0 and (v > 0.72 or abs(u - 0.5) > 0.15):
-                col = [0.1, 0.06, 0.04]
-            # craquelure and varnish
-            col = [max(0.0, c * (0.9 + 0.1 * math.sin(i * 0.7 + j * 1.3))) for c in col]
-            px.extend(col + [1.0])
-    return px
+    """An oil portrait, head and shoulders: a pale face lit from the upper left, dark hair, a
+    black coat and white stock against a murky ground with a glow behind the head, under
+    yellowed varnish. Rows run from the bottom, as Blender stores images."""
+    v, u = np.mgrid[0:h, 0:w].astype(np.float32)
+    u, v = u / (w - 1), v / (h - 1)
+    # The canvas is 0.7 by 0.5: stretch u so circles on the canvas are circles here; the
+    # sitter fills the canvas, as a bust portrait does.
+    x, y = (u - 0.5) * 1.4 / 1.3, (v - 0.5) / 1.3
+
+    def blob(cx, cy, rx, ry, soft=0.15):
+        """1 inside an ellipse, falling to 0 over `soft` of its radius."""
+        d = np.sqrt(((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2)
+        return np.clip((1.0 - d) / soft, 0.0, 1.0)
+
+    def paint(img, mask, colour):
+        img[:] = img * (1 - mask[..., None]) + np.asarray(colour, np.float32) * mask[..., None]
+
+    img = np.empty((h, w, 3), np.float32)
+    glow = np.exp(-((x + 0.02) ** 2 + (y - 0.12) ** 2) / 0.09)
+    img[:] = np.array([0.1, 0.11, 0.06])
+    img += glow[..., None] * np.array([0.35, 0.28, 0.14])
+    # Shoulders in a dark coat, lit on the left; a white stock at the throat below the neck.
+    coat = blob(0.0, -0.56, 0.44, 0.38, 0.04)
+    coat_light = np.clip(0.5 - x * 0.8, 0.2, 1.0)[..., None] * np.array([0.07, 0.06, 0.065])
+    img[:] = img * (1 - coat[..., None]) + coat_light * coat[..., None]
+    paint(img, blob(0.0, -0.13, 0.065, 0.09, 0.3), (0.5, 0.36, 0.29))
+    paint(img, blob(0.0, -0.22, 0.075, 0.06, 0.3), (0.78, 0.74, 0.66))
+    # The head: an egg shaded as a sphere lit from the upper left.
+    rx, ry, cy = 0.15, 0.21, 0.1
+    head = blob(0.0, cy, rx, ry, 0.06)
+    nx, ny = np.clip(x / rx, -1, 1), np.clip((y - cy) / ry, -1, 1)
+    nz = np.sqrt(np.clip(1 - nx ** 2 - ny ** 2, 0, 1))
+    light = np.clip(-0.5 * nx + 0.45 * ny + 0.74 * nz, 0, 1)
+    skin = np.stack([0.36 + 0.5 * light, 0.24 + 0.4 * light, 0.2 + 0.32 * light], -1)
+    skin[..., 0] += 0.08 * blob(-0.07, cy - 0.07, 0.05, 0.04, 1.0)
+    skin[..., 0] += 0.06 * blob(0.07, cy - 0.07, 0.05, 0.04, 1.0)
+    img[:] = img * (1 - head[..., None]) + skin * head[..., None]
+    # Eyes in their sockets: shadowed lids, whites, dark irises, brows above.
+    for ex in (-0.06, 0.06):
+        paint(img, 0.5 * blob(ex, cy + 0.035, 0.05, 0.03, 0.8), (0.3, 0.19, 0.15))
+        paint(img, blob(ex, cy + 0.03, 0.032, 0.012, 0.4), (0.8, 0.76, 0.68))
+        paint(img, blob(ex + 0.004, cy + 0.03, 0.012, 0.012, 0.3), (0.12, 0.07, 0.04))
+        paint(img, blob(ex + 0.004, cy + 0.03, 0.005, 0.005, 0.5), (0.02, 0.01, 0.01))
+        paint(img, blob(ex, cy + 0.044, 0.034, 0.004, 0.6), (0.15, 0.09, 0.07))
+        brow = blob(ex, cy + 0.075, 0.04, 0.008, 0.5) * (1 - 0.3 * np.abs(x - ex) / 0.04)
+        paint(img, brow, (0.12, 0.07, 0.04))
+    # The nose: its shadow side, the tip's light, nostrils.
+    paint(img, 0.6 * blob(0.018, cy - 0.01, 0.012, 0.05, 0.8), (0.38, 0.25, 0.2))
+    paint(img, 0.5 * blob(-0.004, cy - 0.045, 0.016, 0.012, 1.0), (0.86, 0.68, 0.56))
+    for nxs in (-0.013, 0.013):
+        paint(img, blob(nxs, cy - 0.06, 0.008, 0.005, 0.6), (0.25, 0.13, 0.1))
+    # The mouth: a darker upper lip, the line between, a fuller lower lip.
+    paint(img, blob(0.0, cy - 0.1, 0.042, 0.009, 0.5), (0.5, 0.22, 0.2))
+    paint(img, blob(0.0, cy - 0.113, 0.036, 0.011, 0.5), (0.62, 0.32, 0.28))
+    paint(img, blob(0.0, cy - 0.106, 0.04, 0.003, 0.6), (0.2, 0.08, 0.07))
+    paint(img, 0.4 * blob(0.0, cy - 0.15, 0.05, 0.02, 1.0), (0.4, 0.27, 0.22))
+    # Hair: over the crown and down the sides, parted on the left.
+    hair = blob(0.0, cy + 0.05, 0.175, 0.22, 0.1) * np.clip(
+        (y - (cy + 0.1 + 0.04 * np.cos(x * 9.0))) / 0.03, 0, 1)
+    hair = np.maximum(hair, blob(0.0, cy + 0.02, 0.18, 0.2, 0.1) * np.clip(
+        (np.abs(x) - 0.135) / 0.02, 0, 1))
+    hair *= 1 - 0.8 * blob(-0.05, cy + 0.2, 0.006, 0.05, 0.5)
+    paint(img, hair, (0.09, 0.055, 0.035))
+    # Brush strokes, craquelure and the varnish's warm cast.
+    rng = np.random.default_rng(4)
+    strokes = rng.normal(0.0, 1.0, (h // 2 + 1, w // 6 + 1)).repeat(2, 0).repeat(6, 1)[:h, :w]
+    img *= (1.0 + 0.05 * strokes)[..., None]
+    cracks = (np.abs(np.sin(u * 97.0 + np.sin(v * 41.0) * 2.0)) < 0.03) | (
+        np.abs(np.sin(v * 83.0 + np.sin(u * 37.0) * 2.0)) < 0.03)
+    img *= np.where(cracks, 0.85, 1.0)[..., None]
+    img *= np.array([1.0, 0.94, 0.78])
+    rgba = np.concatenate([np.clip(img, 0, 1), np.ones((h, w, 1), np.float32)], -1)
+    return rgba.ravel().tolist()
 
 
 def portrait():
-    art = a.picture("PortraitPaint", portrait_pixels(200, 140), (200, 140), 0.7)
-    canvas = a.gbox("Canvas", (0.7, 0.5, 0.01), rounding=0.0, material=art)
-    a.project_front(canvas)
-    return a.join("Portrait", [canvas])
+    """The canvas: one face, so that the painting has the whole of its own atlas."""
+    art = a.picture("PortraitPaint", portrait_pixels(448, 320), (448, 320), 0.7)
+    bpy.ops.mesh.primitive_plane_add(size=1.0, rotation=(math.radians(90), 0, 0))
+    canvas = bpy.context.active_object
+    canvas.name = "Canvas"
+    canvas.scale = (0.7, 0.5, 1.0)
+    a.assign(canvas, art)
+    canvas = a.project_front(a.join("Portrait", [canvas]))
+    # Its atlas is the painting itself, laid over the whole square.
+    atlas = canvas.data.uv_layers.new(name="Atlas")
+    for loop, picture in zip(atlas.data, canvas.data.uv_layers["Picture"].data):
+        loop.uv = picture.uv
+    return canvas
 
 
 def portrait_frame():
@@ -325,6 +364,9 @@ def plants():
 
 
 objects = [sofa(), armchair(), loose_cushion(), table(), chair(), shelf_unit(), book_row(),
-           fireplace(), fire_guard(), fire(), portrait(), portrait_frame(), magazine(),
-           magazine_pile(), television(), fish(), gravel(), plants()]
+           fireplace(), fire_guard(), fire(), portrait_frame(), magazine(), magazine_pile(),
+           television(), fish(), gravel(), plants()]
 a.family("living", objects, 1024)
+# The painting has its own atlas: in the family's it got a few dozen texels and its
+# neighbours bled into it at a distance.
+a.family("portrait", [portrait()], 512, unwrap=False)

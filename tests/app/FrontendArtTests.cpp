@@ -1,8 +1,8 @@
 // What a player sees of the house, under a display (xvfb-run in the test suite): each level's
-// first view on the OpenGL 3.3 context and on the OpenGL ES 3.0 one, which must agree, and each
-// object the player can study, seen from where the player stands for it. Every picture must
-// show a lit room, not one flat colour and not a surface burnt out to white. The pictures stay
-// in the build folder's shots/art (docs/screenshots holds a copy, see the README).
+// first view and each object the player can study, seen from where the player stands for it,
+// each on the OpenGL 3.3 context and on the OpenGL ES 3.0 one, which must agree. Every picture
+// must show a lit room, not one flat colour and not a surface burnt out to white. The pictures
+// stay in the build folder's shots/art (docs/screenshots holds a copy, see the README).
 #include "GameTypes.h"
 #include "platform/Engine.h"
 #include "platform/core/SceneObject.h"
@@ -158,26 +158,42 @@ std::string ScriptLookingAt(const std::string& name, const Studied& target)
     return file.string();
 }
 
+/// Each shot on the OpenGL 3.3 context followed by the same on the OpenGL ES 3.0 one.
+std::vector<Shot> OnBothContexts(const std::vector<Shot>& shots)
+{
+    std::vector<Shot> both;
+    for (const Shot& shot : shots)
+    {
+        both.push_back(shot);
+        both.push_back({shot.name + "-gles", shot.arguments + " --gles"});
+    }
+    return both;
+}
+
+/// Takes each shot on both contexts: every picture shows the room, and the two agree.
+void ExpectLitAndTheSameOnBothContexts(const std::vector<Shot>& shots)
+{
+    const std::vector<Shot> both = OnBothContexts(shots);
+    const auto pictures = TakeAll(both);
+    for (size_t i = 0; i < both.size(); i += 2)
+    {
+        ExpectAPlayerCanSeeTheRoom(pictures[i], both[i].name);
+        ASSERT_EQ(pictures[i].rgba.size(), pictures[i + 1].rgba.size()) << both[i + 1].name;
+        // The same shaders on both: only rounding in the driver may differ.
+        EXPECT_LT(MeanDifference(pictures[i], pictures[i + 1]), 1.5) << both[i + 1].name;
+    }
+}
+
 TEST(FrontendArtTest, EveryLevelOpensOnTheRoomAndBothContextsAgree)
 {
     std::vector<Shot> shots;
     for (int level = 1; level <= 4; ++level)
-    {
-        const std::string start = "--start " + std::to_string(level) + " --frames 45";
-        shots.push_back({"level" + std::to_string(level), start});
-        shots.push_back({"level" + std::to_string(level) + "-gles", start + " --gles"});
-    }
-    const auto pictures = TakeAll(shots);
-    for (size_t i = 0; i < shots.size(); i += 2)
-    {
-        ExpectAPlayerCanSeeTheRoom(pictures[i], shots[i].name);
-        ASSERT_EQ(pictures[i].rgba.size(), pictures[i + 1].rgba.size()) << shots[i + 1].name;
-        // The same shaders on both: only rounding in the driver may differ.
-        EXPECT_LT(MeanDifference(pictures[i], pictures[i + 1]), 1.5) << shots[i + 1].name;
-    }
+        shots.push_back(
+            {"level" + std::to_string(level), "--start " + std::to_string(level) + " --frames 45"});
+    ExpectLitAndTheSameOnBothContexts(shots);
 }
 
-TEST(FrontendArtTest, EachStudiedObjectIsSeenFromItsStand)
+TEST(FrontendArtTest, EachStudiedObjectIsSeenFromItsStandOnBothContexts)
 {
     std::vector<Shot> shots;
     for (int level = 1; level <= 4; ++level)
@@ -191,9 +207,7 @@ TEST(FrontendArtTest, EachStudiedObjectIsSeenFromItsStand)
                                        ScriptLookingAt(name, studied) + "'"});
         }
     ASSERT_GT(shots.size(), 12u) << "each level has its objects to study";
-    const auto pictures = TakeAll(shots);
-    for (size_t i = 0; i < shots.size(); ++i)
-        ExpectAPlayerCanSeeTheRoom(pictures[i], shots[i].name);
+    ExpectLitAndTheSameOnBothContexts(shots);
 }
 
 } // namespace
