@@ -27,7 +27,7 @@ constexpr int kMaxPathPolys = 256;
 constexpr int kMaxCorners = 256;
 constexpr unsigned short kWalkFlag = 1;
 constexpr float kSearchAcross = 2.0f;
-constexpr float kSearchNear = 0.5f;
+constexpr float kSearchNear = 0.2f;
 
 /// Triangles in world space, as Recast takes them.
 struct Geometry

@@ -4,6 +4,7 @@
 // game code: the components call these from their hooks.
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 namespace eh
 {
@@ -44,6 +45,26 @@ struct MoverSweepHit
 };
 bool SweepMover(const CharacterMover& mover, glm::vec3 from, glm::vec3 direction, float distance,
                 MoverSweepHit& hit);
+/// A capsule (radius, total height, upright, centred at `from`) moving by `motion` against one
+/// box (half extents, centre, rotation): the touch as the sweeps find it (`exact`) or as
+/// Bullet's general convex cast finds it. Both must agree; false when it is not touched.
+struct BoxCastCase
+{
+    float radius = 0.4f;
+    float height = 1.8f;
+    glm::vec3 from{0.0f};
+    glm::vec3 motion{0.0f};
+    glm::vec3 half{0.5f};
+    glm::vec3 centre{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+};
+struct BoxCastHit
+{
+    float fraction = 1.0f;
+    glm::vec3 normal{0.0f};
+    glm::vec3 point{0.0f};
+};
+bool CastCapsuleAtBox(const BoxCastCase& cast, bool exact, BoxCastHit& hit);
 /// The shortest push that takes the capsule at centre `centre` out of the colliders it overlaps.
 glm::vec3 MoverDepenetration(const CharacterMover& mover, glm::vec3 centre);
 /// The world centre of the mover's capsule for its object's current transform.

@@ -3,6 +3,7 @@
 #include "platform/Engine.h"
 #include "platform/core/Guard.h"
 #include "platform/core/Log.h"
+#include "platform/physics/CapsuleBoxCast.h"
 #include "platform/physics/CharacterMover.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsInternal.h"
@@ -342,6 +343,37 @@ namespace physics_internal
 
 namespace
 {
+/// A capsule meeting a box takes the exact distance; every other pair, and a capsule already
+/// deep in a box, Bullet's general cast.
+void SweepObject(const btConvexShape* shape, const btTransform& start, const btTransform& end,
+                 btCollisionObject& object, SweepCallback& callback)
+{
+    const btCollisionShape* other = object.getCollisionShape();
+    if (shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE &&
+        other->getShapeType() == BOX_SHAPE_PROXYTYPE)
+    {
+        CastHit hit;
+        const CastOutcome outcome = CastCapsuleAtBox(
+            *static_cast<const btCapsuleShape*>(shape), start.getOrigin(),
+            end.getOrigin() - start.getOrigin(), *static_cast<const btBoxShape*>(other),
+            object.getWorldTransform(), hit);
+        if (outcome == CastOutcome::Miss)
+            return;
+        if (outcome == CastOutcome::Hit)
+        {
+            if (hit.fraction < callback.m_closestHitFraction)
+            {
+                btCollisionWorld::LocalConvexResult result(&object, nullptr, hit.normal, hit.point,
+                                                           hit.fraction);
+                callback.addSingleResult(result, true);
+            }
+            return;
+        }
+    }
+    btCollisionWorld::objectQuerySingle(shape, start, end, &object, other,
+                                        object.getWorldTransform(), callback, 0.0f);
+}
+
 /// Bullet's sweep walks the broadphase along a ray with a slab test at every node. A mover's
 /// steps are a few centimetres, so the box around the whole motion is as tight and cheaper to
 /// test; the walk visits the leaves in the order Bullet's does, so the same hit wins a tie.
@@ -377,9 +409,7 @@ void Sweep(PhysicsWorld::Impl& w, const btConvexShape* shape, const btTransform&
             auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
             if (callback.needsCollision(object->getBroadphaseHandle()))
             {
-                btCollisionWorld::objectQuerySingle(shape, start, end, object,
-                                                    object->getCollisionShape(),
-                                                    object->getWorldTransform(), callback, 0.0f);
+                SweepObject(shape, start, end, *object, callback);
             }
         }
     }

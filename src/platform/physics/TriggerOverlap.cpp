@@ -1,5 +1,7 @@
 #include "platform/physics/TriggerOverlap.h"
 
+#include "platform/physics/CapsuleBoxCast.h"
+
 #include <BulletCollision/BroadphaseCollision/btCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCollisionConfiguration.h>
 #include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
@@ -121,28 +123,14 @@ private:
                            btManifoldResult& result)
     {
         const auto* box = static_cast<const btBoxShape*>(boxWrapper.getCollisionShape());
-        const btTransform& pose = boxWrapper.getWorldTransform();
         const Swept swept = SweptOf(round);
-        const btVector3 inner = box->getHalfExtentsWithoutMargin();
-        const btVector3 a = pose.invXform(swept.a);
-        const btVector3 b = pose.invXform(swept.b);
-        const float from[3] = {float(a.x()), float(a.y()), float(a.z())};
-        const float to[3] = {float(b.x()), float(b.y()), float(b.z())};
-        const float half[3] = {float(inner.x()), float(inner.y()), float(inner.z())};
-        float t = 0.0f;
-        const float distance = std::sqrt(SegmentBoxDistanceSquared(from, to, half, t));
-        const float reach = float(swept.radius + box->getMargin());
-        if (distance >= reach)
+        const BoxContact contact =
+            NearestOnBox(swept.a, swept.b, swept.radius, *box, boxWrapper.getWorldTransform());
+        if (contact.distance >= 0)
             return;
-        const btVector3 nearest = a.lerp(b, t);
-        btVector3 onBox(std::clamp(nearest.x(), -inner.x(), inner.x()),
-                        std::clamp(nearest.y(), -inner.y(), inner.y()),
-                        std::clamp(nearest.z(), -inner.z(), inner.z()));
-        btVector3 outward = nearest - onBox;
-        outward = outward.fuzzyZero() ? btVector3(0, 1, 0) : outward.normalized();
-        const btVector3 normalOnBox = pose.getBasis() * outward;
-        const btVector3 pointOnBox = pose * (onBox + outward * box->getMargin());
-        const btScalar depth = distance - reach;
+        const btVector3& normalOnBox = contact.normal;
+        const btVector3& pointOnBox = contact.point;
+        const btScalar depth = contact.distance;
         if (roundFirst)
         {
             result.addContactPoint(normalOnBox, pointOnBox, depth);

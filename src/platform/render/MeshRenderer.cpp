@@ -47,6 +47,16 @@ MeshRenderer::~MeshRenderer()
 
 void MeshRenderer::Bounds(glm::vec3& centre, glm::vec3& halfExtents) const
 {
+    const uint64_t version = GetTransform().WorldVersion();
+    // A mesh's vertices may change in place, so only primitives keep their box.
+    const bool primitive = shape != PrimitiveShape::Mesh;
+    if (primitive && box_.valid && box_.version == version && box_.shape == shape &&
+        box_.size == size && box_.offset == offset)
+    {
+        centre = box_.centre;
+        halfExtents = box_.half;
+        return;
+    }
     glm::vec3 localCentre = offset;
     glm::vec3 localHalf = glm::abs(size) * 0.5f;
     if (shape == PrimitiveShape::Mesh)
@@ -73,6 +83,10 @@ void MeshRenderer::Bounds(glm::vec3& centre, glm::vec3& halfExtents) const
     for (int axis = 0; axis < 3; ++axis)
     {
         halfExtents += glm::abs(linear[axis]) * localHalf[axis];
+    }
+    if (primitive)
+    {
+        box_ = {true, version, shape, size, offset, centre, halfExtents};
     }
 }
 

@@ -64,6 +64,19 @@ private:
     bool visible_ = false;
     bool visibilityKnown_ = false;
     int slot_ = -1; ///< place in the render world's list while enabled
+    /// The world box of a primitive, with what it was computed from: the visibility pass asks
+    /// every frame, and most renderers stand still.
+    struct BoxCache
+    {
+        bool valid = false;
+        uint64_t version = 0;
+        PrimitiveShape shape = PrimitiveShape::Box;
+        glm::vec3 size{0.0f};
+        glm::vec3 offset{0.0f};
+        glm::vec3 centre{0.0f};
+        glm::vec3 half{0.0f};
+    };
+    mutable BoxCache box_;
 };
 
 } // namespace eh

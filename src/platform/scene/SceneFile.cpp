@@ -4,6 +4,7 @@
 
 #include "platform/Engine.h"
 #include "platform/anim/Animator.h"
+#include "platform/scene/ParsedFiles.h"
 #include "platform/scene/Registry.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/TextFile.h"
@@ -38,7 +39,9 @@ constexpr int kMaxObjectDepth = 256;
 struct Document
 {
     std::filesystem::path file;
-    Json json;
+    std::shared_ptr<const Json> tree;
+
+    const Json& json() const { return *tree; }
 };
 
 /// A component created in the first pass, whose fields are read in the second.
@@ -162,7 +165,8 @@ private:
     {
         std::string content;
         gathered_.insert(file);
-        if (!text)
+        const bool fromDisk = !text;
+        if (fromDisk)
         {
             std::string error;
             const ReadResult result = ReadWholeFile(file, content, error);
@@ -183,19 +187,25 @@ private:
             return;
         }
         bytesRead_ += text->size();
-        Document document{file, {}};
-        try
+        Document document{file, fromDisk ? FindParsed(file, *text) : nullptr};
+        if (!document.tree)
         {
-            document.json = Json::parse(text->begin(), text->end());
+            try
+            {
+                document.tree =
+                    std::make_shared<const Json>(Json::parse(text->begin(), text->end()));
+            }
+            catch (const Json::parse_error& error)
+            {
+                Problem(file, DescribePlace(*text, error.byte), "", ParserDetail(error.what()));
+                return;
+            }
+            if (fromDisk)
+                KeepParsed(file, *text, document.tree);
         }
-        catch (const Json::parse_error& error)
+        if (!document.json().is_object())
         {
-            Problem(file, DescribePlace(*text, error.byte), "", ParserDetail(error.what()));
-            return;
-        }
-        if (!document.json.is_object())
-        {
-            Problem(file, "", "", "a scene file holds one JSON object, " + Got(document.json));
+            Problem(file, "", "", "a scene file holds one JSON object, " + Got(document.json()));
             return;
         }
         stack.push_back(file);
@@ -206,8 +216,8 @@ private:
 
     void GatherIncludes(const Document& document, std::vector<std::filesystem::path>& stack)
     {
-        const auto includes = document.json.find("include");
-        if (includes == document.json.end())
+        const auto includes = document.json().find("include");
+        if (includes == document.json().end())
             return;
         if (!includes->is_array())
         {
@@ -253,18 +263,19 @@ private:
     {
         static const std::vector<std::string> sections = {"include",    "layers",    "sounds",
                                                           "navigation", "templates", "objects"};
-        for (const auto& [key, value] : document.json.items())
+        for (const auto& [key, value] : document.json().items())
         {
             if (std::find(sections.begin(), sections.end(), key) == sections.end())
                 Problem(document.file, "", key,
                         "unknown section (sections: include, layers, sounds, navigation, "
                         "templates, objects)");
         }
-        if (auto layers = document.json.find("layers"); layers != document.json.end())
+        if (auto layers = document.json().find("layers"); layers != document.json().end())
             ReadLayers(document, *layers);
-        if (auto sounds = document.json.find("sounds"); sounds != document.json.end())
+        if (auto sounds = document.json().find("sounds"); sounds != document.json().end())
             ReadSounds(document, *sounds);
-        if (auto navigation = document.json.find("navigation"); navigation != document.json.end())
+        if (auto navigation = document.json().find("navigation");
+            navigation != document.json().end())
         {
             navigationFile_ = document.file;
             ReadNavigation(document, *navigation);
@@ -420,8 +431,8 @@ private:
     {
         for (const char* section : {"templates", "objects"})
         {
-            const auto list = document.json.find(section);
-            if (list == document.json.end())
+            const auto list = document.json().find(section);
+            if (list == document.json().end())
                 continue;
             const bool isTemplate = std::string_view(section) == "templates";
             Scene& scene = isTemplate ? data_.Templates() : data_.Objects();

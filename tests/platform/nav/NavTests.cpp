@@ -86,6 +86,45 @@ TEST_F(NavTest, PathAroundAWallGoesThroughTheGap)
     EXPECT_TRUE(corners.empty());
 }
 
+struct NearestCase
+{
+    const char* name;
+    glm::vec3 from;
+    glm::vec3 expected; ///< on the floor (y 0) or on the low step's top (y 0.2)
+};
+
+// The nearest point is looked for close by first and farther only when nothing close is found;
+// either way it must be the nearest: on the surface below, the step's top over the floor.
+TEST_F(NavTest, NearestPointIsTheSurfaceBelowAtEveryHeight)
+{
+    Load("Step",
+         [](Scene& scene)
+         {
+             AddBox(scene, "Floor", {0, -0.1f, 0}, {12, 0.2f, 12});
+             AddBox(scene, "Step", {3, 0.1f, 0}, {3, 0.2f, 3});
+         });
+    const NearestCase cases[] = {
+        {"standing on the floor", {-2, 0.01f, 1}, {-2, 0, 1}},
+        {"a hand above the floor", {-2, 0.15f, 1}, {-2, 0, 1}},
+        {"out of the close search", {-2, 0.6f, 1}, {-2, 0, 1}},
+        {"high over the floor", {-2, 1.5f, 1}, {-2, 0, 1}},
+        {"just below the floor", {-2, -0.05f, 1}, {-2, 0, 1}},
+        {"on the step", {3, 0.21f, 0.5f}, {3, 0.2f, 0.5f}},
+        {"over the step", {3, 0.8f, 0.5f}, {3, 0.2f, 0.5f}},
+    };
+    // The mesh lies a little above the colliders' tops (its voxels round up); measure from it.
+    glm::vec3 floor;
+    ASSERT_TRUE(Nav().NearestPoint({-4, 0, -4}, floor));
+    for (const NearestCase& c : cases)
+    {
+        glm::vec3 onMesh;
+        ASSERT_TRUE(Nav().NearestPoint(c.from, onMesh)) << c.name;
+        EXPECT_NEAR(onMesh.x, c.expected.x, 1e-3f) << c.name;
+        EXPECT_NEAR(onMesh.z, c.expected.z, 1e-3f) << c.name;
+        EXPECT_NEAR(onMesh.y - floor.y, c.expected.y, 0.1f) << c.name;
+    }
+}
+
 TEST_F(NavTest, AgentReachesATargetBehindAWallAndStopsWithinItsStoppingDistance)
 {
     Load("Room", BuildRoomWithWall);

@@ -1,5 +1,6 @@
 #include "platform/physics/CharacterMover.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsInternal.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/TriggerOverlap.h"
@@ -232,6 +233,82 @@ TEST(SegmentBoxDistance, MatchesTheGeometry)
         EXPECT_NEAR(std::sqrt(squared), c.distance, 1e-5f) << c.name;
         EXPECT_GE(t, 0.0f) << c.name;
         EXPECT_LE(t, 1.0f) << c.name;
+    }
+}
+
+struct CastCase
+{
+    const char* name;
+    physics_internal::BoxCastCase cast;
+    bool touches;
+};
+
+glm::quat Turned(glm::vec3 degrees)
+{
+    return math::Euler(degrees);
+}
+
+// The mover's sweeps meet boxes through the exact distance; Bullet's general cast is the
+// reference they must repeat: whether, where along the motion, and the surface's normal.
+TEST(CapsuleBoxCast, AgreesWithTheGeneralConvexCast)
+{
+    using physics_internal::BoxCastCase;
+    const glm::vec3 floorHalf{10.0f, 0.1f, 10.0f};
+    const CastCase cases[] = {
+        {"stepping down onto a floor it almost touches",
+         {0.4f, 1.8f, {0, 0.91f, 0}, {0, -0.35f, 0}, floorHalf, {0, -0.1f, 0}},
+         true},
+        {"falling from high", {0.4f, 1.8f, {1, 3, 2}, {0, -3, 0}, floorHalf, {0, -0.1f, 0}}, true},
+        {"walking square into a wall",
+         {0.4f, 1.8f, {0, 1, 0}, {1.0f, 0, 0}, {0.1f, 1.5f, 5}, {1.0f, 1.5f, 0}},
+         true},
+        {"walking slantwise into a wall",
+         {0.4f, 1.8f, {0, 1, 0}, {0.8f, 0, 0.6f}, {0.1f, 1.5f, 5}, {1.0f, 1.5f, 0}},
+         true},
+        {"grazing a box's vertical edge",
+         {0.4f, 1.8f, {0, 1, 0}, {2, 0, 0}, {0.5f, 0.5f, 0.5f}, {1.2f, 0.5f, 0.85f}},
+         true},
+        {"lifted into a ceiling over its rim",
+         {0.4f, 1.8f, {0, 1, 0}, {0, 0.5f, 0}, {0.5f, 0.1f, 0.5f}, {0.7f, 2.15f, 0.6f}},
+         true},
+        {"into a box turned about the vertical",
+         {0.4f,
+          1.8f,
+          {0, 0.9f, 0},
+          {1.5f, 0, 0.2f},
+          {0.5f, 0.5f, 0.5f},
+          {1.5f, 0.5f, 0},
+          Turned({0, 30, 0})},
+         true},
+        {"onto a tilted ramp",
+         {0.4f, 1.8f, {0.3f, 1.5f, 0}, {0, -1, 0}, {1, 0.1f, 1}, {0, 0.2f, 0}, Turned({20, 0, 10})},
+         true},
+        {"passing beside a box",
+         {0.4f, 1.8f, {0, 1, 0}, {1, 0, 0}, {0.5f, 0.5f, 0.5f}, {1, 0.5f, 2}},
+         false},
+        {"stopping short of a wall",
+         {0.4f, 1.8f, {0, 1, 0}, {0.3f, 0, 0}, {0.1f, 1.5f, 5}, {1.0f, 1.5f, 0}},
+         false},
+        {"moving away from a floor it touches",
+         {0.4f, 1.8f, {0, 0.905f, 0}, {0, 0.3f, 0}, floorHalf, {0, -0.1f, 0}},
+         false},
+        {"sunk into a box, left to the penetration search",
+         {0.4f, 1.8f, {0, 0.5f, 0}, {0.2f, 0, 0}, {0.5f, 0.5f, 0.5f}, {0, 0.5f, 0}},
+         false},
+    };
+    for (const CastCase& c : cases)
+    {
+        physics_internal::BoxCastHit exact;
+        physics_internal::BoxCastHit general;
+        const bool exactHit = physics_internal::CastCapsuleAtBox(c.cast, true, exact);
+        const bool generalHit = physics_internal::CastCapsuleAtBox(c.cast, false, general);
+        EXPECT_EQ(generalHit, c.touches) << c.name;
+        ASSERT_EQ(exactHit, generalHit) << c.name;
+        if (!exactHit)
+            continue;
+        const float length = glm::length(c.cast.motion);
+        EXPECT_NEAR(exact.fraction * length, general.fraction * length, 1e-5f) << c.name;
+        EXPECT_NEAR(glm::dot(exact.normal, general.normal), 1.0f, 1e-5f) << c.name;
     }
 }
 

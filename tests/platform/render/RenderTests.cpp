@@ -123,6 +123,38 @@ TEST_F(RenderTest, BoundsFollowScaleAndRotation)
     ExpectNear(half, {0.5f, 0.5f, 1.0f});
 }
 
+// The box is asked for every frame and kept between; every change must still reach it.
+TEST_F(RenderTest, BoundsFollowEveryChangeAfterTheFirstAsk)
+{
+    SceneObject& parent = Spawn("Shelf");
+    SceneObject& object = Spawn("Book");
+    object.SetParent(&parent);
+    auto& renderer = object.AddComponent<MeshRenderer>();
+    const auto bounds = [&]
+    {
+        glm::vec3 centre;
+        glm::vec3 half;
+        renderer.Bounds(centre, half);
+        return std::pair{centre, half};
+    };
+    ExpectNear(bounds().first, {0, 0, 0});
+    object.GetTransform().SetPosition({1, 0, 0});
+    ExpectNear(bounds().first, {1, 0, 0});
+    parent.GetTransform().SetPosition({0, 2, 0});
+    ExpectNear(bounds().first, {1, 2, 0});
+    renderer.offset = {0, 0, 3};
+    ExpectNear(bounds().first, {1, 2, 3});
+    renderer.size = {4, 2, 2};
+    ExpectNear(bounds().second, {2, 1, 1});
+    renderer.shape = PrimitiveShape::Mesh;
+    renderer.vertices = {{0, 0, 0}, {2, 0, 0}};
+    ExpectNear(bounds().first, {2, 2, 3});
+    renderer.vertices[1] = {4, 0, 0};
+    ExpectNear(bounds().first, {3, 2, 3});
+    renderer.shape = PrimitiveShape::Box;
+    ExpectNear(bounds().first, {1, 2, 3});
+}
+
 TEST_F(RenderTest, VisibilityCallbacksFireOnChangeOnly)
 {
     MainCamera({0, 0, 0});

@@ -423,6 +423,32 @@ TEST_F(SceneFileTest, EachFileIsReadOncePerSceneHoweverOftenItIsIncluded)
     EXPECT_EQ(data.Objects().Roots()[1]->name, "Right");
 }
 
+// A file read again is not parsed again while its text is the same; an edit must still show.
+TEST_F(SceneFileTest, ReadingAgainSeesEveryEditOfTheFiles)
+{
+    SceneFolder folder;
+    const auto rootName = [&]
+    {
+        const SceneData data = ReadSceneFile(folder.Path() / "level.json");
+        if (!data.Ok())
+            return "problem: " + data.problems.front().Text();
+        return data.Objects().Roots().front()->name + "+" + data.Objects().Roots().back()->name;
+    };
+    folder.Write("shared.json", R"({"objects": [{"name": "Shared"}]})");
+    folder.Write("level.json", R"({"include": ["shared.json"], "objects": [{"name": "Alpha"}]})");
+    EXPECT_EQ(rootName(), "Shared+Alpha");
+    EXPECT_EQ(rootName(), "Shared+Alpha");
+    // The same length, another text.
+    folder.Write("level.json", R"({"include": ["shared.json"], "objects": [{"name": "Omega"}]})");
+    EXPECT_EQ(rootName(), "Shared+Omega");
+    folder.Write("shared.json", R"({"objects": [{"name": "Common"}]})");
+    EXPECT_EQ(rootName(), "Common+Omega");
+    folder.Write("level.json", R"({"include": ["shared.json"], "objects": [{"name": "Omega"})");
+    EXPECT_THAT(rootName(), HasSubstr("level.json: line 1"));
+    folder.Write("level.json", R"({"include": ["shared.json"], "objects": [{"name": "Alpha"}]})");
+    EXPECT_EQ(rootName(), "Common+Alpha");
+}
+
 TEST_F(SceneFileTest, IncludesAreCappedInFilesAndBytes)
 {
     SceneFolder folder;
