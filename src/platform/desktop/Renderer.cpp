@@ -4,6 +4,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/desktop/Gl.h"
 #include "platform/desktop/Shader.h"
+#include "platform/desktop/ShadowPass.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/SceneManager.h"
@@ -40,11 +41,42 @@ uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
 uniform float uTile;
 uniform vec3 uSize;
+uniform int uLightmapped;
+uniform vec4 uLightRect[6]; // +X, -X, +Y, -Y, +Z, -Z faces of a box in the lightmap atlas
 out vec3 vWorld;
 out vec3 vNormal;
 out vec3 vTangent;
 out vec3 vBitangent;
 out vec2 vUv;
+out vec2 vLightUv;
+
+vec2 LightmapUv()
+{
+    // The bake lays each face of a unit box out on its own, in the same order and orientation.
+    vec3 p = aPosition + 0.5;
+    vec3 a = abs(aNormal);
+    int face;
+    vec2 st;
+    if (a.x > 0.5)
+    {
+        face = aNormal.x > 0.0 ? 0 : 1;
+        st = p.zy;
+    }
+    else if (a.y > 0.5)
+    {
+        face = aNormal.y > 0.0 ? 2 : 3;
+        st = p.xz;
+    }
+    else
+    {
+        face = aNormal.z > 0.0 ? 4 : 5;
+        st = p.xy;
+    }
+    vec4 r = uLightRect[face];
+    // The atlas counts rows from the bottom; the texture holds the top row first.
+    return vec2(r.x + st.x * r.z, 1.0 - (r.y + st.y * r.w));
+}
+
 void main()
 {
     mat4 skin = mat4(1.0);
@@ -57,6 +89,7 @@ void main()
     vec3 tangent = normalize(mat3(uModel) * mat3(skin) * aTangent.xyz);
     float handedness = aTangent.w;
     vUv = aUv;
+    vLightUv = uLightmapped == 1 ? LightmapUv() : vec2(0.0);
     if (uTile > 0.0)
     {
         // A library surface on a primitive: mapped from its own faces at their true size, so a
@@ -95,7 +128,15 @@ in vec3 vNormal;
 in vec3 vTangent;
 in vec3 vBitangent;
 in vec2 vUv;
+in vec2 vLightUv;
 uniform sampler2D uBaseMap;
+uniform sampler2D uLightmap;
+uniform int uLightmapped;
+uniform float uBakedRange;
+uniform int uLightBaked[8];
+uniform highp sampler2DShadow uShadowMap;
+uniform int uShadowLight; // the light whose shadows the map holds, or -1
+uniform mat4 uShadowMatrix;
 uniform sampler2D uNormalMap;
 uniform sampler2D uRoughnessMap;
 uniform vec3 uMaps; // base, normal, roughness present
@@ -122,6 +163,17 @@ vec3 ToneMap(vec3 c)
     return pow(clamp(c, 0.0, 1.0), vec3(1.0 / 2.2));
 }
 
+float Shadow()
+{
+    vec4 s = uShadowMatrix * vec4(vWorld, 1.0);
+    if (s.w <= 0.0)
+        return 1.0;
+    vec3 c = s.xyz / s.w * 0.5 + 0.5;
+    if (any(lessThan(c, vec3(0.0))) || any(greaterThan(c, vec3(1.0))))
+        return 1.0;
+    return texture(uShadowMap, c);
+}
+
 void main()
 {
     vec4 albedo = uColor;
@@ -142,10 +194,19 @@ void main()
     float shininess = 2.0 / (roughness * roughness * roughness * roughness) - 2.0;
     vec3 v = normalize(uEye - vWorld);
     vec3 diffuse = uAmbient * (0.6 + 0.4 * max(n.y, 0.0));
+    bool lightmapped = uLightmapped == 1;
+    if (lightmapped)
+    {
+        // The fixed lamps, their shadows and bounce are in the lightmap. Their highlights are
+        // left out too: unshadowed, they shone through the shades onto matte walls.
+        vec3 stored = texture(uLightmap, vLightUv).rgb;
+        diffuse = stored * stored * uBakedRange + 0.5 * diffuse;
+    }
     vec3 specular = vec3(0.0);
     for (int i = 0; i < 8; ++i)
     {
         if (i >= uLightCount) break;
+        if (lightmapped && uLightBaked[i] == 1) continue;
         vec4 p = uLightPosition[i];
         vec3 toLight = p.w == 0.0 ? -p.xyz : p.xyz - vWorld;
         float distance = length(toLight);
@@ -155,6 +216,8 @@ void main()
         float window = clamp(1.0 - pow(distance / uLightRange[i], 4.0), 0.0, 1.0);
         float attenuation = p.w == 0.0 ? 1.0 : window * window / (distance * distance + 1.6);
         float lambert = max(dot(n, l), 0.0);
+        if (i == uShadowLight)
+            attenuation *= Shadow();
         vec3 radiance = uLightColor[i] * attenuation;
         diffuse += radiance * lambert;
         vec3 h = normalize(l + v);
@@ -177,6 +240,8 @@ void main()
 /// falloff and the tone curve need them this much stronger.
 constexpr float kLightStrength = 2.0f;
 constexpr float kEmissiveStrength = 4.0f;
+/// The bake's light against the dynamic lamps' scale.
+constexpr float kBakedStrength = 1.0f;
 constexpr float kExposure = 0.85f;
 /// Moonlight through the windows and light bounced about the house: dim and cool, as at night.
 constexpr glm::vec3 kAmbient{0.028f, 0.03f, 0.042f};
@@ -217,6 +282,7 @@ bool Renderer::Init(const RenderSettings& settings, std::string& error)
     if (!world_.Build(kWorldVertex, kWorldFragment, settings.gles, error) ||
         !painter_.Init(settings.gles, error) || !outline_.Init(settings.gles, error) ||
         (settings.tier == GraphicsTier::High && !post_.Init(settings.gles, error)) ||
+        (settings.tier != GraphicsTier::Low && !shadow_.Init(settings.gles, error)) ||
         !particles_.Init(settings.gles, error))
     {
         return false;
@@ -341,6 +407,15 @@ void Renderer::UseSurface(const Surface& surface, glm::vec3 size)
     glUniform3fv(world_.Uniform("uSize"), 1, glm::value_ptr(size));
 }
 
+void Renderer::UseLightmapOf(const std::string& level)
+{
+    if (lightmap_.Level() == level)
+        return;
+    // A damaged lightmap leaves the level in dynamic light, which still plays.
+    if (std::string error; !lightmap_.Load(settings_.assets / "lightmaps", level, error))
+        Log::Error(error);
+}
+
 void Renderer::Place(const glm::mat4& model)
 {
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
@@ -355,15 +430,10 @@ void Renderer::DrawWorld(SceneManager& scenes, glm::ivec2 drawable)
     {
         return;
     }
+    UseLightmapOf(scenes.ActiveName());
     const glm::mat4 viewProjection = camera->Projection() * camera->View();
     const glm::vec3 eye = camera->GetTransform().Position();
 
-    struct LightEntry
-    {
-        glm::vec4 position;
-        glm::vec3 color;
-        float range;
-    };
     std::vector<LightEntry> lights;
     std::vector<const MeshRenderer*> renderers;
     std::vector<const SkinnedMesh*> skinned;
@@ -379,11 +449,11 @@ void Renderer::DrawWorld(SceneManager& scenes, glm::ivec2 drawable)
                 if (auto* light = dynamic_cast<const Light*>(component.get()))
                 {
                     const Transform& t = object.GetTransform();
-                    lights.push_back({light->type == LightType::Directional
-                                          ? glm::vec4(t.Forward(), 0.0f)
-                                          : glm::vec4(t.Position(), 1.0f),
-                                      light->color * light->intensity * kLightStrength,
-                                      std::max(light->range, 0.01f)});
+                    lights.push_back(
+                        {light->type == LightType::Directional ? glm::vec4(t.Forward(), 0.0f)
+                                                               : glm::vec4(t.Position(), 1.0f),
+                         light->color * light->intensity * kLightStrength,
+                         std::max(light->range, 0.01f), lightmap_.Baked(object.Path())});
                 }
                 if (auto* mesh = dynamic_cast<const MeshRenderer*>(component.get()))
                     renderers.push_back(mesh);
@@ -426,19 +496,13 @@ void Renderer::DrawWorld(SceneManager& scenes, glm::ivec2 drawable)
         glUniform3fv(world_.Uniform(("uLightColor" + index).c_str()), 1,
                      glm::value_ptr(lights[i].color));
         glUniform1f(world_.Uniform(("uLightRange" + index).c_str()), lights[i].range);
+        glUniform1i(world_.Uniform(("uLightBaked" + index).c_str()), lights[i].baked ? 1 : 0);
     }
+    glUniform1i(world_.Uniform("uLightmap"), 3);
+    glUniform1i(world_.Uniform("uShadowMap"), 4);
+    glUniform1f(world_.Uniform("uBakedRange"), lightmap_.Range() * kBakedStrength);
+    lightmap_.Bind(3);
 
-    struct Draw
-    {
-        const GlMesh* mesh;
-        Surface surface;
-        glm::mat4 model;
-        glm::vec3 size{1.0f};
-        float distance = 0.0f; ///< squared, from the eye to the renderer's box
-        const GlSkinnedModel::Piece* piece = nullptr;
-        const GlSkinnedModel* skinned = nullptr;
-        const std::vector<glm::mat4>* joints = nullptr;
-    };
     std::vector<Draw> draws;
     std::vector<std::vector<glm::mat4>> poses;
     poses.reserve(skinned.size());
@@ -485,9 +549,12 @@ void Renderer::DrawWorld(SceneManager& scenes, glm::ivec2 drawable)
             }
             continue;
         }
+        const LightmapLayout::Faces* baked = renderer->shape == PrimitiveShape::Box
+                                                 ? lightmap_.Find(renderer->Object().Path())
+                                                 : nullptr;
         draws.push_back({&MeshFor(*renderer), SurfaceFor(*renderer),
                          placed * glm::scale(glm::mat4(1.0f), renderer->size), renderer->size,
-                         distance});
+                         distance, nullptr, nullptr, nullptr, baked});
     }
     // Opaque surfaces near to far, so the depth test spares the shading of what they hide; then
     // see-through ones far to near without depth writes, so they blend over what is behind.
@@ -498,6 +565,14 @@ void Renderer::DrawWorld(SceneManager& scenes, glm::ivec2 drawable)
                              return !a.surface.blend;
                          return a.surface.blend ? a.distance > b.distance : a.distance < b.distance;
                      });
+    glUniform1i(world_.Uniform("uShadowLight"), -1);
+    if (settings_.tier != GraphicsTier::Low)
+    {
+        const auto nearest = std::find_if(lights.begin(), lights.end(),
+                                          [](const LightEntry& l) { return l.position.w == 1.0f; });
+        if (nearest != lights.end())
+            DrawShadows(draws, *nearest, *camera, static_cast<int>(nearest - lights.begin()));
+    }
     stats_ = {};
     for (const Draw& draw : draws)
     {
@@ -510,6 +585,9 @@ void Renderer::DrawWorld(SceneManager& scenes, glm::ivec2 drawable)
         Place(draw.model);
         UseSurface(draw.surface, draw.size);
         glUniform1i(world_.Uniform("uSkinned"), draw.skinned ? 1 : 0);
+        glUniform1i(world_.Uniform("uLightmapped"), draw.lightmap ? 1 : 0);
+        if (draw.lightmap)
+            glUniform4fv(world_.Uniform("uLightRect"), 6, glm::value_ptr(draw.lightmap->front()));
         ++stats_.drawCalls;
         if (draw.skinned)
         {
@@ -528,6 +606,25 @@ void Renderer::DrawWorld(SceneManager& scenes, glm::ivec2 drawable)
     drawnView_ = viewProjection;
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
+}
+
+void Renderer::DrawShadows(const std::vector<Draw>& draws, const LightEntry& light,
+                           const Camera& camera, int index)
+{
+    // Aimed at what lies before the player, so the map's texels go where they are seen.
+    const Transform& eye = camera.GetTransform();
+    const glm::vec3 target = eye.Position() + eye.Forward() * 2.0f - glm::vec3(0.0f, 0.8f, 0.0f);
+    const glm::mat4 view = ShadowPass::ViewOf(glm::vec3(light.position), target, light.range);
+    shadow_.Begin(view);
+    for (const Draw& draw : draws)
+        if (draw.mesh && !draw.surface.blend && draw.surface.emissive == glm::vec3(0.0f))
+            shadow_.Draw(*draw.mesh, draw.model);
+    shadow_.End();
+    glEnable(GL_CULL_FACE);
+    glUseProgram(world_.id);
+    shadow_.Bind(4);
+    glUniformMatrix4fv(world_.Uniform("uShadowMatrix"), 1, GL_FALSE, glm::value_ptr(view));
+    glUniform1i(world_.Uniform("uShadowLight"), index);
 }
 
 void Renderer::WaitForGpu() const

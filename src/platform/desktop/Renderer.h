@@ -5,10 +5,12 @@
 #include "platform/desktop/GlProgram.h"
 #include "platform/desktop/GlSkinnedModel.h"
 #include "platform/desktop/InterfacePainter.h"
+#include "platform/desktop/Lightmap.h"
 #include "platform/desktop/MaterialLibrary.h"
 #include "platform/desktop/OutlinePass.h"
 #include "platform/desktop/ParticleRenderer.h"
 #include "platform/desktop/PostProcess.h"
+#include "platform/desktop/ShadowPass.h"
 #include "platform/store/Settings.h"
 
 #include <filesystem>
@@ -68,6 +70,26 @@ public:
     bool SavePng(const std::string& path, glm::ivec2 drawable, std::string& error) const;
 
 private:
+    struct LightEntry
+    {
+        glm::vec4 position; ///< w 0: a direction
+        glm::vec3 color;
+        float range;
+        bool baked; ///< in the level's lightmap
+    };
+    struct Draw
+    {
+        const GlMesh* mesh;
+        Surface surface;
+        glm::mat4 model;
+        glm::vec3 size{1.0f};
+        float distance = 0.0f; ///< squared, from the eye to the renderer's box
+        const GlSkinnedModel::Piece* piece = nullptr;
+        const GlSkinnedModel* skinned = nullptr;
+        const std::vector<glm::mat4>* joints = nullptr;
+        const LightmapLayout::Faces* lightmap = nullptr;
+    };
+
     Camera* ChooseCamera(SceneManager& scenes) const;
     void DrawWorld(SceneManager& scenes, glm::ivec2 drawable);
     const GlMesh& MeshFor(const MeshRenderer& renderer);
@@ -79,6 +101,11 @@ private:
     Surface SurfaceFor(const MeshRenderer& renderer) const;
     void UseSurface(const Surface& surface, glm::vec3 size);
     void Place(const glm::mat4& model);
+    /// Reads the level's baked light when the level changes.
+    void UseLightmapOf(const std::string& level);
+    /// Fills the shadow map from the light `index` of this frame's lights.
+    void DrawShadows(const std::vector<Draw>& draws, const LightEntry& light, const Camera& camera,
+                     int index);
 
     GlProgram world_;
     std::map<int, GlMesh> primitives_;
@@ -88,6 +115,8 @@ private:
     RenderStats stats_;
     PostProcess post_;
     MaterialLibrary library_;
+    Lightmap lightmap_;
+    ShadowPass shadow_;
     std::map<std::string, std::unique_ptr<GlModel>> models_;
     std::map<std::string, std::unique_ptr<GlSkinnedModel>> skinnedModels_;
     std::set<std::string> missingMeshes_;
