@@ -133,7 +133,6 @@ uniform sampler2D uBaseMap;
 uniform sampler2D uLightmap;
 uniform int uLightmapped;
 uniform float uBakedRange;
-uniform int uLightBaked[8];
 uniform highp sampler2DShadow uShadowMap;
 uniform int uShadowLight; // the light whose shadows the map holds, or -1
 uniform mat4 uShadowMatrix;
@@ -147,7 +146,6 @@ uniform vec3 uEye;
 uniform vec3 uAmbient;
 uniform float uExposure;
 uniform vec2 uScreen;
-uniform float uDetail; // 0 on the low tier: no normal maps, highlights or vignette
 uniform float uHdr;    // 1 when drawing into the HDR target: linear light out, mapped later
 uniform int uLightCount;
 uniform vec4 uLightPosition[8];
@@ -180,19 +178,24 @@ void main()
     if (uMaps.x > 0.5)
         albedo *= texture(uBaseMap, vUv);
     vec3 n = normalize(vNormal);
-    if (uMaps.y > 0.5 && uDetail > 0.5)
+#ifdef DETAIL
+    if (uMaps.y > 0.5)
     {
         vec3 m = texture(uNormalMap, vUv).xyz * 2.0 - 1.0;
         n = normalize(mat3(normalize(vTangent), normalize(vBitangent), n) * m);
     }
+#endif
     if (!gl_FrontFacing)
         n = -n;
+#ifdef DETAIL
     float roughness = uRoughness;
-    if (uMaps.z > 0.5 && uDetail > 0.5)
+    if (uMaps.z > 0.5)
         roughness *= texture(uRoughnessMap, vUv).g;
     roughness = clamp(roughness, 0.08, 1.0);
     float shininess = 2.0 / (roughness * roughness * roughness * roughness) - 2.0;
     vec3 v = normalize(uEye - vWorld);
+    vec3 specular = vec3(0.0);
+#endif
     vec3 diffuse = uAmbient * (0.6 + 0.4 * max(n.y, 0.0));
     bool lightmapped = uLightmapped == 1;
     if (lightmapped)
@@ -202,37 +205,43 @@ void main()
         vec3 stored = texture(uLightmap, vLightUv).rgb;
         diffuse = stored * stored * uBakedRange + 0.5 * diffuse;
     }
-    vec3 specular = vec3(0.0);
     for (int i = 0; i < 8; ++i)
     {
         if (i >= uLightCount) break;
-        if (lightmapped && uLightBaked[i] == 1) continue;
         vec4 p = uLightPosition[i];
         vec3 toLight = p.w == 0.0 ? -p.xyz : p.xyz - vWorld;
-        float distance = length(toLight);
-        vec3 l = toLight / max(distance, 0.0001);
+        float distance2 = dot(toLight, toLight);
+        vec3 l = toLight * inversesqrt(max(distance2, 1e-8));
         // Inverse-square falloff windowed to reach zero at the light's range; a lamp is not a
         // point, so the light softens within a metre of it instead of burning what it touches.
-        float window = clamp(1.0 - pow(distance / uLightRange[i], 4.0), 0.0, 1.0);
-        float attenuation = p.w == 0.0 ? 1.0 : window * window / (distance * distance + 1.6);
+        float reach = distance2 / (uLightRange[i] * uLightRange[i]);
+        float window = clamp(1.0 - reach * reach, 0.0, 1.0);
+        float attenuation = p.w == 0.0 ? 1.0 : window * window / (distance2 + 1.6);
         float lambert = max(dot(n, l), 0.0);
+#ifdef DETAIL
         if (i == uShadowLight)
             attenuation *= Shadow();
+#endif
         vec3 radiance = uLightColor[i] * attenuation;
         diffuse += radiance * lambert;
+#ifdef DETAIL
         vec3 h = normalize(l + v);
         specular += radiance * lambert * pow(max(dot(n, h), 0.0), shininess) *
-                    (shininess + 8.0) / 25.0 * (1.0 - roughness) * 0.25 * uDetail;
+                    (shininess + 8.0) / 25.0 * (1.0 - roughness) * 0.25;
+#endif
     }
-    vec3 lit = albedo.rgb * diffuse + specular + uEmissive;
+    vec3 lit = albedo.rgb * diffuse + uEmissive;
+#ifdef DETAIL
+    lit += specular;
     if (uHdr > 0.5)
     {
         fragColor = vec4(lit, albedo.a);
         return;
     }
     vec2 q = gl_FragCoord.xy / uScreen - 0.5;
-    float vignette = 1.0 - 0.88 * dot(q, q) * uDetail;
-    fragColor = vec4(ToneMap(lit) * vignette, albedo.a);
+    lit *= 1.0 - 0.88 * dot(q, q);
+#endif
+    fragColor = vec4(ToneMap(lit), albedo.a);
 }
 )";
 
@@ -274,12 +283,18 @@ Renderer::~Renderer()
     {
         world_.Destroy();
     }
+    if (lowSampler_)
+        glDeleteSamplers(1, &lowSampler_);
 }
 
 bool Renderer::Init(const RenderSettings& settings, std::string& error)
 {
     settings_ = settings;
-    if (!world_.Build(kWorldVertex, kWorldFragment, settings.gles, error) ||
+    // The low tier's program is built without normal maps, highlights, shadows or vignette.
+    const std::string fragment =
+        std::string(settings.tier == GraphicsTier::Low ? "" : "#define DETAIL 1\n") +
+        kWorldFragment;
+    if (!world_.Build(kWorldVertex, fragment.c_str(), settings.gles, error) ||
         !painter_.Init(settings.gles, error) || !outline_.Init(settings.gles, error) ||
         (settings.tier == GraphicsTier::High && !post_.Init(settings.gles, error)) ||
         (settings.tier != GraphicsTier::Low && !shadow_.Init(settings.gles, error)) ||
@@ -287,6 +302,11 @@ bool Renderer::Init(const RenderSettings& settings, std::string& error)
     {
         return false;
     }
+    glGenSamplers(1, &lowSampler_);
+    glSamplerParameteri(lowSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glSamplerParameteri(lowSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(lowSampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(lowSampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
     Log::Info(std::string("Renderer: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     particles_.SetAssetFolder(settings_.assets);
     // Without its library the house still draws, in plain colours.
@@ -470,6 +490,12 @@ void Renderer::DrawWorld(SceneManager& scenes, glm::ivec2 drawable)
                      });
     const bool low = settings_.tier == GraphicsTier::Low;
     lights.resize(std::min<size_t>(lights.size(), low ? 4 : 8));
+    // The lights not in the lightmap first: a lightmapped surface takes only those. A software
+    // rasteriser runs every pass of the loop whatever a pass skips, so the count must be short.
+    const int dynamicLights = static_cast<int>(std::stable_partition(lights.begin(), lights.end(),
+                                                                     [](const LightEntry& light)
+                                                                     { return !light.baked; }) -
+                                               lights.begin());
 
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
@@ -479,7 +505,6 @@ void Renderer::DrawWorld(SceneManager& scenes, glm::ivec2 drawable)
     glUniform3fv(world_.Uniform("uEye"), 1, glm::value_ptr(eye));
     glUniform3fv(world_.Uniform("uAmbient"), 1, glm::value_ptr(kAmbient));
     glUniform1f(world_.Uniform("uExposure"), kExposure);
-    glUniform1f(world_.Uniform("uDetail"), low ? 0.0f : 1.0f);
     glUniform1f(world_.Uniform("uHdr"), settings_.tier == GraphicsTier::High ? 1.0f : 0.0f);
     glUniform2f(world_.Uniform("uScreen"), static_cast<float>(drawable.x),
                 static_cast<float>(drawable.y));
@@ -496,9 +521,15 @@ void Renderer::DrawWorld(SceneManager& scenes, glm::ivec2 drawable)
         glUniform3fv(world_.Uniform(("uLightColor" + index).c_str()), 1,
                      glm::value_ptr(lights[i].color));
         glUniform1f(world_.Uniform(("uLightRange" + index).c_str()), lights[i].range);
-        glUniform1i(world_.Uniform(("uLightBaked" + index).c_str()), lights[i].baked ? 1 : 0);
     }
     glUniform1i(world_.Uniform("uLightmap"), 3);
+    if (low)
+    {
+        // One mip level per sample instead of a blend of two: about half the texture work on
+        // a software rasteriser, for a little shimmer in the distance.
+        glBindSampler(0, lowSampler_);
+        glBindSampler(3, lowSampler_);
+    }
     glUniform1i(world_.Uniform("uShadowMap"), 4);
     glUniform1f(world_.Uniform("uBakedRange"), lightmap_.Range() * kBakedStrength);
     lightmap_.Bind(3);
@@ -586,6 +617,7 @@ void Renderer::DrawWorld(SceneManager& scenes, glm::ivec2 drawable)
         UseSurface(draw.surface, draw.size);
         glUniform1i(world_.Uniform("uSkinned"), draw.skinned ? 1 : 0);
         glUniform1i(world_.Uniform("uLightmapped"), draw.lightmap ? 1 : 0);
+        glUniform1i(world_.Uniform("uLightCount"), draw.lightmap ? dynamicLights : lightCount);
         if (draw.lightmap)
             glUniform4fv(world_.Uniform("uLightRect"), 6, glm::value_ptr(draw.lightmap->front()));
         ++stats_.drawCalls;
@@ -602,6 +634,8 @@ void Renderer::DrawWorld(SceneManager& scenes, glm::ivec2 drawable)
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    glBindSampler(0, 0);
+    glBindSampler(3, 0);
     particles_.Draw(scenes, *camera);
     drawnView_ = viewProjection;
     glDisable(GL_CULL_FACE);

@@ -117,6 +117,7 @@ private:
     MaterialLibrary library_;
     Lightmap lightmap_;
     ShadowPass shadow_;
+    uint32_t lowSampler_ = 0; ///< the low tier's texture filtering
     std::map<std::string, std::unique_ptr<GlModel>> models_;
     std::map<std::string, std::unique_ptr<GlSkinnedModel>> skinnedModels_;
     std::set<std::string> missingMeshes_;
