@@ -41,7 +41,7 @@ uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
 uniform float uTile;
 uniform vec3 uSize;
-uniform int uLightmapped;
+uniform highp int uLightmapped;
 uniform vec4 uLightRect[6]; // +X, -X, +Y, -Y, +Z, -Z faces of a box in the lightmap atlas
 out vec3 vWorld;
 out vec3 vNormal;
@@ -131,7 +131,7 @@ in vec2 vUv;
 in vec2 vLightUv;
 uniform sampler2D uBaseMap;
 uniform sampler2D uLightmap;
-uniform int uLightmapped;
+uniform highp int uLightmapped;
 uniform float uBakedRange;
 uniform highp sampler2DShadow uShadowMap;
 uniform int uShadowLight; // the light whose shadows the map holds, or -1
@@ -169,7 +169,12 @@ float Shadow()
     vec3 c = s.xyz / s.w * 0.5 + 0.5;
     if (any(lessThan(c, vec3(0.0))) || any(greaterThan(c, vec3(1.0))))
         return 1.0;
-    return texture(uShadowMap, c);
+    // Nine filtered taps: flames and lamps are not points, so their shadows' edges are soft.
+    float lit = 0.0;
+    for (int y = -1; y <= 1; ++y)
+        for (int x = -1; x <= 1; ++x)
+            lit += texture(uShadowMap, c + vec3(vec2(x, y) * 2.5 / 1024.0, 0.0));
+    return lit / 9.0;
 }
 
 void main()
