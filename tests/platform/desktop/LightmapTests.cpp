@@ -1,9 +1,7 @@
 #include "platform/desktop/Lightmap.h"
 
 #include <fstream>
-#include <functional>
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <sstream>
 
 using eh::desktop::LightmapLayout;
@@ -72,40 +70,9 @@ TEST(LightmapLayoutTest, DamagedLayoutsNameTheFileAndEntry)
     }
 }
 
-nlohmann::json ReadJson(const std::string& path)
-{
-    std::ifstream in(path);
-    return nlohmann::json::parse(in, nullptr, false);
-}
-
-/// The components of every object in a scene file, by object path.
-std::map<std::string, nlohmann::json> ComponentsByPath(const nlohmann::json& scene)
-{
-    std::map<std::string, nlohmann::json> found;
-    std::function<void(const nlohmann::json&, const std::string&)> walk =
-        [&](const nlohmann::json& objects, const std::string& parent)
-    {
-        for (const auto& object : objects)
-        {
-            const std::string path = parent.empty()
-                                         ? object["name"].get<std::string>()
-                                         : parent + "/" + object["name"].get<std::string>();
-            found[path] = object.value("components", nlohmann::json::array());
-            walk(object.value("children", nlohmann::json::array()), path);
-        }
-    };
-    walk(scene["objects"], "");
-    return found;
-}
-
-bool Has(const nlohmann::json& components, const std::function<bool(const nlohmann::json&)>& test)
-{
-    return std::any_of(components.begin(), components.end(), test);
-}
-
-/// The committed bakes still fit their scenes: a renamed or reshaped renderer would draw another
-/// face's light, and overlapping rectangles would spill light from one face onto another.
-TEST(LightmapLayoutTest, CommittedBakesMatchTheirScenesWithoutOverlap)
+/// The committed bakes read, and no two faces share texels: overlapping rectangles would spill
+/// light from one face onto another. (art/build --check names a bake whose scene changed.)
+TEST(LightmapLayoutTest, CommittedBakesReadWithoutOverlap)
 {
     for (int level = 1; level <= 4; ++level)
     {
@@ -118,29 +85,11 @@ TEST(LightmapLayoutTest, CommittedBakesMatchTheirScenesWithoutOverlap)
         LightmapLayout layout;
         std::string error;
         ASSERT_TRUE(ParseLightmapLayout(text.str(), name + ".json", layout, error)) << error;
-        const auto objects =
-            ComponentsByPath(ReadJson(std::string(EH_SCENES_DIR) + "/" + name + ".json"));
         ASSERT_GT(layout.renderers.size(), 20u) << "walls, floors and ceilings are baked";
         ASSERT_FALSE(layout.lights.empty());
         std::vector<glm::vec4> rects;
         for (const auto& [path, faces] : layout.renderers)
-        {
-            const auto object = objects.find(path);
-            ASSERT_NE(object, objects.end()) << path;
-            EXPECT_TRUE(Has(object->second,
-                            [](const nlohmann::json& c)
-                            {
-                                return c.value("component", "") == "MeshRenderer" &&
-                                       c.value("shape", "Box") == "Box" && !c.contains("mesh");
-                            }))
-                << path << " is not a box renderer";
             rects.insert(rects.end(), faces.begin(), faces.end());
-        }
-        for (const std::string& light : layout.lights)
-            EXPECT_TRUE(objects.count(light) &&
-                        Has(objects.at(light), [](const nlohmann::json& c)
-                            { return c.value("component", "") == "Light"; }))
-                << light;
         for (size_t i = 0; i < rects.size(); ++i)
             for (size_t j = i + 1; j < rects.size(); ++j)
             {
