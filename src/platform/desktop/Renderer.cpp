@@ -601,6 +601,7 @@ void Renderer::DrawWorld(SceneManager& scenes, glm::ivec2 drawable)
                              return !a.surface.blend;
                          return a.surface.blend ? a.distance > b.distance : a.distance < b.distance;
                      });
+    stats_ = {};
     glUniform1i(world_.Uniform("uShadowLight"), -1);
     if (settings_.tier != GraphicsTier::Low)
     {
@@ -609,7 +610,6 @@ void Renderer::DrawWorld(SceneManager& scenes, glm::ivec2 drawable)
         if (nearest != lights.end())
             DrawShadows(draws, *nearest, *camera, static_cast<int>(nearest - lights.begin()));
     }
-    stats_ = {};
     for (const Draw& draw : draws)
     {
         if (draw.surface.blend)
@@ -655,9 +655,16 @@ void Renderer::DrawShadows(const std::vector<Draw>& draws, const LightEntry& lig
     const glm::vec3 target = eye.Position() + eye.Forward() * 2.0f - glm::vec3(0.0f, 0.8f, 0.0f);
     const glm::mat4 view = ShadowPass::ViewOf(glm::vec3(light.position), target, light.range);
     shadow_.Begin(view);
+    // The architecture's shadows are baked and its walls bound the rooms the lights reach, so
+    // the furniture and what moves cast: half the draws of drawing them all.
     for (const Draw& draw : draws)
-        if (draw.mesh && !draw.surface.blend && draw.surface.emissive == glm::vec3(0.0f))
+        if (draw.mesh && !draw.lightmap && !draw.surface.blend &&
+            draw.surface.emissive == glm::vec3(0.0f))
+        {
             shadow_.Draw(*draw.mesh, draw.model);
+            ++stats_.drawCalls;
+            stats_.triangles += draw.mesh->Triangles();
+        }
     shadow_.End();
     glEnable(GL_CULL_FACE);
     glUseProgram(world_.id);

@@ -43,7 +43,7 @@ struct RenderSettings
     bool gles = false; ///< the context is OpenGL ES 3.0: its shader dialect, no desktop calls
 };
 
-/// What the last frame's world cost.
+/// What the last frame's world cost, the shadow pass included.
 struct RenderStats
 {
     int drawCalls = 0;
