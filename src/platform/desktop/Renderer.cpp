@@ -4,6 +4,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/desktop/Gl.h"
 #include "platform/desktop/Shader.h"
+#include "platform/desktop/ShadowPass.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/SceneManager.h"
@@ -40,11 +41,42 @@ uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
 uniform float uTile;
 uniform vec3 uSize;
+uniform highp int uLightmapped;
+uniform vec4 uLightRect[6]; // +X, -X, +Y, -Y, +Z, -Z faces of a box in the lightmap atlas
 out vec3 vWorld;
 out vec3 vNormal;
 out vec3 vTangent;
 out vec3 vBitangent;
 out vec2 vUv;
+out vec2 vLightUv;
+
+vec2 LightmapUv()
+{
+    // The bake lays each face of a unit box out on its own, in the same order and orientation.
+    vec3 p = aPosition + 0.5;
+    vec3 a = abs(aNormal);
+    int face;
+    vec2 st;
+    if (a.x > 0.5)
+    {
+        face = aNormal.x > 0.0 ? 0 : 1;
+        st = p.zy;
+    }
+    else if (a.y > 0.5)
+    {
+        face = aNormal.y > 0.0 ? 2 : 3;
+        st = p.xz;
+    }
+    else
+    {
+        face = aNormal.z > 0.0 ? 4 : 5;
+        st = p.xy;
+    }
+    vec4 r = uLightRect[face];
+    // The atlas counts rows from the bottom; the texture holds the top row first.
+    return vec2(r.x + st.x * r.z, 1.0 - (r.y + st.y * r.w));
+}
+
 void main()
 {
     mat4 skin = mat4(1.0);
@@ -57,6 +89,7 @@ void main()
     vec3 tangent = normalize(mat3(uModel) * mat3(skin) * aTangent.xyz);
     float handedness = aTangent.w;
     vUv = aUv;
+    vLightUv = uLightmapped == 1 ? LightmapUv() : vec2(0.0);
     if (uTile > 0.0)
     {
         // A library surface on a primitive: mapped from its own faces at their true size, so a
@@ -95,7 +128,14 @@ in vec3 vNormal;
 in vec3 vTangent;
 in vec3 vBitangent;
 in vec2 vUv;
+in vec2 vLightUv;
 uniform sampler2D uBaseMap;
+uniform sampler2D uLightmap;
+uniform highp int uLightmapped;
+uniform float uBakedRange;
+uniform highp sampler2DShadow uShadowMap;
+uniform int uShadowLight; // the light whose shadows the map holds, or -1
+uniform mat4 uShadowMatrix;
 uniform sampler2D uNormalMap;
 uniform sampler2D uRoughnessMap;
 uniform vec3 uMaps; // base, normal, roughness present
@@ -106,7 +146,6 @@ uniform vec3 uEye;
 uniform vec3 uAmbient;
 uniform float uExposure;
 uniform vec2 uScreen;
-uniform float uDetail; // 0 on the low tier: no normal maps, highlights or vignette
 uniform float uHdr;    // 1 when drawing into the HDR target: linear light out, mapped later
 uniform int uLightCount;
 uniform vec4 uLightPosition[8];
@@ -122,54 +161,92 @@ vec3 ToneMap(vec3 c)
     return pow(clamp(c, 0.0, 1.0), vec3(1.0 / 2.2));
 }
 
+float Shadow()
+{
+    vec4 s = uShadowMatrix * vec4(vWorld, 1.0);
+    if (s.w <= 0.0)
+        return 1.0;
+    vec3 c = s.xyz / s.w * 0.5 + 0.5;
+    if (any(lessThan(c, vec3(0.0))) || any(greaterThan(c, vec3(1.0))))
+        return 1.0;
+    // Nine filtered taps: flames and lamps are not points, so their shadows' edges are soft.
+    float lit = 0.0;
+    for (int y = -1; y <= 1; ++y)
+        for (int x = -1; x <= 1; ++x)
+            lit += texture(uShadowMap, c + vec3(vec2(x, y) * 2.5 / 1024.0, 0.0));
+    return lit / 9.0;
+}
+
 void main()
 {
     vec4 albedo = uColor;
     if (uMaps.x > 0.5)
         albedo *= texture(uBaseMap, vUv);
     vec3 n = normalize(vNormal);
-    if (uMaps.y > 0.5 && uDetail > 0.5)
+#ifdef DETAIL
+    if (uMaps.y > 0.5)
     {
         vec3 m = texture(uNormalMap, vUv).xyz * 2.0 - 1.0;
         n = normalize(mat3(normalize(vTangent), normalize(vBitangent), n) * m);
     }
+#endif
     if (!gl_FrontFacing)
         n = -n;
+#ifdef DETAIL
     float roughness = uRoughness;
-    if (uMaps.z > 0.5 && uDetail > 0.5)
+    if (uMaps.z > 0.5)
         roughness *= texture(uRoughnessMap, vUv).g;
     roughness = clamp(roughness, 0.08, 1.0);
     float shininess = 2.0 / (roughness * roughness * roughness * roughness) - 2.0;
     vec3 v = normalize(uEye - vWorld);
-    vec3 diffuse = uAmbient * (0.6 + 0.4 * max(n.y, 0.0));
     vec3 specular = vec3(0.0);
+#endif
+    vec3 diffuse = uAmbient * (0.6 + 0.4 * max(n.y, 0.0));
+    bool lightmapped = uLightmapped == 1;
+    if (lightmapped)
+    {
+        // The fixed lamps, their shadows and bounce are in the lightmap. Their highlights are
+        // left out too: unshadowed, they shone through the shades onto matte walls.
+        vec3 stored = texture(uLightmap, vLightUv).rgb;
+        diffuse = stored * stored * uBakedRange + 0.5 * diffuse;
+    }
     for (int i = 0; i < 8; ++i)
     {
         if (i >= uLightCount) break;
         vec4 p = uLightPosition[i];
         vec3 toLight = p.w == 0.0 ? -p.xyz : p.xyz - vWorld;
-        float distance = length(toLight);
-        vec3 l = toLight / max(distance, 0.0001);
+        float distance2 = dot(toLight, toLight);
+        vec3 l = toLight * inversesqrt(max(distance2, 1e-8));
         // Inverse-square falloff windowed to reach zero at the light's range; a lamp is not a
         // point, so the light softens within a metre of it instead of burning what it touches.
-        float window = clamp(1.0 - pow(distance / uLightRange[i], 4.0), 0.0, 1.0);
-        float attenuation = p.w == 0.0 ? 1.0 : window * window / (distance * distance + 1.6);
+        float reach = distance2 / (uLightRange[i] * uLightRange[i]);
+        float window = clamp(1.0 - reach * reach, 0.0, 1.0);
+        float attenuation = p.w == 0.0 ? 1.0 : window * window / (distance2 + 1.6);
         float lambert = max(dot(n, l), 0.0);
+#ifdef DETAIL
+        if (i == uShadowLight)
+            attenuation *= Shadow();
+#endif
         vec3 radiance = uLightColor[i] * attenuation;
         diffuse += radiance * lambert;
+#ifdef DETAIL
         vec3 h = normalize(l + v);
         specular += radiance * lambert * pow(max(dot(n, h), 0.0), shininess) *
-                    (shininess + 8.0) / 25.0 * (1.0 - roughness) * 0.25 * uDetail;
+                    (shininess + 8.0) / 25.0 * (1.0 - roughness) * 0.25;
+#endif
     }
-    vec3 lit = albedo.rgb * diffuse + specular + uEmissive;
+    vec3 lit = albedo.rgb * diffuse + uEmissive;
+#ifdef DETAIL
+    lit += specular;
     if (uHdr > 0.5)
     {
         fragColor = vec4(lit, albedo.a);
         return;
     }
     vec2 q = gl_FragCoord.xy / uScreen - 0.5;
-    float vignette = 1.0 - 0.88 * dot(q, q) * uDetail;
-    fragColor = vec4(ToneMap(lit) * vignette, albedo.a);
+    lit *= 1.0 - 0.88 * dot(q, q);
+#endif
+    fragColor = vec4(ToneMap(lit), albedo.a);
 }
 )";
 
@@ -177,6 +254,8 @@ void main()
 /// falloff and the tone curve need them this much stronger.
 constexpr float kLightStrength = 2.0f;
 constexpr float kEmissiveStrength = 4.0f;
+/// The bake's light against the dynamic lamps' scale.
+constexpr float kBakedStrength = 1.0f;
 constexpr float kExposure = 0.85f;
 /// Moonlight through the windows and light bounced about the house: dim and cool, as at night.
 constexpr glm::vec3 kAmbient{0.028f, 0.03f, 0.042f};
@@ -218,18 +297,30 @@ Renderer::~Renderer()
     {
         world_.Destroy();
     }
+    if (lowSampler_)
+        glDeleteSamplers(1, &lowSampler_);
 }
 
 bool Renderer::Init(const RenderSettings& settings, std::string& error)
 {
     settings_ = settings;
-    if (!world_.Build(kWorldVertex, kWorldFragment, settings.gles, error) ||
+    // The low tier's program is built without normal maps, highlights, shadows or vignette.
+    const std::string fragment =
+        std::string(settings.tier == GraphicsTier::Low ? "" : "#define DETAIL 1\n") +
+        kWorldFragment;
+    if (!world_.Build(kWorldVertex, fragment.c_str(), settings.gles, error) ||
         !painter_.Init(settings.gles, error) || !outline_.Init(settings.gles, error) ||
         (settings.tier == GraphicsTier::High && !post_.Init(settings.gles, error)) ||
+        (settings.tier != GraphicsTier::Low && !shadow_.Init(settings.gles, error)) ||
         !particles_.Init(settings.gles, error) || !icons_.Init(settings.gles, error))
     {
         return false;
     }
+    glGenSamplers(1, &lowSampler_);
+    glSamplerParameteri(lowSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glSamplerParameteri(lowSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(lowSampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(lowSampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
     Log::Info(std::string("Renderer: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     particles_.SetAssetFolder(settings_.assets);
     // Without its library the house still draws, in plain colours.
@@ -370,6 +461,15 @@ void Renderer::UseSurface(const Surface& surface, glm::vec3 size)
     glUniform3fv(world_.Uniform("uSize"), 1, glm::value_ptr(size));
 }
 
+void Renderer::UseLightmapOf(const std::string& level)
+{
+    if (lightmap_.Level() == level)
+        return;
+    // A damaged lightmap leaves the level in dynamic light, which still plays.
+    if (std::string error; !lightmap_.Load(settings_.assets / "lightmaps", level, error))
+        Log::Error(error);
+}
+
 void Renderer::Place(const glm::mat4& model)
 {
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
@@ -384,15 +484,10 @@ void Renderer::DrawWorld(SceneManager& scenes, glm::ivec2 drawable)
     {
         return;
     }
+    UseLightmapOf(scenes.ActiveName());
     const glm::mat4 viewProjection = camera->Projection() * camera->View();
     const glm::vec3 eye = camera->GetTransform().Position();
 
-    struct LightEntry
-    {
-        glm::vec4 position;
-        glm::vec3 color;
-        float range;
-    };
     std::vector<LightEntry> lights;
     std::vector<const MeshRenderer*> renderers;
     std::vector<const SkinnedMesh*> skinned;
@@ -408,11 +503,11 @@ void Renderer::DrawWorld(SceneManager& scenes, glm::ivec2 drawable)
                 if (auto* light = dynamic_cast<const Light*>(component.get()))
                 {
                     const Transform& t = object.GetTransform();
-                    lights.push_back({light->type == LightType::Directional
-                                          ? glm::vec4(t.Forward(), 0.0f)
-                                          : glm::vec4(t.Position(), 1.0f),
-                                      light->color * light->intensity * kLightStrength,
-                                      std::max(light->range, 0.01f)});
+                    lights.push_back(
+                        {light->type == LightType::Directional ? glm::vec4(t.Forward(), 0.0f)
+                                                               : glm::vec4(t.Position(), 1.0f),
+                         light->color * light->intensity * kLightStrength,
+                         std::max(light->range, 0.01f), lightmap_.Baked(object.Path())});
                 }
                 if (auto* mesh = dynamic_cast<const MeshRenderer*>(component.get()))
                     renderers.push_back(mesh);
@@ -429,6 +524,12 @@ void Renderer::DrawWorld(SceneManager& scenes, glm::ivec2 drawable)
                      });
     const bool low = settings_.tier == GraphicsTier::Low;
     lights.resize(std::min<size_t>(lights.size(), low ? 4 : 8));
+    // The lights not in the lightmap first: a lightmapped surface takes only those. A software
+    // rasteriser runs every pass of the loop whatever a pass skips, so the count must be short.
+    const int dynamicLights = static_cast<int>(std::stable_partition(lights.begin(), lights.end(),
+                                                                     [](const LightEntry& light)
+                                                                     { return !light.baked; }) -
+                                               lights.begin());
 
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
@@ -438,7 +539,6 @@ void Renderer::DrawWorld(SceneManager& scenes, glm::ivec2 drawable)
     glUniform3fv(world_.Uniform("uEye"), 1, glm::value_ptr(eye));
     glUniform3fv(world_.Uniform("uAmbient"), 1, glm::value_ptr(kAmbient));
     glUniform1f(world_.Uniform("uExposure"), kExposure);
-    glUniform1f(world_.Uniform("uDetail"), low ? 0.0f : 1.0f);
     glUniform1f(world_.Uniform("uHdr"), settings_.tier == GraphicsTier::High ? 1.0f : 0.0f);
     glUniform2f(world_.Uniform("uScreen"), static_cast<float>(drawable.x),
                 static_cast<float>(drawable.y));
@@ -456,18 +556,18 @@ void Renderer::DrawWorld(SceneManager& scenes, glm::ivec2 drawable)
                      glm::value_ptr(lights[i].color));
         glUniform1f(world_.Uniform(("uLightRange" + index).c_str()), lights[i].range);
     }
-
-    struct Draw
+    glUniform1i(world_.Uniform("uLightmap"), 3);
+    if (low)
     {
-        const GlMesh* mesh;
-        Surface surface;
-        glm::mat4 model;
-        glm::vec3 size{1.0f};
-        float distance = 0.0f; ///< squared, from the eye to the renderer's box
-        const GlSkinnedModel::Piece* piece = nullptr;
-        const GlSkinnedModel* skinned = nullptr;
-        const std::vector<glm::mat4>* joints = nullptr;
-    };
+        // One mip level per sample instead of a blend of two: about half the texture work on
+        // a software rasteriser, for a little shimmer in the distance.
+        glBindSampler(0, lowSampler_);
+        glBindSampler(3, lowSampler_);
+    }
+    glUniform1i(world_.Uniform("uShadowMap"), 4);
+    glUniform1f(world_.Uniform("uBakedRange"), lightmap_.Range() * kBakedStrength);
+    lightmap_.Bind(3);
+
     std::vector<Draw> draws;
     std::vector<std::vector<glm::mat4>> poses;
     poses.reserve(skinned.size());
@@ -514,9 +614,12 @@ void Renderer::DrawWorld(SceneManager& scenes, glm::ivec2 drawable)
             }
             continue;
         }
+        const LightmapLayout::Faces* baked = renderer->shape == PrimitiveShape::Box
+                                                 ? lightmap_.Find(renderer->Object().Path())
+                                                 : nullptr;
         draws.push_back({&MeshFor(*renderer), SurfaceFor(*renderer),
                          placed * glm::scale(glm::mat4(1.0f), renderer->size), renderer->size,
-                         distance});
+                         distance, nullptr, nullptr, nullptr, baked});
     }
     // Opaque surfaces near to far, so the depth test spares the shading of what they hide; then
     // see-through ones far to near without depth writes, so they blend over what is behind.
@@ -528,6 +631,14 @@ void Renderer::DrawWorld(SceneManager& scenes, glm::ivec2 drawable)
                          return a.surface.blend ? a.distance > b.distance : a.distance < b.distance;
                      });
     stats_ = {};
+    glUniform1i(world_.Uniform("uShadowLight"), -1);
+    if (settings_.tier != GraphicsTier::Low)
+    {
+        const auto nearest = std::find_if(lights.begin(), lights.end(),
+                                          [](const LightEntry& l) { return l.position.w == 1.0f; });
+        if (nearest != lights.end())
+            DrawShadows(draws, *nearest, *camera, static_cast<int>(nearest - lights.begin()));
+    }
     for (const Draw& draw : draws)
     {
         if (draw.surface.blend)
@@ -539,6 +650,10 @@ void Renderer::DrawWorld(SceneManager& scenes, glm::ivec2 drawable)
         Place(draw.model);
         UseSurface(draw.surface, draw.size);
         glUniform1i(world_.Uniform("uSkinned"), draw.skinned ? 1 : 0);
+        glUniform1i(world_.Uniform("uLightmapped"), draw.lightmap ? 1 : 0);
+        glUniform1i(world_.Uniform("uLightCount"), draw.lightmap ? dynamicLights : lightCount);
+        if (draw.lightmap)
+            glUniform4fv(world_.Uniform("uLightRect"), 6, glm::value_ptr(draw.lightmap->front()));
         ++stats_.drawCalls;
         if (draw.skinned)
         {
@@ -553,11 +668,39 @@ void Renderer::DrawWorld(SceneManager& scenes, glm::ivec2 drawable)
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    glBindSampler(0, 0);
+    glBindSampler(3, 0);
     particles_.Draw(scenes, *camera, settings_.tier == GraphicsTier::High ? post_.SceneDepth() : 0,
                     drawable);
     drawnView_ = viewProjection;
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
+}
+
+void Renderer::DrawShadows(const std::vector<Draw>& draws, const LightEntry& light,
+                           const Camera& camera, int index)
+{
+    // Aimed at what lies before the player, so the map's texels go where they are seen.
+    const Transform& eye = camera.GetTransform();
+    const glm::vec3 target = eye.Position() + eye.Forward() * 2.0f - glm::vec3(0.0f, 0.8f, 0.0f);
+    const glm::mat4 view = ShadowPass::ViewOf(glm::vec3(light.position), target, light.range);
+    shadow_.Begin(view);
+    // The architecture's shadows are baked and its walls bound the rooms the lights reach, so
+    // the furniture and what moves cast: half the draws of drawing them all.
+    for (const Draw& draw : draws)
+        if (draw.mesh && !draw.lightmap && !draw.surface.blend &&
+            draw.surface.emissive == glm::vec3(0.0f))
+        {
+            shadow_.Draw(*draw.mesh, draw.model);
+            ++stats_.drawCalls;
+            stats_.triangles += draw.mesh->Triangles();
+        }
+    shadow_.End();
+    glEnable(GL_CULL_FACE);
+    glUseProgram(world_.id);
+    shadow_.Bind(4);
+    glUniformMatrix4fv(world_.Uniform("uShadowMatrix"), 1, GL_FALSE, glm::value_ptr(view));
+    glUniform1i(world_.Uniform("uShadowLight"), index);
 }
 
 void Renderer::WaitForGpu() const

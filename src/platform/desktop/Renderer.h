@@ -6,10 +6,12 @@
 #include "platform/desktop/GlSkinnedModel.h"
 #include "platform/desktop/IconRenderer.h"
 #include "platform/desktop/InterfacePainter.h"
+#include "platform/desktop/Lightmap.h"
 #include "platform/desktop/MaterialLibrary.h"
 #include "platform/desktop/OutlinePass.h"
 #include "platform/desktop/ParticleRenderer.h"
 #include "platform/desktop/PostProcess.h"
+#include "platform/desktop/ShadowPass.h"
 #include "platform/store/Settings.h"
 
 #include <filesystem>
@@ -42,7 +44,7 @@ struct RenderSettings
     bool gles = false; ///< the context is OpenGL ES 3.0: its shader dialect, no desktop calls
 };
 
-/// What the last frame's world cost.
+/// What the last frame's world cost, the shadow pass included.
 struct RenderStats
 {
     int drawCalls = 0;
@@ -69,6 +71,26 @@ public:
     bool SavePng(const std::string& path, glm::ivec2 drawable, std::string& error) const;
 
 private:
+    struct LightEntry
+    {
+        glm::vec4 position; ///< w 0: a direction
+        glm::vec3 color;
+        float range;
+        bool baked; ///< in the level's lightmap
+    };
+    struct Draw
+    {
+        const GlMesh* mesh;
+        Surface surface;
+        glm::mat4 model;
+        glm::vec3 size{1.0f};
+        float distance = 0.0f; ///< squared, from the eye to the renderer's box
+        const GlSkinnedModel::Piece* piece = nullptr;
+        const GlSkinnedModel* skinned = nullptr;
+        const std::vector<glm::mat4>* joints = nullptr;
+        const LightmapLayout::Faces* lightmap = nullptr;
+    };
+
     Camera* ChooseCamera(SceneManager& scenes) const;
     void DrawWorld(SceneManager& scenes, glm::ivec2 drawable);
     const GlMesh& MeshFor(const MeshRenderer& renderer);
@@ -84,6 +106,11 @@ private:
     Surface SurfaceFor(const MeshRenderer& renderer) const;
     void UseSurface(const Surface& surface, glm::vec3 size);
     void Place(const glm::mat4& model);
+    /// Reads the level's baked light when the level changes.
+    void UseLightmapOf(const std::string& level);
+    /// Fills the shadow map from the light `index` of this frame's lights.
+    void DrawShadows(const std::vector<Draw>& draws, const LightEntry& light, const Camera& camera,
+                     int index);
 
     GlProgram world_;
     std::map<int, GlMesh> primitives_;
@@ -93,6 +120,9 @@ private:
     RenderStats stats_;
     PostProcess post_;
     MaterialLibrary library_;
+    Lightmap lightmap_;
+    ShadowPass shadow_;
+    uint32_t lowSampler_ = 0; ///< the low tier's texture filtering
     std::map<std::string, std::unique_ptr<GlModel>> models_;
     std::map<std::string, std::unique_ptr<GlSkinnedModel>> skinnedModels_;
     std::set<std::string> missingMeshes_;

@@ -1,0 +1,117 @@
+#include "platform/desktop/ShadowPass.h"
+
+#include "platform/desktop/Gl.h"
+#include "platform/desktop/GlMesh.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+namespace eh::desktop
+{
+namespace
+{
+
+constexpr int kSize = 1024;
+
+const char* kDepthVertex = R"(
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+void main()
+{
+    gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kDepthFragment = R"(
+void main()
+{
+}
+)";
+
+} // namespace
+
+ShadowPass::~ShadowPass()
+{
+    if (framebuffer_)
+        glDeleteFramebuffers(1, &framebuffer_);
+    if (depth_)
+        glDeleteTextures(1, &depth_);
+    if (program_.id)
+        program_.Destroy();
+}
+
+bool ShadowPass::Init(bool gles, std::string& error)
+{
+    if (!program_.Build(kDepthVertex, kDepthFragment, gles, error))
+        return false;
+    glGenTextures(1, &depth_);
+    glBindTexture(GL_TEXTURE_2D, depth_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kSize, kSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    // Compared, not read: linear filtering then blends four comparisons into a soft edge.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &framebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth_, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete)
+        error = "shadow map: the depth framebuffer is incomplete";
+    return complete;
+}
+
+void ShadowPass::Begin(const glm::mat4& lightViewProjection)
+{
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previousFramebuffer_);
+    glGetIntegerv(GL_VIEWPORT, previousViewport_);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glViewport(0, 0, kSize, kSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    // Thin walls and shelves draw both faces, and the offset keeps lit faces off their own depth.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    glUseProgram(program_.id);
+    glUniformMatrix4fv(program_.Uniform("uViewProjection"), 1, GL_FALSE,
+                       glm::value_ptr(lightViewProjection));
+}
+
+void ShadowPass::Draw(const GlMesh& mesh, const glm::mat4& model) const
+{
+    glUniformMatrix4fv(program_.Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(model));
+    mesh.Draw();
+}
+
+void ShadowPass::End() const
+{
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer_));
+    glViewport(previousViewport_[0], previousViewport_[1], previousViewport_[2],
+               previousViewport_[3]);
+}
+
+void ShadowPass::Bind(int unit) const
+{
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+    glBindTexture(GL_TEXTURE_2D, depth_);
+}
+
+glm::mat4 ShadowPass::ViewOf(glm::vec3 light, glm::vec3 target, float range)
+{
+    const glm::vec3 along = glm::normalize(target - light);
+    const glm::vec3 up = std::abs(along.y) > 0.9f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    return glm::perspective(glm::radians(130.0f), 1.0f, 0.05f, std::max(range, 0.1f)) *
+           glm::lookAt(light, target, up);
+}
+
+} // namespace eh::desktop

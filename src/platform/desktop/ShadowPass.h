@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/desktop/GlProgram.h"
+
+#include <cstdint>
+#include <glm/glm.hpp>
+
+namespace eh::desktop
+{
+
+class GlMesh;
+
+/// The depth of the world seen from one light, for the shadows of the light nearest the player:
+/// a depth texture compared in the shader (GLSL ES 3.00's sampler2DShadow, filtered by the
+/// hardware). Needs a current GL context.
+class ShadowPass
+{
+public:
+    ShadowPass() = default;
+    ShadowPass(const ShadowPass&) = delete;
+    ShadowPass& operator=(const ShadowPass&) = delete;
+    ~ShadowPass();
+    bool Init(bool gles, std::string& error);
+    /// Draws into the depth map from `lightViewProjection`; the framebuffer and viewport in use
+    /// come back with End().
+    void Begin(const glm::mat4& lightViewProjection);
+    void Draw(const GlMesh& mesh, const glm::mat4& model) const;
+    void End() const;
+    void Bind(int unit) const;
+    /// The view of a point light at `light` looking at `target`, wide enough for the room
+    /// about the player.
+    static glm::mat4 ViewOf(glm::vec3 light, glm::vec3 target, float range);
+
+private:
+    GlProgram program_;
+    uint32_t depth_ = 0;
+    uint32_t framebuffer_ = 0;
+    int previousFramebuffer_ = 0;
+    int previousViewport_[4] = {};
+};
+
+} // namespace eh::desktop
