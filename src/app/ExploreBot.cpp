@@ -8,6 +8,7 @@
 #include "interaction/MoveableObject.h"
 #include "inventory/InventoryManager.h"
 #include "inventory/itemHolder.h"
+#include "level/LevelRun.h"
 #include "level/ObjectTrigger.h"
 #include "level/UIController.h"
 #include "player/InputController.h"
@@ -200,23 +201,47 @@ bool HasOwnTrigger(const SceneObject& object)
                                });
 }
 
-/// The interactable the player stands in while the choice panel shows an answer, or nullptr.
-SceneObject* ChoiceShownBy()
+/// Whether the choice panel shows an answer to tap.
+bool ChoiceOpen()
 {
     SceneObject* panel = ChoicePanel();
-    if (!panel || (!FindAnswerButton(*panel, true) && !FindAnswerButton(*panel, false)))
-    {
-        return nullptr;
-    }
+    return panel && (FindAnswerButton(*panel, true) || FindAnswerButton(*panel, false));
+}
+
+/// The interactable whose zone the player stands in and one of whose parts the view's focus ray
+/// hits, or nullptr. Zones overlap (level 1's safe stands on the cupboard's shelf), so standing
+/// in a zone does not tell whose choice the shared panel shows; the part looked at does.
+SceneObject* LookedAtInteractable()
+{
     for (const Ref<SceneObject>& object : Interactables())
     {
         const MoveObjectController* controller = ControllerOf(*object);
-        if (controller && controller->playerEntered)
+        if (!controller || !controller->playerEntered)
         {
-            return object.Get();
+            continue;
+        }
+        for (const Ref<SceneObject>& part : PartsOf(*object))
+        {
+            if (FocusRayHits(*part, controller->reachRange))
+            {
+                return object.Get();
+            }
         }
     }
     return nullptr;
+}
+
+/// The path of the level's interactable called `name` (the game records answers by name).
+std::string InteractablePath(const std::string& name)
+{
+    for (const Ref<SceneObject>& object : Interactables())
+    {
+        if (object->name == name)
+        {
+            return object->Path();
+        }
+    }
+    return name;
 }
 
 template <class T> void Shuffle(std::vector<T>& items, Random& random)
@@ -259,10 +284,9 @@ std::vector<Ref<SceneObject>> Interactables()
     return found;
 }
 
-ExploreBot::ExploreBot(uint64_t seed, Script prefix, bool play, uint64_t quietSweepFrames,
-                       const AnswerCounts* taken)
+ExploreBot::ExploreBot(uint64_t seed, Script prefix, bool play, uint64_t quietSweepFrames)
     : random_(seed), prefix_(std::move(prefix)), mode_(Mode::Prefix), play_(play),
-      quietSweepFrames_(quietSweepFrames), taken_(taken)
+      quietSweepFrames_(quietSweepFrames)
 {
     task_.stage = Stage::Done;
 }
@@ -318,7 +342,7 @@ void ExploreBot::BeforeFrame(uint64_t frame, const QuietWatch& watch)
     RunTask(frame);
 }
 
-void ExploreBot::AfterFrame(uint64_t, const QuietWatch&)
+void ExploreBot::AfterFrame(uint64_t, const QuietWatch& watch)
 {
     if ((task_.stage == Stage::Aim || task_.stage == Stage::Wait) && task_.kind == TaskKind::Visit)
     {
@@ -331,22 +355,44 @@ void ExploreBot::AfterFrame(uint64_t, const QuietWatch&)
     {
         CheckTap();
     }
+    NoteChoiceOpening(watch);
+}
+
+void ExploreBot::NoteChoiceOpening(const QuietWatch& watch)
+{
+    const bool open = watch.Last().inLevel && ChoiceOpen();
+    if (open && !choiceWasOpen_)
+    {
+        // The choice opens in the frame its object's part is looked at; looking elsewhere later
+        // leaves the panel as it is.
+        SceneObject* owner = LookedAtInteractable();
+        choiceOwner_ = owner ? Ref<SceneObject>(*owner) : Ref<SceneObject>();
+        if (owner)
+        {
+            offered_.insert(owner->Path());
+        }
+    }
+    if (!open)
+    {
+        choiceOwner_ = Ref<SceneObject>();
+    }
+    choiceWasOpen_ = open;
 }
 
 void ExploreBot::CheckTap()
 {
     checkTap_ = false;
-    const Button* button = tapped_.Get();
-    if (tapObject_.empty())
+    if (!tapAnswers_)
     {
         return;
     }
-    // A choice closes its buttons (and the panel soon after); an open button did not take it.
-    if (!button || !button->interactable || !ChoicePanel())
+    tapAnswers_ = false;
+    // The game records each answer that took, by the object that took it.
+    const std::vector<LevelRun::Choice>& choices = LevelRun::Choices();
+    for (size_t i = choicesBeforeTap_; i < choices.size(); ++i)
     {
-        answers_.emplace_back(tapObject_, tapRight_);
+        answers_.emplace_back(InteractablePath(choices[i].object), choices[i].right);
     }
-    tapObject_.clear();
 }
 
 void ExploreBot::StartSweep(uint64_t frame)
@@ -419,7 +465,7 @@ void ExploreBot::NextTask(uint64_t)
 ExploreBot::Task ExploreBot::PickTask()
 {
     Task task;
-    if (SceneObject* asking = ChoiceShownBy(); asking && Chance(0.8f))
+    if (SceneObject* asking = ChoiceOpen() ? choiceOwner_.Get() : nullptr; asking && Chance(0.8f))
     {
         // A choice is on the screen (the player may be held still in front of it): answer it.
         task.kind = TaskKind::Visit;
@@ -672,34 +718,18 @@ void ExploreBot::AwaitChoice(Task& task)
         return;
     }
     SceneObject* panel = ChoicePanel();
-    if (panel && task.target && (FindAnswerButton(*panel, true) || FindAnswerButton(*panel, false)))
-    {
-        offered_.insert(task.target->Path());
-    }
     if (task.answer && panel && task.target)
     {
-        const std::string object = task.target->Path();
         // Mostly right, so that runs reach the later steps; the wrong answers come up anyway.
         bool right = Chance(0.7f);
         if (task.taps > 0)
         {
             right = Chance(0.5f) ? task.right : !task.right;
         }
-        else if (taken_)
-        {
-            const auto counts = taken_->find(object);
-            const int rights = counts == taken_->end() ? 0 : counts->second.first;
-            const int wrongs = counts == taken_->end() ? 0 : counts->second.second;
-            if ((rights == 0) != (wrongs == 0))
-            {
-                right = Chance(0.8f) ? rights == 0 : rights != 0;
-            }
-        }
         Button* button = FindAnswerButton(*panel, right);
         if (button && Tap(*button))
         {
-            tapObject_ = object;
-            tapRight_ = right;
+            tapAnswers_ = true;
             task.right = right;
             ++task.taps;
             task.stage = Stage::Release;
@@ -803,8 +833,8 @@ bool ExploreBot::Tap(Button& button)
     down.vector = *point;
     Emit(down);
     fingerDown_ = point;
-    tapped_ = button;
-    tapObject_.clear();
+    tapAnswers_ = false;
+    choicesBeforeTap_ = LevelRun::Choices().size();
     return true;
 }
 

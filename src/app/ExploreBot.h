@@ -48,8 +48,7 @@ std::vector<Ref<SceneObject>> TriggerZones();
 class ExploreBot
 {
 public:
-    ExploreBot(uint64_t seed, Script prefix, bool play, uint64_t quietSweepFrames,
-               const AnswerCounts* taken);
+    ExploreBot(uint64_t seed, Script prefix, bool play, uint64_t quietSweepFrames);
 
     /// Before frame `frame`: performs (and records) this frame's input.
     void BeforeFrame(uint64_t frame, const QuietWatch& watch);
@@ -66,7 +65,7 @@ public:
     size_t SweepFirstStep() const { return sweepFirstStep_; }
     /// The answers that took, in order: object path, right.
     const std::vector<std::pair<std::string, bool>>& Answers() const { return answers_; }
-    /// The objects whose choice showed while the bot pointed at them.
+    /// The objects whose choice opened while the bot pointed at one of their parts.
     const std::set<std::string>& Offered() const { return offered_; }
 
 private:
@@ -138,6 +137,8 @@ private:
     void RunPause(Task& task);
     void RunSlot(Task& task);
     void CheckTap();
+    /// Notes whose choice the panel shows when it opens.
+    void NoteChoiceOpening(const QuietWatch& watch);
 
     /// The stick deflection for this frame; a step is recorded only when it changes.
     void SetStick(Joystick* stick, glm::vec2 value, glm::vec2& given);
@@ -159,7 +160,6 @@ private:
     Mode mode_;
     bool play_;
     uint64_t quietSweepFrames_;
-    const AnswerCounts* taken_;
     uint64_t frame_ = 0;
     uint64_t levelFrames_ = 0;
 
@@ -173,10 +173,11 @@ private:
     size_t sweepFirstStep_ = 0;
 
     std::optional<glm::vec2> fingerDown_;
-    Ref<Button> tapped_;
-    std::string tapObject_;
-    bool tapRight_ = false;
+    bool tapAnswers_ = false;     ///< the tap was on an answer
+    size_t choicesBeforeTap_ = 0; ///< answers the game had recorded before it
     bool checkTap_ = false;
+    bool choiceWasOpen_ = false;
+    Ref<SceneObject> choiceOwner_; ///< whose choice the open panel shows, when known
     bool restarted_ = false;
 
     AimController aim_;

@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 #include "app/Commands.h"
+#include "app/ExploreJobs.h"
 #include "app/ExploreRun.h"
 #include "app/ExploreScript.h"
 #include "app/ExploreShrink.h"
@@ -12,18 +13,21 @@
 #include <iterator>
 #include <map>
 #include <stdexcept>
+#include <thread>
 
 namespace eh::app
 {
 
 const char* const kExploreUsage =
     "escape-house explore (--level N | --all) [--runs R] [--seed S] [--seconds T] [--out DIR]\n"
-    "                     [--shrink K] [--scenes DIR] [--data-dir DIR] [--settings FILE]\n"
+    "                     [--shrink K] [--jobs J] [--scenes DIR] [--data-dir DIR]\n"
+    "                     [--settings FILE]\n"
     "  Plays each level R times (default 200) with a seeded random player through the sticks\n"
     "  and taps. A run that stays stuck for T seconds (default 20) of game time is written to\n"
     "  DIR (default explore-stuck) as a run script, shrunk for the first K stuck runs of each\n"
-    "  kind per level (default 2). Prints the endings and the coverage per level; exit status 1\n"
-    "  when a run got stuck.\n";
+    "  kind per level (default 2). Runs J at a time in worker processes (default: one per core),\n"
+    "  with the same results as one at a time. Prints the endings and the coverage per level;\n"
+    "  exit status 1 when a run got stuck.\n";
 
 namespace
 {
@@ -43,6 +47,7 @@ struct ExploreOptions
     long long shrinks = kDefaultShrinks;
     std::filesystem::path out = "explore-stuck";
     std::filesystem::path scenes;
+    int jobs = 1;
 };
 
 /// What the runs of one level came to.
@@ -184,15 +189,20 @@ bool ExploreLevel(const SceneCatalog& catalog, const Settings& settings,
                   const ExploreOptions& options, int level, std::ostream& out)
 {
     const auto started = std::chrono::steady_clock::now();
-    LevelTally tally;
-    for (long long run = 0; run < options.runs; ++run)
+    std::vector<ExploreConfig> configs(static_cast<size_t>(options.runs));
+    for (size_t run = 0; run < configs.size(); ++run)
     {
-        ExploreConfig config;
-        config.level = level;
-        config.seed = RunSeed(options.seed, level, run);
-        config.stuckSeconds = options.stuckSeconds;
-        config.taken = &tally.answers;
-        const ExploreRunResult result = PlayExploreRun(catalog, settings, config);
+        configs[run].level = level;
+        configs[run].seed = RunSeed(options.seed, level, static_cast<long long>(run));
+        configs[run].stuckSeconds = options.stuckSeconds;
+    }
+    const std::vector<ExploreRunResult> results =
+        PlayExploreRuns(catalog, settings, configs, options.jobs);
+    LevelTally tally;
+    for (size_t run = 0; run < results.size(); ++run)
+    {
+        const ExploreRunResult& result = results[run];
+        const ExploreConfig& config = configs[run];
         Tally(tally, result);
         if (result.ending == RunEnding::Unfinished)
             out << "UNFINISHED level=" << level << " seed=" << options.seed << " run=" << run
@@ -201,7 +211,7 @@ bool ExploreLevel(const SceneCatalog& catalog, const Settings& settings,
             continue;
         const bool shrink = tally.shrunk[result.kind]++ < options.shrinks;
         const ExploreRunResult shrunk = shrink ? Shrink(catalog, settings, config, result) : result;
-        WriteStuck(options, config, run, shrunk,
+        WriteStuck(options, config, static_cast<long long>(run), shrunk,
                    shrunk.script.steps.size() < result.script.steps.size(), out);
         out.flush();
     }
@@ -224,6 +234,10 @@ int Explore(const CommandLine& line, bool all, std::ostream& out, std::ostream& 
     options.shrinks = line.Integer("shrink", 0, 1000000).value_or(kDefaultShrinks);
     options.out = line.Option("out").value_or("explore-stuck");
     options.scenes = line.Option("scenes").value_or("");
+    // Every core by default: a run depends on its seed alone, so the report is the same for any
+    // number of jobs, and the long runs are only practical spread over the machine.
+    options.jobs = static_cast<int>(
+        line.Integer("jobs", 1, 1024).value_or(std::max(1u, std::thread::hardware_concurrency())));
 
     std::vector<SceneProblem> problems;
     const auto catalog = SceneCatalog::Read(
@@ -262,9 +276,10 @@ int ExploreCommand(const std::vector<std::string>& args, std::ostream& out, std:
         std::ranges::copy_if(args, std::back_inserter(rest),
                              [](const std::string& arg) { return arg != "--all"; });
         const bool all = rest.size() != args.size();
-        return Explore(CommandLine::Parse(rest, {"level", "runs", "seed", "seconds", "out",
-                                                 "shrink", "scenes", "data-dir", "settings"}),
-                       all, out, err);
+        return Explore(
+            CommandLine::Parse(rest, {"level", "runs", "seed", "seconds", "out", "shrink", "jobs",
+                                      "scenes", "data-dir", "settings"}),
+            all, out, err);
     }
     catch (const UsageError& error)
     {

@@ -110,7 +110,7 @@ ExploreRunResult PlayExploreRun(const SceneCatalog& catalog, const Settings& set
         return result;
     }
     const uint64_t stuckFrames = FramesOf(config.stuckSeconds);
-    ExploreBot bot(config.seed, config.prefix, config.play, stuckFrames, config.taken);
+    ExploreBot bot(config.seed, config.prefix, config.play, stuckFrames);
     LevelReader reader(config.level);
     QuietWatch watch;
     const uint64_t lastFrame = FramesOf(config.maxSeconds);

@@ -34,7 +34,6 @@ struct ExploreConfig
     double maxSeconds = 900.0;  ///< of game time, after which the run is unfinished
     Script prefix;              ///< input to replay first
     bool play = true;           ///< after the prefix: play at random, or only probe the level
-    const AnswerCounts* taken = nullptr; ///< answers taken so far, so that rare ones come up
 };
 
 struct ExploreRunResult

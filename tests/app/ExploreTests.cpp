@@ -284,7 +284,6 @@ TEST_F(ExploreRunTest, TakesBothAnswersAndWinsOverItsRuns)
         config.seed = seed;
         config.stuckSeconds = 5.0;
         config.maxSeconds = 120.0;
-        config.taken = &taken;
         const ExploreRunResult run = PlayExploreRun(catalog, Settings{}, config);
         ++endings[run.ending];
         for (const auto& [object, right] : run.answers)
@@ -377,6 +376,38 @@ TEST_F(ExploreCommandTest, ReportsALevelWhoseRightAnswerNeedsAnItemNothingHandsO
     EXPECT_GE(QuietAtTheEndOfReplay(catalog, script, frames), static_cast<uint64_t>(5 * 60));
 }
 
+/// The report without its wall-clock times, which differ from run to run.
+std::string WithoutWallTimes(const std::string& report)
+{
+    return std::regex_replace(report, std::regex("wall_seconds=\\S+"), "wall_seconds=");
+}
+
+// Runs spread over worker processes come back in run order and give the report of a serial
+// run: the lounge's wins and answers, and the vault's stuck runs with their shrunk scripts.
+TEST_F(ExploreCommandTest, GivesTheSameReportWithSeveralJobsAsWithOne)
+{
+    const std::filesystem::path out = std::filesystem::temp_directory_path() / "eh-explore-jobs";
+    struct Case
+    {
+        std::filesystem::path scenes;
+        const char* runs;
+        const char* shrinks;
+    };
+    for (const auto& [scenes, runs, shrinks] : {Case{kLounge, "7", "0"}, Case{kVault, "3", "1"}})
+    {
+        std::vector<std::string> reports;
+        for (const char* jobs : {"1", "3"})
+        {
+            Run({"--scenes", scenes.string(), "--level", "1", "--runs", runs, "--seconds", "5",
+                 "--shrink", shrinks, "--jobs", jobs, "--out", out.string()});
+            EXPECT_EQ(err_.str(), "");
+            reports.push_back(WithoutWallTimes(out_.str()));
+        }
+        EXPECT_THAT(reports[0], HasSubstr(std::string("runs=") + runs));
+        EXPECT_EQ(reports[0], reports[1]);
+    }
+}
+
 TEST_F(ExploreCommandTest, SaysSoWhenTheStuckScriptCannotBeWritten)
 {
     const std::filesystem::path file = std::filesystem::temp_directory_path() / "eh-explore-file";
@@ -415,6 +446,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, ExploreBadLineTest,
                                            BadLine{"NoRuns", {"--all", "--runs", "0"}},
                                            BadLine{"ShortWindow", {"--all", "--seconds", "0.5"}},
                                            BadLine{"UnknownOption", {"--all", "--speed", "2"}},
+                                           BadLine{"NoJobs", {"--all", "--jobs", "0"}},
                                            BadLine{"StrayArgument", {"--all", "extra"}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
