@@ -231,17 +231,22 @@ SceneObject* LookedAtInteractable()
     return nullptr;
 }
 
-/// The path of the level's interactable called `name` (the game records answers by name).
+/// The path of the level's interactable called `name` (the game records answers by name). An
+/// answer may put its object's zone away (the bed), so inactive objects count too.
 std::string InteractablePath(const std::string& name)
 {
-    for (const Ref<SceneObject>& object : Interactables())
-    {
-        if (object->name == name)
+    std::string path = name;
+    bool found = false;
+    Engine::Get().Scenes().ForEachObject(
+        [&](SceneObject& object)
         {
-            return object->Path();
-        }
-    }
-    return name;
+            if (!found && object.name == name && object.GetComponent<MoveObjectController>())
+            {
+                path = object.Path();
+                found = true;
+            }
+        });
+    return path;
 }
 
 template <class T> void Shuffle(std::vector<T>& items, Random& random)

@@ -1,6 +1,8 @@
 #include "app/ExploreShrink.h"
 
 #include <algorithm>
+#include <map>
+#include <string>
 
 namespace eh::app
 {
@@ -12,7 +14,10 @@ class Shrinker
 public:
     Shrinker(const StuckReplay& replay, int maxReplays) : replay_(replay), left_(maxReplays) {}
 
-    bool Exhausted() const { return left_ <= 0; }
+    bool Exhausted() const { return left_ <= reserved_; }
+    /// Keeps `replays` of what is left for a later pass.
+    void Reserve(int replays) { reserved_ = std::min(replays, left_ / 2); }
+    void Release() { reserved_ = 0; }
     const std::optional<ExploreRunResult>& Best() const { return best_; }
 
     /// Whether `candidate` still replays stuck; if so it becomes the best.
@@ -35,6 +40,7 @@ public:
 private:
     const StuckReplay& replay_;
     int left_;
+    int reserved_ = 0;
     std::optional<ExploreRunResult> best_;
 };
 
@@ -51,27 +57,114 @@ Script Without(const Script& script, size_t first, size_t count)
     return shorter;
 }
 
+Script FirstSteps(const Script& script, size_t count)
+{
+    Script first;
+    first.steps.assign(script.steps.begin(),
+                       script.steps.begin() + static_cast<std::ptrdiff_t>(count));
+    return first;
+}
+
+/// Cuts the input after the earliest step by which the run is stuck: what a stuck player does
+/// after that point only wanders. A binary search over the input's length, since a level stuck
+/// after some steps mostly stays stuck whatever comes after them.
+void CutToEarliestStuck(Script& prefix, Shrinker& shrinker)
+{
+    size_t stuck = prefix.steps.size();
+    for (size_t free = 0; free < stuck && !shrinker.Exhausted();)
+    {
+        const size_t middle = free + (stuck - free) / 2;
+        if (shrinker.Try(FirstSteps(prefix, middle)))
+            stuck = middle;
+        else
+            free = middle + 1;
+    }
+    prefix = FirstSteps(prefix, stuck);
+}
+
+bool SameStick(const ScriptStep& a, const ScriptStep& b)
+{
+    return a.action == ScriptAction::Joystick && b.action == ScriptAction::Joystick &&
+           a.path == b.path;
+}
+
+/// Drops the stick steps that change nothing: a stick set again to the value it holds, or set
+/// again in the same frame before it is read. No replay is needed for these.
+void DropIdleStickSteps(Script& prefix)
+{
+    Script kept;
+    std::map<std::string, glm::vec2> held;
+    for (size_t i = 0; i < prefix.steps.size(); ++i)
+    {
+        const ScriptStep& step = prefix.steps[i];
+        if (step.action == ScriptAction::Joystick)
+        {
+            const auto found = held.find(step.path);
+            const bool same =
+                found == held.end() ? step.vector == glm::vec2(0.0f) : found->second == step.vector;
+            const bool overwritten = i + 1 < prefix.steps.size() &&
+                                     SameStick(step, prefix.steps[i + 1]) &&
+                                     prefix.steps[i + 1].frame == step.frame;
+            if (same || overwritten)
+                continue;
+            held[step.path] = step.vector;
+        }
+        kept.steps.push_back(step);
+    }
+    prefix = std::move(kept);
+}
+
+/// Thins the runs of stick steps (a thumb steering along a path gives one every few frames):
+/// every other step that the same stick's next step supersedes is dropped at once, as long as
+/// the run stays stuck.
+void ThinStickSteps(Script& prefix, Shrinker& shrinker)
+{
+    while (!shrinker.Exhausted())
+    {
+        Script thinner;
+        bool drop = false;
+        for (size_t i = 0; i < prefix.steps.size(); ++i)
+        {
+            const bool superseded =
+                i + 1 < prefix.steps.size() && SameStick(prefix.steps[i], prefix.steps[i + 1]);
+            if (superseded && (drop = !drop))
+                continue;
+            thinner.steps.push_back(prefix.steps[i]);
+        }
+        if (thinner.steps.size() == prefix.steps.size() || !shrinker.Try(thinner))
+            return;
+        prefix = std::move(thinner);
+    }
+}
+
+/// Delta debugging by complements: drops each of `parts` equal runs of steps in turn, keeping a
+/// drop that stays stuck (then with one part fewer), and splits finer when none does.
 void DropSteps(Script& prefix, Shrinker& shrinker)
 {
-    for (size_t chunk = std::max<size_t>(prefix.steps.size() / 2, 1); !shrinker.Exhausted();
-         chunk /= 2)
+    for (size_t parts = 2; prefix.steps.size() > 0 && !shrinker.Exhausted();)
     {
+        parts = std::min(parts, prefix.steps.size());
+        const size_t chunk = (prefix.steps.size() + parts - 1) / parts;
+        bool dropped = false;
         for (size_t first = 0; first < prefix.steps.size() && !shrinker.Exhausted();)
         {
             Script candidate = Without(prefix, first, chunk);
             if (shrinker.Try(candidate))
             {
                 prefix = std::move(candidate);
+                dropped = true;
             }
             else
             {
                 first += chunk;
             }
         }
-        if (chunk == 1)
-        {
-            break;
-        }
+        if (dropped)
+            parts = std::max<size_t>(parts - 1, 2);
+        else if (chunk == 1)
+            return;
+        else
+            parts *= 2;
     }
 }
 
@@ -121,7 +214,14 @@ ExploreRunResult ShrinkStuckRun(const ExploreRunResult& stuck, const StuckReplay
     }
     // The first step stays no sooner than it came: before then the level is not there yet.
     const uint64_t firstFrame = prefix.steps.empty() ? 0 : prefix.steps.front().frame;
+    // Cheapest first: each pass leaves fewer steps for the next one to replay. The waits keep a
+    // share of the budget, or a long input would spend it all on dropping steps.
+    shrinker.Reserve(maxReplays / 5);
+    CutToEarliestStuck(prefix, shrinker);
+    DropIdleStickSteps(prefix);
+    ThinStickSteps(prefix, shrinker);
     DropSteps(prefix, shrinker);
+    shrinker.Release();
     ShortenWaits(prefix, firstFrame, shrinker);
     return *shrinker.Best();
 }

@@ -11,10 +11,12 @@ namespace eh::app
 /// Replays a candidate input (a prefix, then the probe); the run when it still ends stuck.
 using StuckReplay = std::function<std::optional<ExploreRunResult>(const Script& prefix)>;
 
-/// Shrinks a stuck run to a short input that still ends stuck: it drops runs of steps (halves,
-/// quarters, ... single steps), then shortens the waits between the steps that are left, each
-/// change kept only when `replay` still ends stuck, at most `maxReplays` replays in all. The
-/// steps that showed the run stuck (its sweep) are left out at first, since `replay` probes
+/// Shrinks a stuck run to a short input that still ends stuck, each change kept only when
+/// `replay` still ends stuck, at most `maxReplays` replays in all: it cuts the input after the
+/// earliest step by which the run is stuck, drops the stick steps that change nothing, thins
+/// runs of stick steps, drops runs of steps by delta debugging (halves, then finer), and last
+/// shortens the waits between the steps that are left (a fifth of the budget is kept for that).
+/// The steps that showed the run stuck (its sweep) are left out at first, since `replay` probes
 /// again after the candidate; when that probe finds a way on, the whole input is shrunk. Returns
 /// the stuck replay of the shortest input found, or `stuck` itself when even its own input did not
 /// replay stuck.
