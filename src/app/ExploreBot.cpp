@@ -109,6 +109,23 @@ float ReachOf(SceneObject* target)
     return controller ? controller->reachRange : 1.8f;
 }
 
+/// Whether `step` moves one of the player's sticks while it is hidden or disabled.
+bool HiddenStick(const ScriptStep& step)
+{
+    if (step.action != ScriptAction::Joystick)
+    {
+        return false;
+    }
+    for (const Joystick* stick : {MoveStick(), CameraStick()})
+    {
+        if (stick && stick->Object().Path() == step.path)
+        {
+            return !Usable(stick);
+        }
+    }
+    return false;
+}
+
 bool ListensFor(const Button& button, const std::string& operation, bool alone)
 {
     const bool any = std::ranges::any_of(button.onClick, [&](const ButtonListener& listener)
@@ -313,7 +330,13 @@ void ExploreBot::BeforeFrame(uint64_t frame, const QuietWatch& watch)
     {
         while (prefixNext_ < prefix_.steps.size() && prefix_.steps[prefixNext_].frame <= frame)
         {
-            Emit(prefix_.steps[prefixNext_++]);
+            const ScriptStep& step = prefix_.steps[prefixNext_++];
+            // A shrunk input can leave a stick step where the stick is not on the screen (the
+            // step that showed it dropped); a thumb cannot push a hidden stick.
+            if (!HiddenStick(step))
+            {
+                Emit(step);
+            }
         }
         if (prefixNext_ >= prefix_.steps.size())
         {

@@ -11,6 +11,7 @@
 #include "platform/Engine.h"
 #include "platform/scene/SceneManager.h"
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <gmock/gmock.h>
@@ -27,6 +28,7 @@ namespace
 
 const std::filesystem::path kLounge = EH_EXPLORE_LOUNGE;
 const std::filesystem::path kVault = EH_EXPLORE_VAULT;
+const std::filesystem::path kGameScenes = EH_SCENES_DIR;
 
 ScriptStep Step(uint64_t frame, ScriptAction action, glm::vec2 vector, std::string path = "",
                 int finger = 0)
@@ -174,6 +176,75 @@ TEST(ExploreShrinkTest, ShrinksTheSweepTooWhenTheProbeFindsAWayOn)
     EXPECT_EQ(shrunk.script.steps[1].finger, 5);
 }
 
+/// A stand-in for replaying a late-state run: the move stick carries the player (its deflection
+/// a frame, held from step to step), and the run is "stuck" when the finger-5 touch comes within
+/// `radius` of where the original run gave it, as a soft lock reached only at the end of a walk
+/// that turns.
+struct FakeWalk
+{
+    glm::vec2 target{0.0f};
+    float radius = 30.0f;
+    int calls = 0;
+
+    /// Where the player stands when the finger-5 touch comes, if it does.
+    static std::optional<glm::vec2> TouchPlace(const Script& script)
+    {
+        glm::vec2 place{0.0f};
+        glm::vec2 stick{0.0f};
+        uint64_t since = 0;
+        for (const ScriptStep& step : script.steps)
+        {
+            place += stick * static_cast<float>(step.frame - since);
+            since = step.frame;
+            if (step.action == ScriptAction::Joystick)
+                stick = step.vector;
+            if (step.finger == 5)
+                return place;
+        }
+        return std::nullopt;
+    }
+
+    std::optional<ExploreRunResult> operator()(const Script& prefix)
+    {
+        ++calls;
+        const std::optional<glm::vec2> place = TouchPlace(prefix);
+        if (!place || glm::distance(*place, target) > radius)
+            return std::nullopt;
+        ExploreRunResult run;
+        run.ending = RunEnding::Stuck;
+        run.script = prefix;
+        return run;
+    }
+};
+
+// Hundreds of steering steps on a walk that turns on its way to a late soft lock, and as many
+// after it while the stuck player wanders, come down within the usual budget to a handful.
+TEST(ExploreShrinkTest, ShrinksALateSoftLockToAShortScriptWithinItsBudget)
+{
+    ExploreRunResult run;
+    run.ending = RunEnding::Stuck;
+    for (uint64_t frame = 40; frame < 1100; frame += 2)
+    {
+        // East, then north, then wandering back; a thumb wobbles as it steers.
+        const float heading = (frame < 440   ? 0.0f
+                               : frame < 840 ? 1.57f
+                                             : 3.5f) +
+                              0.3f * std::sin(static_cast<float>(frame) * 0.37f);
+        run.script.steps.push_back(
+            Step(frame, ScriptAction::Joystick, {std::cos(heading), std::sin(heading)}, "Move"));
+        if (frame == 840)
+            run.script.steps.push_back(Step(frame, ScriptAction::TouchBegin, {1.0f, 2.0f}, "", 5));
+    }
+    run.sweepFirstStep = run.script.steps.size();
+    FakeWalk fake;
+    fake.target = *FakeWalk::TouchPlace(run.script);
+    const ExploreRunResult shrunk = ShrinkStuckRun(
+        run, [&](const Script& s) { return fake(s); }, 150);
+    EXPECT_LE(fake.calls, 150);
+    EXPECT_LE(shrunk.script.steps.size(), 1u) << ScriptText(shrunk.script);
+    EXPECT_TRUE(fake(shrunk.script).has_value());
+}
+
 LevelSnapshot Settled()
 {
     LevelSnapshot level;
@@ -271,6 +342,25 @@ TEST_F(ExploreRunTest, ARunIsDecidedByItsSeedAlone)
     }
     EXPECT_EQ(scripts[0], scripts[1]);
     EXPECT_NE(scripts[0], scripts[2]);
+}
+
+// Level 1 hides the camera stick until the move stick is used. A shrunk input can keep a camera
+// step from before that while dropping the move step that showed the stick; replayed as given,
+// the hidden stick would use up the tutorial and never show, and the level would look stuck.
+TEST_F(ExploreRunTest, ReplaysNoStickStepWhileTheStickIsHidden)
+{
+    const SceneCatalog& catalog = Catalog(kGameScenes);
+    ExploreConfig config;
+    config.prefix.steps = {
+        Step(37, ScriptAction::Joystick, {0.0f, 0.5f}, "Canvas/GameplayPanel/CameraStick")};
+    config.play = false;
+    config.stuckSeconds = 5.0;
+    config.maxSeconds = 40.0;
+    const ExploreRunResult probe = PlayExploreRun(catalog, Settings{}, config);
+    EXPECT_NE(probe.ending, RunEnding::Stuck) << probe.why;
+    ASSERT_FALSE(probe.script.steps.empty());
+    EXPECT_GT(probe.script.steps.front().frame, 37u) << ScriptText(probe.script);
+    EXPECT_THAT(probe.offered, ::testing::Contains("House/LivingRoom/CoffeeTable"));
 }
 
 TEST_F(ExploreRunTest, TakesBothAnswersAndWinsOverItsRuns)
