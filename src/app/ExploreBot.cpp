@@ -1,6 +1,7 @@
 #include "app/ExploreBot.h"
 
 #include "app/Autoplay.h"
+#include "app/AutoplayInternal.h"
 #include "app/AutoplayScene.h"
 #include "app/ScriptRunner.h"
 #include "enemy/GenericObjects.h"
@@ -27,18 +28,19 @@ namespace eh::app
 {
 namespace
 {
-/// The finger that taps; the sticks are set directly, as the autoplay bot does.
-constexpr int kTapFinger = 1;
-/// Once the level is there, a player looks at the screen this long first.
-constexpr uint64_t kSettleFrames = 30;
+// The finger, the settling time, the replanning and the headway a walk must make are the
+// autoplay bot's.
+using autoplay::kDefaultReach;
+using autoplay::kReplanFrames;
+using autoplay::kSettleFrames;
+using autoplay::kStuckDistance;
+using autoplay::kTapFinger;
 /// A stick step is given when the deflection changes by more than this (or returns to rest),
 /// as a thumb holds a stick steady rather than twitching every frame.
 constexpr float kStickChange = 0.03f;
-constexpr uint64_t kReplanFrames = 30;
 /// A walk that makes no headway over this long has stalled; after a few stalls, or when it
 /// lasts this long, it is given up.
 constexpr uint64_t kStillWindowFrames = 90;
-constexpr float kStillMetres = 0.05f;
 constexpr uint64_t kWalkLimitFrames = 40 * 60;
 constexpr int kStallLimit = 4;
 constexpr uint64_t kWiggleFrames = 30;
@@ -106,7 +108,7 @@ std::vector<Ref<SceneObject>> PartsOf(const SceneObject& object)
 float ReachOf(SceneObject* target)
 {
     const MoveObjectController* controller = target ? ControllerOf(*target) : nullptr;
-    return controller ? controller->reachRange : 1.8f;
+    return controller ? controller->reachRange : kDefaultReach;
 }
 
 /// Whether `step` moves one of the player's sticks while it is hidden or disabled.
@@ -664,7 +666,7 @@ void ExploreBot::Walk(Task& task)
     const glm::vec3 feet = Feet(*player);
     if (task.frames % kStillWindowFrames == 0)
     {
-        if (glm::distance(feet, task.lastFeet) < kStillMetres)
+        if (glm::distance(feet, task.lastFeet) < kStuckDistance)
         {
             // Caught on something: back off a step in some direction, then plan again.
             ++task.stalls;

@@ -113,8 +113,9 @@ void WriteStuck(const ExploreOptions& options, const ExploreConfig& config, long
     if (!script.flush())
         throw std::runtime_error("cannot write " + file.string());
     out << "STUCK level=" << config.level << " seed=" << options.seed << " run=" << run
-        << " steps=" << stuck.script.steps.size() << " frames=" << stuck.frames
-        << " shrunk=" << (shrunk ? "yes" : "no") << " why=\"" << stuck.why << "\"\n"
+        << " steps=" << stuck.script.steps.size() << " input=" << stuck.sweepFirstStep
+        << " frames=" << stuck.frames << " shrunk=" << (shrunk ? "yes" : "no") << " why=\""
+        << stuck.why << "\"\n"
         << "  replay: escape-house run"
         << (options.scenes.empty() ? "" : " --scenes " + options.scenes.string()) << " --start "
         << config.level << " --frames " << stuck.frames << " --script " << file.string() << "\n";

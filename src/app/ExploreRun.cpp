@@ -1,5 +1,6 @@
 #include "app/ExploreRun.h"
 
+#include "app/AutoplayInternal.h"
 #include "app/HeadlessRunner.h"
 #include "app/RunOutput.h"
 
@@ -28,10 +29,7 @@ protected:
 /// How often the level's interactable objects are listed, frames.
 constexpr uint64_t kObjectsEveryFrames = 30;
 
-uint64_t FramesOf(double seconds)
-{
-    return static_cast<uint64_t>(std::llround(seconds / kFrameSeconds));
-}
+using autoplay::FramesOf;
 
 /// "close-up", "captured-enemy", "captured-no-enemy" or "quiet".
 std::string KindOf(const LevelSnapshot& level, bool heldView)

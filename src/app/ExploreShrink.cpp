@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace eh::app
 {
@@ -114,26 +115,61 @@ void DropIdleStickSteps(Script& prefix)
     prefix = std::move(kept);
 }
 
-/// Thins the runs of stick steps (a thumb steering along a path gives one every few frames):
-/// every other step that the same stick's next step supersedes is dropped at once, as long as
-/// the run stays stuck.
+/// Whether step `i` of `script` sets a stick that the same stick's next step sets again before
+/// any finger touches the screen: the value only steers on the way somewhere.
+bool Superseded(const Script& script, size_t i)
+{
+    const ScriptStep& step = script.steps[i];
+    if (step.action != ScriptAction::Joystick)
+        return false;
+    for (size_t next = i + 1; next < script.steps.size(); ++next)
+    {
+        const ScriptStep& later = script.steps[next];
+        if (later.action != ScriptAction::Joystick)
+            return false;
+        if (later.path == step.path)
+            return true;
+    }
+    return false;
+}
+
+/// `prefix` with every other step of each stick (of `only`, when given) that its next step
+/// supersedes dropped.
+Script Thinned(const Script& prefix, const std::string& only)
+{
+    Script thinner;
+    std::map<std::string, bool> drop;
+    for (size_t i = 0; i < prefix.steps.size(); ++i)
+    {
+        const std::string& path = prefix.steps[i].path;
+        if ((only.empty() || path == only) && Superseded(prefix, i) && (drop[path] ^= true))
+            continue;
+        thinner.steps.push_back(prefix.steps[i]);
+    }
+    return thinner;
+}
+
+/// Thins the runs of stick steps (steering and aiming give one every few frames), as long as the
+/// run stays stuck: both sticks at once, then each stick alone (aiming may need its precision
+/// where walking does not).
 void ThinStickSteps(Script& prefix, Shrinker& shrinker)
 {
-    while (!shrinker.Exhausted())
+    std::vector<std::string> sticks{""};
+    for (const ScriptStep& step : prefix.steps)
     {
-        Script thinner;
-        bool drop = false;
-        for (size_t i = 0; i < prefix.steps.size(); ++i)
+        if (step.action == ScriptAction::Joystick &&
+            std::ranges::find(sticks, step.path) == sticks.end())
+            sticks.push_back(step.path);
+    }
+    for (const std::string& only : sticks)
+    {
+        while (!shrinker.Exhausted())
         {
-            const bool superseded =
-                i + 1 < prefix.steps.size() && SameStick(prefix.steps[i], prefix.steps[i + 1]);
-            if (superseded && (drop = !drop))
-                continue;
-            thinner.steps.push_back(prefix.steps[i]);
+            Script thinner = Thinned(prefix, only);
+            if (thinner.steps.size() == prefix.steps.size() || !shrinker.Try(thinner))
+                break;
+            prefix = std::move(thinner);
         }
-        if (thinner.steps.size() == prefix.steps.size() || !shrinker.Try(thinner))
-            return;
-        prefix = std::move(thinner);
     }
 }
 
