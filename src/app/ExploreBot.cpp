@@ -49,6 +49,8 @@ constexpr uint64_t kAimLimitFrames = 4 * 60;
 constexpr uint64_t kProbeSettleFrames = 60;
 /// How long a sweep keeps pointing at each part, and holds each item.
 constexpr uint64_t kSweepHoldFrames = 40;
+/// How long a step of a plan looks at the part for its choice to open.
+constexpr uint64_t kPlanWaitFrames = 90;
 /// A walking player keeps the view within this many degrees of the horizon.
 constexpr float kLevelViewDegrees = 25.0f;
 /// The reachable end of a path counts as in the zone within this margin (the capsule's size).
@@ -228,9 +230,10 @@ bool ChoiceOpen()
 }
 
 /// The interactable whose zone the player stands in and one of whose parts the view's focus ray
-/// hits, or nullptr. Zones overlap (level 1's safe stands on the cupboard's shelf), so standing
-/// in a zone does not tell whose choice the shared panel shows; the part looked at does.
-SceneObject* LookedAtInteractable()
+/// hits, and that part, or nullptrs. Zones overlap (level 1's safe stands on the cupboard's
+/// shelf), so standing in a zone does not tell whose choice the shared panel shows; the part
+/// looked at does.
+std::pair<SceneObject*, SceneObject*> LookedAtInteractable()
 {
     for (const Ref<SceneObject>& object : Interactables())
     {
@@ -243,8 +246,20 @@ SceneObject* LookedAtInteractable()
         {
             if (FocusRayHits(*part, controller->reachRange))
             {
-                return object.Get();
+                return {object.Get(), part.Get()};
             }
+        }
+    }
+    return {nullptr, nullptr};
+}
+
+SceneObject* InteractableAt(const std::string& path)
+{
+    for (const Ref<SceneObject>& object : Interactables())
+    {
+        if (object->Path() == path)
+        {
+            return object.Get();
         }
     }
     return nullptr;
@@ -308,9 +323,10 @@ std::vector<Ref<SceneObject>> Interactables()
     return found;
 }
 
-ExploreBot::ExploreBot(uint64_t seed, Script prefix, bool play, uint64_t quietSweepFrames)
+ExploreBot::ExploreBot(uint64_t seed, Script prefix, bool play, uint64_t quietSweepFrames,
+                       std::vector<PlanStep> plan)
     : random_(seed), prefix_(std::move(prefix)), mode_(Mode::Prefix), play_(play),
-      quietSweepFrames_(quietSweepFrames)
+      quietSweepFrames_(quietSweepFrames), plan_(std::move(plan))
 {
     task_.stage = Stage::Done;
 }
@@ -342,7 +358,7 @@ void ExploreBot::BeforeFrame(uint64_t frame, const QuietWatch& watch)
         }
         if (prefixNext_ >= prefix_.steps.size())
         {
-            mode_ = play_ ? Mode::Play : Mode::Probe;
+            mode_ = play_ ? Mode::Play : plan_.empty() ? Mode::Probe : Mode::Plan;
         }
         return;
     }
@@ -355,7 +371,8 @@ void ExploreBot::BeforeFrame(uint64_t frame, const QuietWatch& watch)
         return;
     }
     const uint64_t sweepAfter = mode_ == Mode::Probe ? kProbeSettleFrames : quietSweepFrames_;
-    if (!sweeping_ && watch.QuietFrames() >= sweepAfter && !SweptSince(watch.QuietSince()))
+    if (mode_ != Mode::Plan && !sweeping_ && watch.QuietFrames() >= sweepAfter &&
+        !SweptSince(watch.QuietSince()))
     {
         StartSweep(frame);
     }
@@ -395,8 +412,9 @@ void ExploreBot::NoteChoiceOpening(const QuietWatch& watch)
     {
         // The choice opens in the frame its object's part is looked at; looking elsewhere later
         // leaves the panel as it is.
-        SceneObject* owner = LookedAtInteractable();
+        const auto [owner, part] = LookedAtInteractable();
         choiceOwner_ = owner ? Ref<SceneObject>(*owner) : Ref<SceneObject>();
+        choicePart_ = part ? part->Path() : std::string();
         if (owner)
         {
             offered_.insert(owner->Path());
@@ -421,7 +439,9 @@ void ExploreBot::CheckTap()
     const std::vector<LevelRun::Choice>& choices = LevelRun::Choices();
     for (size_t i = choicesBeforeTap_; i < choices.size(); ++i)
     {
-        answers_.emplace_back(InteractablePath(choices[i].object), choices[i].right);
+        const std::string path = InteractablePath(choices[i].object);
+        answers_.emplace_back(path, choices[i].right);
+        done_.push_back({path, choicePart_, choices[i].right});
     }
 }
 
@@ -481,6 +501,11 @@ void ExploreBot::NextTask(uint64_t)
         sweeping_ = false;
         swept_ = true;
         task_.length = 1;
+        return;
+    }
+    if (mode_ == Mode::Plan)
+    {
+        task_ = PlanTask();
         return;
     }
     if (mode_ == Mode::Probe)
@@ -557,6 +582,47 @@ ExploreBot::Task ExploreBot::PickTask()
     SceneObject& target =
         *targets[static_cast<size_t>(random_.Range(0, static_cast<int>(targets.size())))];
     return VisitTask(target, true);
+}
+
+ExploreBot::Task ExploreBot::PlanTask()
+{
+    Task task;
+    task.length = 30;
+    while (planNext_ < plan_.size())
+    {
+        const PlanStep& step = plan_[planNext_++];
+        if (step.slot >= 0)
+        {
+            task.kind = TaskKind::Slot;
+            task.taps = step.slot;
+            task.length = kSweepHoldFrames;
+            return task;
+        }
+        SceneObject* target = InteractableAt(step.object);
+        if (!target)
+        {
+            continue;
+        }
+        task.kind = TaskKind::Visit;
+        task.direct = true;
+        task.right = step.right;
+        task.target = *target;
+        task.route.push_back({Ref<SceneObject>(*target), 0});
+        for (Ref<SceneObject>& part : PartsOf(*target))
+        {
+            if (part->Path() == step.part || task.parts.empty())
+            {
+                task.parts = {part};
+            }
+        }
+        if (const SceneObject* player = Player())
+        {
+            task.lastFeet = Feet(*player);
+        }
+        return task;
+    }
+    mode_ = Mode::Probe;
+    return task;
 }
 
 ExploreBot::Task ExploreBot::VisitTask(SceneObject& target, bool answer)
@@ -644,7 +710,7 @@ void ExploreBot::Walk(Task& task)
         const bool arrived = goal && task.route.empty() && limit == 0;
         // A zone that only triggers is there to be walked through, and back.
         const bool trigger = goal && !ControllerOf(*goal);
-        if (arrived && task.answer && Chance(trigger ? 0.5f : 0.15f))
+        if (arrived && task.answer && !task.direct && Chance(trigger ? 0.5f : 0.15f))
         {
             // Step out of the zone and back in, as a player who turned away would.
             const std::vector<Ref<SceneObject>> others = Interactables();
@@ -688,7 +754,7 @@ void ExploreBot::Walk(Task& task)
         task.stage = Stage::Done;
         return;
     }
-    if (task.answer && task.frames >= task.haltUntil && Chance(1.0f / 150.0f))
+    if (task.answer && !task.direct && task.frames >= task.haltUntil && Chance(1.0f / 150.0f))
     {
         task.haltUntil = task.frames + FramesBetween(0.3f, 1.5f);
     }
@@ -721,7 +787,9 @@ void ExploreBot::Aim(Task& task)
     {
         task.stage = Stage::Wait;
         task.frames = 0;
-        task.length = task.answer ? FramesBetween(0.4f, 1.5f) : kSweepHoldFrames;
+        task.length = task.direct   ? kPlanWaitFrames
+                      : task.answer ? FramesBetween(0.4f, 1.5f)
+                                    : kSweepHoldFrames;
         return;
     }
     if (task.frames >= kAimLimitFrames)
@@ -742,13 +810,17 @@ void ExploreBot::AwaitChoice(Task& task)
     SetSticks(glm::vec2(0.0f), hold);
     if (task.stage == Stage::Release)
     {
-        task.stage = task.taps < 3 && Chance(0.15f) ? Stage::Wait : Stage::Done;
+        task.stage = !task.direct && task.taps < 3 && Chance(0.15f) ? Stage::Wait : Stage::Done;
         task.frames = 0;
         task.length = 20;
         return;
     }
     SceneObject* panel = ChoicePanel();
-    if (task.answer && panel && task.target)
+    if (task.direct && panel && task.target && choiceOwner_.Get() == task.target.Get())
+    {
+        TapAnswer(task, *panel, task.right);
+    }
+    else if (task.answer && !task.direct && panel && task.target)
     {
         // Mostly right, so that runs reach the later steps; the wrong answers come up anyway.
         bool right = Chance(0.7f);
@@ -756,15 +828,11 @@ void ExploreBot::AwaitChoice(Task& task)
         {
             right = Chance(0.5f) ? task.right : !task.right;
         }
-        Button* button = FindAnswerButton(*panel, right);
-        if (button && Tap(*button))
-        {
-            tapAnswers_ = true;
-            task.right = right;
-            ++task.taps;
-            task.stage = Stage::Release;
-            return;
-        }
+        TapAnswer(task, *panel, right);
+    }
+    if (task.stage == Stage::Release)
+    {
+        return;
     }
     if (task.frames >= task.length)
     {
@@ -780,6 +848,18 @@ void ExploreBot::AwaitChoice(Task& task)
     }
 }
 
+void ExploreBot::TapAnswer(Task& task, SceneObject& panel, bool right)
+{
+    Button* button = FindAnswerButton(panel, right);
+    if (button && Tap(*button))
+    {
+        tapAnswers_ = true;
+        task.right = right;
+        ++task.taps;
+        task.stage = Stage::Release;
+    }
+}
+
 void ExploreBot::RunSlot(Task& task)
 {
     SetSticks(glm::vec2(0.0f), glm::vec2(0.0f));
@@ -787,6 +867,10 @@ void ExploreBot::RunSlot(Task& task)
     {
         Button* button = SlotButton(task.taps);
         task.stage = button && Tap(*button) ? Stage::Wait : Stage::Done;
+        if (task.stage == Stage::Wait && !sweeping_)
+        {
+            done_.push_back({"", "", false, task.taps});
+        }
         task.frames = 0;
         return;
     }

@@ -83,22 +83,33 @@ std::string Seconds(uint64_t frames)
 ExploreRunResult Shrink(const SceneCatalog& catalog, const Settings& settings,
                         const ExploreConfig& config, const ExploreRunResult& stuck)
 {
-    const StuckReplay replay = [&](const Script& prefix) -> std::optional<ExploreRunResult>
+    const auto probe = [&](ExploreConfig candidate,
+                           uint64_t lastFrame) -> std::optional<ExploreRunResult>
     {
-        ExploreConfig probe = config;
-        probe.prefix = prefix;
-        probe.play = false;
-        const uint64_t last = prefix.steps.empty() ? 0 : prefix.steps.back().frame;
-        probe.maxSeconds =
-            static_cast<double>(last) * kFrameSeconds + config.stuckSeconds + kReplaySlackSeconds;
-        ExploreRunResult run = PlayExploreRun(catalog, settings, probe);
+        candidate.play = false;
+        candidate.maxSeconds = static_cast<double>(lastFrame) * kFrameSeconds +
+                               config.stuckSeconds + kReplaySlackSeconds;
+        ExploreRunResult run = PlayExploreRun(catalog, settings, candidate);
         if (run.ending != RunEnding::Stuck)
         {
             return std::nullopt;
         }
         return run;
     };
-    return ShrinkStuckRun(stuck, replay, kShrinkReplays);
+    const StuckReplay replay = [&](const Script& prefix)
+    {
+        ExploreConfig candidate = config;
+        candidate.prefix = prefix;
+        return probe(candidate, prefix.steps.empty() ? 0 : prefix.steps.back().frame);
+    };
+    // Following a plan straight takes no longer than the run took to do the same.
+    const PlanReplay planReplay = [&](const std::vector<PlanStep>& plan)
+    {
+        ExploreConfig candidate = config;
+        candidate.plan = plan;
+        return probe(candidate, stuck.frames);
+    };
+    return ShrinkStuckRun(stuck, replay, kShrinkReplays, planReplay);
 }
 
 void WriteStuck(const ExploreOptions& options, const ExploreConfig& config, long long run,

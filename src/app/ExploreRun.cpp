@@ -108,7 +108,7 @@ ExploreRunResult PlayExploreRun(const SceneCatalog& catalog, const Settings& set
         return result;
     }
     const uint64_t stuckFrames = FramesOf(config.stuckSeconds);
-    ExploreBot bot(config.seed, config.prefix, config.play, stuckFrames);
+    ExploreBot bot(config.seed, config.prefix, config.play, stuckFrames, config.plan);
     LevelReader reader(config.level);
     QuietWatch watch;
     const uint64_t lastFrame = FramesOf(config.maxSeconds);
@@ -167,6 +167,7 @@ ExploreRunResult PlayExploreRun(const SceneCatalog& catalog, const Settings& set
     // part.
     result.sweepFirstStep = sweptStuck ? bot.SweepFirstStep() : result.script.steps.size();
     result.answers = bot.Answers();
+    result.done = bot.Done();
     result.offered = bot.Offered();
     return result;
 }

@@ -24,12 +24,18 @@ public:
     /// Whether `candidate` still replays stuck; if so it becomes the best.
     bool Try(const Script& candidate)
     {
+        return Take([&] { return replay_(candidate); });
+    }
+
+    /// Whether the replay `play` gives ends stuck; if so it becomes the best.
+    template <class Play> bool Take(Play&& play)
+    {
         if (Exhausted())
         {
             return false;
         }
         --left_;
-        std::optional<ExploreRunResult> run = replay_(candidate);
+        std::optional<ExploreRunResult> run = play();
         if (!run)
         {
             return false;
@@ -45,17 +51,49 @@ private:
     std::optional<ExploreRunResult> best_;
 };
 
-Script Without(const Script& script, size_t first, size_t count)
+template <class T> std::vector<T> Without(const std::vector<T>& items, size_t first, size_t count)
 {
-    Script shorter;
-    for (size_t i = 0; i < script.steps.size(); ++i)
+    std::vector<T> shorter;
+    for (size_t i = 0; i < items.size(); ++i)
     {
         if (i < first || i >= first + count)
         {
-            shorter.steps.push_back(script.steps[i]);
+            shorter.push_back(items[i]);
         }
     }
     return shorter;
+}
+
+/// Delta debugging by complements: drops each of `parts` equal runs of items in turn, keeping a
+/// drop that `stillStuck` accepts (then with one part fewer), and splits finer when none does.
+template <class T, class StillStuck>
+void DeltaDebug(std::vector<T>& items, const Shrinker& shrinker, StillStuck&& stillStuck)
+{
+    for (size_t parts = 2; !items.empty() && !shrinker.Exhausted();)
+    {
+        parts = std::min(parts, items.size());
+        const size_t chunk = (items.size() + parts - 1) / parts;
+        bool dropped = false;
+        for (size_t first = 0; first < items.size() && !shrinker.Exhausted();)
+        {
+            std::vector<T> candidate = Without(items, first, chunk);
+            if (stillStuck(candidate))
+            {
+                items = std::move(candidate);
+                dropped = true;
+            }
+            else
+            {
+                first += chunk;
+            }
+        }
+        if (dropped)
+            parts = std::max<size_t>(parts - 1, 2);
+        else if (chunk == 1)
+            return;
+        else
+            parts *= 2;
+    }
 }
 
 Script FirstSteps(const Script& script, size_t count)
@@ -173,35 +211,38 @@ void ThinStickSteps(Script& prefix, Shrinker& shrinker)
     }
 }
 
-/// Delta debugging by complements: drops each of `parts` equal runs of steps in turn, keeping a
-/// drop that stays stuck (then with one part fewer), and splits finer when none does.
 void DropSteps(Script& prefix, Shrinker& shrinker)
 {
-    for (size_t parts = 2; prefix.steps.size() > 0 && !shrinker.Exhausted();)
+    DeltaDebug(prefix.steps, shrinker,
+               [&](const std::vector<ScriptStep>& steps)
+               {
+                   Script candidate;
+                   candidate.steps = steps;
+                   return shrinker.Try(candidate);
+               });
+}
+
+/// Looks for the fewest answers and items held that still get the level stuck when followed
+/// straight from object to object; the input of the best such replay is then what the steps are
+/// shrunk from. Walking straight there gives a handful of stick steps where the run's wandering
+/// gave hundreds, and no step of it depends on a detour that was dropped.
+std::optional<Script> ShrinkPlan(const ExploreRunResult& stuck, const PlanReplay& planReplay,
+                                 Shrinker& shrinker)
+{
+    std::vector<PlanStep> plan = stuck.done;
+    const auto stillStuck = [&](const std::vector<PlanStep>& steps)
+    { return shrinker.Take([&] { return planReplay(steps); }); };
+    if (!planReplay || !stillStuck(plan))
     {
-        parts = std::min(parts, prefix.steps.size());
-        const size_t chunk = (prefix.steps.size() + parts - 1) / parts;
-        bool dropped = false;
-        for (size_t first = 0; first < prefix.steps.size() && !shrinker.Exhausted();)
-        {
-            Script candidate = Without(prefix, first, chunk);
-            if (shrinker.Try(candidate))
-            {
-                prefix = std::move(candidate);
-                dropped = true;
-            }
-            else
-            {
-                first += chunk;
-            }
-        }
-        if (dropped)
-            parts = std::max<size_t>(parts - 1, 2);
-        else if (chunk == 1)
-            return;
-        else
-            parts *= 2;
+        return std::nullopt;
     }
+    DeltaDebug(plan, shrinker, stillStuck);
+    const ExploreRunResult& best = *shrinker.Best();
+    Script input;
+    input.steps.assign(best.script.steps.begin(),
+                       best.script.steps.begin() +
+                           static_cast<std::ptrdiff_t>(best.sweepFirstStep));
+    return input;
 }
 
 /// Moves step `from` and every later step `by` frames earlier.
@@ -235,18 +276,29 @@ void ShortenWaits(Script& prefix, uint64_t firstFrame, Shrinker& shrinker)
 } // namespace
 
 ExploreRunResult ShrinkStuckRun(const ExploreRunResult& stuck, const StuckReplay& replay,
-                                int maxReplays)
+                                int maxReplays, const PlanReplay& planReplay)
 {
-    Script prefix;
-    prefix.steps.assign(stuck.script.steps.begin(),
-                        stuck.script.steps.begin() +
-                            static_cast<std::ptrdiff_t>(stuck.sweepFirstStep));
     Shrinker shrinker(replay, maxReplays);
+    // Half the budget at most on the plan: the steps it leaves are shrunk with the rest.
+    shrinker.Reserve(maxReplays / 2);
+    const std::optional<Script> planned = ShrinkPlan(stuck, planReplay, shrinker);
+    shrinker.Release();
+    Script prefix;
+    if (planned)
+    {
+        prefix = *planned;
+    }
+    else
+    {
+        prefix.steps.assign(stuck.script.steps.begin(),
+                            stuck.script.steps.begin() +
+                                static_cast<std::ptrdiff_t>(stuck.sweepFirstStep));
+    }
     // A probe may find what the run's own sweep missed (it goes round in another order); then
     // the sweep's steps are part of what makes the run stuck, and are shrunk with the rest.
-    if (!shrinker.Try(prefix) && !shrinker.Try(prefix = stuck.script))
+    if (!shrinker.Try(prefix) && (planned || !shrinker.Try(prefix = stuck.script)))
     {
-        return stuck;
+        return shrinker.Best() ? *shrinker.Best() : stuck;
     }
     // The first step stays no sooner than it came: before then the level is not there yet.
     const uint64_t firstFrame = prefix.steps.empty() ? 0 : prefix.steps.front().frame;

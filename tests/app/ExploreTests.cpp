@@ -245,6 +245,42 @@ TEST(ExploreShrinkTest, ShrinksALateSoftLockToAShortScriptWithinItsBudget)
     EXPECT_TRUE(fake(shrunk.script).has_value());
 }
 
+// A late soft lock needs two of the run's six answers. Followed straight from object to
+// object, the plan of just those two gets the level stuck, and its short input is what the
+// steps are then shrunk from.
+TEST(ExploreShrinkTest, FindsTheFewestAnswersThatStillGetTheLevelStuck)
+{
+    ExploreRunResult run = NoisyStuckRun();
+    for (const char* object : {"A", "B", "C", "D", "E", "F"})
+        run.done.push_back({object, "Part", true});
+    // A straight replay touches once per answer, finger 3 for "A" and finger 5 for "C", the
+    // rest with finger 1, each twenty frames after the one before.
+    int planReplays = 0;
+    const PlanReplay planReplay = [&](const std::vector<PlanStep>& plan)
+    {
+        ++planReplays;
+        ExploreRunResult replayed;
+        replayed.ending = RunEnding::Stuck;
+        uint64_t frame = 40;
+        for (const PlanStep& step : plan)
+        {
+            const int finger = step.object == "A" ? 3 : step.object == "C" ? 5 : 1;
+            replayed.script.steps.push_back(
+                Step(frame += 20, ScriptAction::TouchBegin, {1.0f, 2.0f}, "", finger));
+        }
+        replayed.sweepFirstStep = replayed.script.steps.size();
+        FakeReplay fake;
+        return fake(replayed.script) ? std::optional(replayed) : std::nullopt;
+    };
+    FakeReplay fake;
+    const ExploreRunResult shrunk = ShrinkStuckRun(
+        run, [&](const Script& s) { return fake(s); }, 150, planReplay);
+    EXPECT_GT(planReplays, 1);
+    ASSERT_EQ(shrunk.script.steps.size(), 2u) << ScriptText(shrunk.script);
+    EXPECT_EQ(shrunk.script.steps[0].finger, 3);
+    EXPECT_EQ(shrunk.script.steps[1].finger, 5);
+}
+
 LevelSnapshot Settled()
 {
     LevelSnapshot level;
