@@ -229,6 +229,7 @@ bool ExploreLevel(const SceneCatalog& catalog, const Settings& settings,
     }
     const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - started;
     ReportLevel(level, options.runs, tally, wall.count(), out);
+    out.flush();
     return tally.endings[RunEnding::Stuck] == 0;
 }
 
