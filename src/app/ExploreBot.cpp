@@ -1,6 +1,7 @@
 #include "app/ExploreBot.h"
 
 #include "app/Autoplay.h"
+#include "app/AutoplayInternal.h"
 #include "app/AutoplayScene.h"
 #include "app/ScriptRunner.h"
 #include "enemy/GenericObjects.h"
@@ -8,6 +9,7 @@
 #include "interaction/MoveableObject.h"
 #include "inventory/InventoryManager.h"
 #include "inventory/itemHolder.h"
+#include "level/LevelRun.h"
 #include "level/ObjectTrigger.h"
 #include "level/UIController.h"
 #include "player/InputController.h"
@@ -26,18 +28,19 @@ namespace eh::app
 {
 namespace
 {
-/// The finger that taps; the sticks are set directly, as the autoplay bot does.
-constexpr int kTapFinger = 1;
-/// Once the level is there, a player looks at the screen this long first.
-constexpr uint64_t kSettleFrames = 30;
+// The finger, the settling time, the replanning and the headway a walk must make are the
+// autoplay bot's.
+using autoplay::kDefaultReach;
+using autoplay::kReplanFrames;
+using autoplay::kSettleFrames;
+using autoplay::kStuckDistance;
+using autoplay::kTapFinger;
 /// A stick step is given when the deflection changes by more than this (or returns to rest),
 /// as a thumb holds a stick steady rather than twitching every frame.
 constexpr float kStickChange = 0.03f;
-constexpr uint64_t kReplanFrames = 30;
 /// A walk that makes no headway over this long has stalled; after a few stalls, or when it
 /// lasts this long, it is given up.
 constexpr uint64_t kStillWindowFrames = 90;
-constexpr float kStillMetres = 0.05f;
 constexpr uint64_t kWalkLimitFrames = 40 * 60;
 constexpr int kStallLimit = 4;
 constexpr uint64_t kWiggleFrames = 30;
@@ -46,6 +49,8 @@ constexpr uint64_t kAimLimitFrames = 4 * 60;
 constexpr uint64_t kProbeSettleFrames = 60;
 /// How long a sweep keeps pointing at each part, and holds each item.
 constexpr uint64_t kSweepHoldFrames = 40;
+/// How long a step of a plan looks at the part for its choice to open.
+constexpr uint64_t kPlanWaitFrames = 90;
 /// A walking player keeps the view within this many degrees of the horizon.
 constexpr float kLevelViewDegrees = 25.0f;
 /// The reachable end of a path counts as in the zone within this margin (the capsule's size).
@@ -105,7 +110,24 @@ std::vector<Ref<SceneObject>> PartsOf(const SceneObject& object)
 float ReachOf(SceneObject* target)
 {
     const MoveObjectController* controller = target ? ControllerOf(*target) : nullptr;
-    return controller ? controller->reachRange : 1.8f;
+    return controller ? controller->reachRange : kDefaultReach;
+}
+
+/// Whether `step` moves one of the player's sticks while it is hidden or disabled.
+bool HiddenStick(const ScriptStep& step)
+{
+    if (step.action != ScriptAction::Joystick)
+    {
+        return false;
+    }
+    for (const Joystick* stick : {MoveStick(), CameraStick()})
+    {
+        if (stick && stick->Object().Path() == step.path)
+        {
+            return !Usable(stick);
+        }
+    }
+    return false;
 }
 
 bool ListensFor(const Button& button, const std::string& operation, bool alone)
@@ -200,23 +222,65 @@ bool HasOwnTrigger(const SceneObject& object)
                                });
 }
 
-/// The interactable the player stands in while the choice panel shows an answer, or nullptr.
-SceneObject* ChoiceShownBy()
+/// Whether the choice panel shows an answer to tap.
+bool ChoiceOpen()
 {
     SceneObject* panel = ChoicePanel();
-    if (!panel || (!FindAnswerButton(*panel, true) && !FindAnswerButton(*panel, false)))
-    {
-        return nullptr;
-    }
+    return panel && (FindAnswerButton(*panel, true) || FindAnswerButton(*panel, false));
+}
+
+/// The interactable whose zone the player stands in and one of whose parts the view's focus ray
+/// hits, and that part, or nullptrs. Zones overlap (level 1's safe stands on the cupboard's
+/// shelf), so standing in a zone does not tell whose choice the shared panel shows; the part
+/// looked at does.
+std::pair<SceneObject*, SceneObject*> LookedAtInteractable()
+{
     for (const Ref<SceneObject>& object : Interactables())
     {
         const MoveObjectController* controller = ControllerOf(*object);
-        if (controller && controller->playerEntered)
+        if (!controller || !controller->playerEntered)
+        {
+            continue;
+        }
+        for (const Ref<SceneObject>& part : PartsOf(*object))
+        {
+            if (FocusRayHits(*part, controller->reachRange))
+            {
+                return {object.Get(), part.Get()};
+            }
+        }
+    }
+    return {nullptr, nullptr};
+}
+
+SceneObject* InteractableAt(const std::string& path)
+{
+    for (const Ref<SceneObject>& object : Interactables())
+    {
+        if (object->Path() == path)
         {
             return object.Get();
         }
     }
     return nullptr;
+}
+
+/// The path of the level's interactable called `name` (the game records answers by name). An
+/// answer may put its object's zone away (the bed), so inactive objects count too.
+std::string InteractablePath(const std::string& name)
+{
+    std::string path = name;
+    bool found = false;
+    Engine::Get().Scenes().ForEachObject(
+        [&](SceneObject& object)
+        {
+            if (!found && object.name == name && object.GetComponent<MoveObjectController>())
+            {
+                path = object.Path();
+                found = true;
+            }
+        });
+    return path;
 }
 
 template <class T> void Shuffle(std::vector<T>& items, Random& random)
@@ -260,9 +324,9 @@ std::vector<Ref<SceneObject>> Interactables()
 }
 
 ExploreBot::ExploreBot(uint64_t seed, Script prefix, bool play, uint64_t quietSweepFrames,
-                       const AnswerCounts* taken)
+                       std::vector<PlanStep> plan)
     : random_(seed), prefix_(std::move(prefix)), mode_(Mode::Prefix), play_(play),
-      quietSweepFrames_(quietSweepFrames), taken_(taken)
+      quietSweepFrames_(quietSweepFrames), plan_(std::move(plan))
 {
     task_.stage = Stage::Done;
 }
@@ -284,11 +348,17 @@ void ExploreBot::BeforeFrame(uint64_t frame, const QuietWatch& watch)
     {
         while (prefixNext_ < prefix_.steps.size() && prefix_.steps[prefixNext_].frame <= frame)
         {
-            Emit(prefix_.steps[prefixNext_++]);
+            const ScriptStep& step = prefix_.steps[prefixNext_++];
+            // A shrunk input can leave a stick step where the stick is not on the screen (the
+            // step that showed it dropped); a thumb cannot push a hidden stick.
+            if (!HiddenStick(step))
+            {
+                Emit(step);
+            }
         }
         if (prefixNext_ >= prefix_.steps.size())
         {
-            mode_ = play_ ? Mode::Play : Mode::Probe;
+            mode_ = play_ ? Mode::Play : plan_.empty() ? Mode::Probe : Mode::Plan;
         }
         return;
     }
@@ -301,7 +371,8 @@ void ExploreBot::BeforeFrame(uint64_t frame, const QuietWatch& watch)
         return;
     }
     const uint64_t sweepAfter = mode_ == Mode::Probe ? kProbeSettleFrames : quietSweepFrames_;
-    if (!sweeping_ && watch.QuietFrames() >= sweepAfter && !SweptSince(watch.QuietSince()))
+    if (mode_ != Mode::Plan && !sweeping_ && watch.QuietFrames() >= sweepAfter &&
+        !SweptSince(watch.QuietSince()))
     {
         StartSweep(frame);
     }
@@ -318,7 +389,7 @@ void ExploreBot::BeforeFrame(uint64_t frame, const QuietWatch& watch)
     RunTask(frame);
 }
 
-void ExploreBot::AfterFrame(uint64_t, const QuietWatch&)
+void ExploreBot::AfterFrame(uint64_t, const QuietWatch& watch)
 {
     if ((task_.stage == Stage::Aim || task_.stage == Stage::Wait) && task_.kind == TaskKind::Visit)
     {
@@ -331,22 +402,47 @@ void ExploreBot::AfterFrame(uint64_t, const QuietWatch&)
     {
         CheckTap();
     }
+    NoteChoiceOpening(watch);
+}
+
+void ExploreBot::NoteChoiceOpening(const QuietWatch& watch)
+{
+    const bool open = watch.Last().inLevel && ChoiceOpen();
+    if (open && !choiceWasOpen_)
+    {
+        // The choice opens in the frame its object's part is looked at; looking elsewhere later
+        // leaves the panel as it is.
+        const auto [owner, part] = LookedAtInteractable();
+        choiceOwner_ = owner ? Ref<SceneObject>(*owner) : Ref<SceneObject>();
+        choicePart_ = part ? part->Path() : std::string();
+        if (owner)
+        {
+            offered_.insert(owner->Path());
+        }
+    }
+    if (!open)
+    {
+        choiceOwner_ = Ref<SceneObject>();
+    }
+    choiceWasOpen_ = open;
 }
 
 void ExploreBot::CheckTap()
 {
     checkTap_ = false;
-    const Button* button = tapped_.Get();
-    if (tapObject_.empty())
+    if (!tapAnswers_)
     {
         return;
     }
-    // A choice closes its buttons (and the panel soon after); an open button did not take it.
-    if (!button || !button->interactable || !ChoicePanel())
+    tapAnswers_ = false;
+    // The game records each answer that took, by the object that took it.
+    const std::vector<LevelRun::Choice>& choices = LevelRun::Choices();
+    for (size_t i = choicesBeforeTap_; i < choices.size(); ++i)
     {
-        answers_.emplace_back(tapObject_, tapRight_);
+        const std::string path = InteractablePath(choices[i].object);
+        answers_.emplace_back(path, choices[i].right);
+        done_.push_back({path, choicePart_, choices[i].right});
     }
-    tapObject_.clear();
 }
 
 void ExploreBot::StartSweep(uint64_t frame)
@@ -407,6 +503,11 @@ void ExploreBot::NextTask(uint64_t)
         task_.length = 1;
         return;
     }
+    if (mode_ == Mode::Plan)
+    {
+        task_ = PlanTask();
+        return;
+    }
     if (mode_ == Mode::Probe)
     {
         task_ = Task{};
@@ -419,7 +520,7 @@ void ExploreBot::NextTask(uint64_t)
 ExploreBot::Task ExploreBot::PickTask()
 {
     Task task;
-    if (SceneObject* asking = ChoiceShownBy(); asking && Chance(0.8f))
+    if (SceneObject* asking = ChoiceOpen() ? choiceOwner_.Get() : nullptr; asking && Chance(0.8f))
     {
         // A choice is on the screen (the player may be held still in front of it): answer it.
         task.kind = TaskKind::Visit;
@@ -481,6 +582,47 @@ ExploreBot::Task ExploreBot::PickTask()
     SceneObject& target =
         *targets[static_cast<size_t>(random_.Range(0, static_cast<int>(targets.size())))];
     return VisitTask(target, true);
+}
+
+ExploreBot::Task ExploreBot::PlanTask()
+{
+    Task task;
+    task.length = 30;
+    while (planNext_ < plan_.size())
+    {
+        const PlanStep& step = plan_[planNext_++];
+        if (step.slot >= 0)
+        {
+            task.kind = TaskKind::Slot;
+            task.taps = step.slot;
+            task.length = kSweepHoldFrames;
+            return task;
+        }
+        SceneObject* target = InteractableAt(step.object);
+        if (!target)
+        {
+            continue;
+        }
+        task.kind = TaskKind::Visit;
+        task.direct = true;
+        task.right = step.right;
+        task.target = *target;
+        task.route.push_back({Ref<SceneObject>(*target), 0});
+        for (Ref<SceneObject>& part : PartsOf(*target))
+        {
+            if (part->Path() == step.part || task.parts.empty())
+            {
+                task.parts = {part};
+            }
+        }
+        if (const SceneObject* player = Player())
+        {
+            task.lastFeet = Feet(*player);
+        }
+        return task;
+    }
+    mode_ = Mode::Probe;
+    return task;
 }
 
 ExploreBot::Task ExploreBot::VisitTask(SceneObject& target, bool answer)
@@ -568,7 +710,7 @@ void ExploreBot::Walk(Task& task)
         const bool arrived = goal && task.route.empty() && limit == 0;
         // A zone that only triggers is there to be walked through, and back.
         const bool trigger = goal && !ControllerOf(*goal);
-        if (arrived && task.answer && Chance(trigger ? 0.5f : 0.15f))
+        if (arrived && task.answer && !task.direct && Chance(trigger ? 0.5f : 0.15f))
         {
             // Step out of the zone and back in, as a player who turned away would.
             const std::vector<Ref<SceneObject>> others = Interactables();
@@ -590,7 +732,7 @@ void ExploreBot::Walk(Task& task)
     const glm::vec3 feet = Feet(*player);
     if (task.frames % kStillWindowFrames == 0)
     {
-        if (glm::distance(feet, task.lastFeet) < kStillMetres)
+        if (glm::distance(feet, task.lastFeet) < kStuckDistance)
         {
             // Caught on something: back off a step in some direction, then plan again.
             ++task.stalls;
@@ -612,7 +754,7 @@ void ExploreBot::Walk(Task& task)
         task.stage = Stage::Done;
         return;
     }
-    if (task.answer && task.frames >= task.haltUntil && Chance(1.0f / 150.0f))
+    if (task.answer && !task.direct && task.frames >= task.haltUntil && Chance(1.0f / 150.0f))
     {
         task.haltUntil = task.frames + FramesBetween(0.3f, 1.5f);
     }
@@ -645,7 +787,9 @@ void ExploreBot::Aim(Task& task)
     {
         task.stage = Stage::Wait;
         task.frames = 0;
-        task.length = task.answer ? FramesBetween(0.4f, 1.5f) : kSweepHoldFrames;
+        task.length = task.direct   ? kPlanWaitFrames
+                      : task.answer ? FramesBetween(0.4f, 1.5f)
+                                    : kSweepHoldFrames;
         return;
     }
     if (task.frames >= kAimLimitFrames)
@@ -666,45 +810,29 @@ void ExploreBot::AwaitChoice(Task& task)
     SetSticks(glm::vec2(0.0f), hold);
     if (task.stage == Stage::Release)
     {
-        task.stage = task.taps < 3 && Chance(0.15f) ? Stage::Wait : Stage::Done;
+        task.stage = !task.direct && task.taps < 3 && Chance(0.15f) ? Stage::Wait : Stage::Done;
         task.frames = 0;
         task.length = 20;
         return;
     }
     SceneObject* panel = ChoicePanel();
-    if (panel && task.target && (FindAnswerButton(*panel, true) || FindAnswerButton(*panel, false)))
+    if (task.direct && panel && task.target && choiceOwner_.Get() == task.target.Get())
     {
-        offered_.insert(task.target->Path());
+        TapAnswer(task, *panel, task.right);
     }
-    if (task.answer && panel && task.target)
+    else if (task.answer && !task.direct && panel && task.target)
     {
-        const std::string object = task.target->Path();
         // Mostly right, so that runs reach the later steps; the wrong answers come up anyway.
         bool right = Chance(0.7f);
         if (task.taps > 0)
         {
             right = Chance(0.5f) ? task.right : !task.right;
         }
-        else if (taken_)
-        {
-            const auto counts = taken_->find(object);
-            const int rights = counts == taken_->end() ? 0 : counts->second.first;
-            const int wrongs = counts == taken_->end() ? 0 : counts->second.second;
-            if ((rights == 0) != (wrongs == 0))
-            {
-                right = Chance(0.8f) ? rights == 0 : rights != 0;
-            }
-        }
-        Button* button = FindAnswerButton(*panel, right);
-        if (button && Tap(*button))
-        {
-            tapObject_ = object;
-            tapRight_ = right;
-            task.right = right;
-            ++task.taps;
-            task.stage = Stage::Release;
-            return;
-        }
+        TapAnswer(task, *panel, right);
+    }
+    if (task.stage == Stage::Release)
+    {
+        return;
     }
     if (task.frames >= task.length)
     {
@@ -720,6 +848,18 @@ void ExploreBot::AwaitChoice(Task& task)
     }
 }
 
+void ExploreBot::TapAnswer(Task& task, SceneObject& panel, bool right)
+{
+    Button* button = FindAnswerButton(panel, right);
+    if (button && Tap(*button))
+    {
+        tapAnswers_ = true;
+        task.right = right;
+        ++task.taps;
+        task.stage = Stage::Release;
+    }
+}
+
 void ExploreBot::RunSlot(Task& task)
 {
     SetSticks(glm::vec2(0.0f), glm::vec2(0.0f));
@@ -727,6 +867,10 @@ void ExploreBot::RunSlot(Task& task)
     {
         Button* button = SlotButton(task.taps);
         task.stage = button && Tap(*button) ? Stage::Wait : Stage::Done;
+        if (task.stage == Stage::Wait && !sweeping_)
+        {
+            done_.push_back({"", "", false, task.taps});
+        }
         task.frames = 0;
         return;
     }
@@ -803,8 +947,8 @@ bool ExploreBot::Tap(Button& button)
     down.vector = *point;
     Emit(down);
     fingerDown_ = point;
-    tapped_ = button;
-    tapObject_.clear();
+    tapAnswers_ = false;
+    choicesBeforeTap_ = LevelRun::Choices().size();
     return true;
 }
 

@@ -27,6 +27,16 @@ namespace eh::app
 /// How often each object's right and wrong answers were taken: object path to (right, wrong).
 using AnswerCounts = std::map<std::string, std::pair<int, int>>;
 
+/// One thing a run did that may have moved its level on: an answer that took, or an item held
+/// from the bar.
+struct PlanStep
+{
+    std::string object; ///< the answered object's path; empty for an item held
+    std::string part;   ///< the part of it looked at when its choice opened
+    bool right = false;
+    int slot = -1; ///< the bar's slot tapped, for an item held
+};
+
 /// The running level's interactable objects that are active and have a zone, in scene order.
 std::vector<Ref<SceneObject>> Interactables();
 /// The running level's active zones that do something when the player walks in, other than the
@@ -45,11 +55,15 @@ std::vector<Ref<SceneObject>> TriggerZones();
 /// pause panel. Once the level has been quiet for `quietSweepFrames`, it sweeps: it walks into
 /// the zone of every object the mesh reaches and points at each of its parts, then holds each
 /// item of the bar, without answering; anything that moves the level on ends the sweep.
+///
+/// When it does not play, it may first follow `plan` (after the prefix): for each step it walks
+/// straight to the object at full pace, looks at the part and gives the answer, or holds the
+/// item, with no detours; then it probes.
 class ExploreBot
 {
 public:
     ExploreBot(uint64_t seed, Script prefix, bool play, uint64_t quietSweepFrames,
-               const AnswerCounts* taken);
+               std::vector<PlanStep> plan = {});
 
     /// Before frame `frame`: performs (and records) this frame's input.
     void BeforeFrame(uint64_t frame, const QuietWatch& watch);
@@ -66,7 +80,9 @@ public:
     size_t SweepFirstStep() const { return sweepFirstStep_; }
     /// The answers that took, in order: object path, right.
     const std::vector<std::pair<std::string, bool>>& Answers() const { return answers_; }
-    /// The objects whose choice showed while the bot pointed at them.
+    /// What moved the level on or might have, in order: the answers that took and the items held.
+    const std::vector<PlanStep>& Done() const { return done_; }
+    /// The objects whose choice opened while the bot pointed at one of their parts.
     const std::set<std::string>& Offered() const { return offered_; }
 
 private:
@@ -74,6 +90,7 @@ private:
     {
         Prefix,
         Play,
+        Plan,
         Probe
     };
     enum class TaskKind
@@ -124,11 +141,13 @@ private:
         int taps = 0;
         bool right = true;
         bool restart = false;
+        bool direct = false; ///< a step of the plan: straight there, the answer it gives
         uint64_t total = 0;
     };
 
     void NextTask(uint64_t frame);
     Task PickTask();
+    Task PlanTask();
     Task VisitTask(SceneObject& target, bool answer);
     void StartSweep(uint64_t frame);
     void RunTask(uint64_t frame);
@@ -136,8 +155,11 @@ private:
     void Aim(Task& task);
     void AwaitChoice(Task& task);
     void RunPause(Task& task);
+    void TapAnswer(Task& task, SceneObject& panel, bool right);
     void RunSlot(Task& task);
     void CheckTap();
+    /// Notes whose choice the panel shows when it opens.
+    void NoteChoiceOpening(const QuietWatch& watch);
 
     /// The stick deflection for this frame; a step is recorded only when it changes.
     void SetStick(Joystick* stick, glm::vec2 value, glm::vec2& given);
@@ -159,7 +181,6 @@ private:
     Mode mode_;
     bool play_;
     uint64_t quietSweepFrames_;
-    const AnswerCounts* taken_;
     uint64_t frame_ = 0;
     uint64_t levelFrames_ = 0;
 
@@ -173,10 +194,15 @@ private:
     size_t sweepFirstStep_ = 0;
 
     std::optional<glm::vec2> fingerDown_;
-    Ref<Button> tapped_;
-    std::string tapObject_;
-    bool tapRight_ = false;
+    bool tapAnswers_ = false;     ///< the tap was on an answer
+    size_t choicesBeforeTap_ = 0; ///< answers the game had recorded before it
     bool checkTap_ = false;
+    bool choiceWasOpen_ = false;
+    Ref<SceneObject> choiceOwner_; ///< whose choice the open panel shows, when known
+    std::string choicePart_;       ///< the part of it looked at when it opened
+    std::vector<PlanStep> plan_;
+    size_t planNext_ = 0;
+    std::vector<PlanStep> done_;
     bool restarted_ = false;
 
     AimController aim_;

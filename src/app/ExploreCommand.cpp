@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 #include "app/Commands.h"
+#include "app/ExploreJobs.h"
 #include "app/ExploreRun.h"
 #include "app/ExploreScript.h"
 #include "app/ExploreShrink.h"
@@ -12,18 +13,21 @@
 #include <iterator>
 #include <map>
 #include <stdexcept>
+#include <thread>
 
 namespace eh::app
 {
 
 const char* const kExploreUsage =
     "escape-house explore (--level N | --all) [--runs R] [--seed S] [--seconds T] [--out DIR]\n"
-    "                     [--shrink K] [--scenes DIR] [--data-dir DIR] [--settings FILE]\n"
+    "                     [--shrink K] [--jobs J] [--scenes DIR] [--data-dir DIR]\n"
+    "                     [--settings FILE]\n"
     "  Plays each level R times (default 200) with a seeded random player through the sticks\n"
     "  and taps. A run that stays stuck for T seconds (default 20) of game time is written to\n"
     "  DIR (default explore-stuck) as a run script, shrunk for the first K stuck runs of each\n"
-    "  kind per level (default 2). Prints the endings and the coverage per level; exit status 1\n"
-    "  when a run got stuck.\n";
+    "  kind per level (default 2). Runs J at a time in worker processes (default: one per core),\n"
+    "  with the same results as one at a time. Prints the endings and the coverage per level;\n"
+    "  exit status 1 when a run got stuck.\n";
 
 namespace
 {
@@ -43,6 +47,7 @@ struct ExploreOptions
     long long shrinks = kDefaultShrinks;
     std::filesystem::path out = "explore-stuck";
     std::filesystem::path scenes;
+    int jobs = 1;
 };
 
 /// What the runs of one level came to.
@@ -78,22 +83,33 @@ std::string Seconds(uint64_t frames)
 ExploreRunResult Shrink(const SceneCatalog& catalog, const Settings& settings,
                         const ExploreConfig& config, const ExploreRunResult& stuck)
 {
-    const StuckReplay replay = [&](const Script& prefix) -> std::optional<ExploreRunResult>
+    const auto probe = [&](ExploreConfig candidate,
+                           uint64_t lastFrame) -> std::optional<ExploreRunResult>
     {
-        ExploreConfig probe = config;
-        probe.prefix = prefix;
-        probe.play = false;
-        const uint64_t last = prefix.steps.empty() ? 0 : prefix.steps.back().frame;
-        probe.maxSeconds =
-            static_cast<double>(last) * kFrameSeconds + config.stuckSeconds + kReplaySlackSeconds;
-        ExploreRunResult run = PlayExploreRun(catalog, settings, probe);
+        candidate.play = false;
+        candidate.maxSeconds = static_cast<double>(lastFrame) * kFrameSeconds +
+                               config.stuckSeconds + kReplaySlackSeconds;
+        ExploreRunResult run = PlayExploreRun(catalog, settings, candidate);
         if (run.ending != RunEnding::Stuck)
         {
             return std::nullopt;
         }
         return run;
     };
-    return ShrinkStuckRun(stuck, replay, kShrinkReplays);
+    const StuckReplay replay = [&](const Script& prefix)
+    {
+        ExploreConfig candidate = config;
+        candidate.prefix = prefix;
+        return probe(candidate, prefix.steps.empty() ? 0 : prefix.steps.back().frame);
+    };
+    // Following a plan straight takes no longer than the run took to do the same.
+    const PlanReplay planReplay = [&](const std::vector<PlanStep>& plan)
+    {
+        ExploreConfig candidate = config;
+        candidate.plan = plan;
+        return probe(candidate, stuck.frames);
+    };
+    return ShrinkStuckRun(stuck, replay, kShrinkReplays, planReplay);
 }
 
 void WriteStuck(const ExploreOptions& options, const ExploreConfig& config, long long run,
@@ -108,8 +124,9 @@ void WriteStuck(const ExploreOptions& options, const ExploreConfig& config, long
     if (!script.flush())
         throw std::runtime_error("cannot write " + file.string());
     out << "STUCK level=" << config.level << " seed=" << options.seed << " run=" << run
-        << " steps=" << stuck.script.steps.size() << " frames=" << stuck.frames
-        << " shrunk=" << (shrunk ? "yes" : "no") << " why=\"" << stuck.why << "\"\n"
+        << " steps=" << stuck.script.steps.size() << " input=" << stuck.sweepFirstStep
+        << " frames=" << stuck.frames << " shrunk=" << (shrunk ? "yes" : "no") << " why=\""
+        << stuck.why << "\"\n"
         << "  replay: escape-house run"
         << (options.scenes.empty() ? "" : " --scenes " + options.scenes.string()) << " --start "
         << config.level << " --frames " << stuck.frames << " --script " << file.string() << "\n";
@@ -184,15 +201,20 @@ bool ExploreLevel(const SceneCatalog& catalog, const Settings& settings,
                   const ExploreOptions& options, int level, std::ostream& out)
 {
     const auto started = std::chrono::steady_clock::now();
-    LevelTally tally;
-    for (long long run = 0; run < options.runs; ++run)
+    std::vector<ExploreConfig> configs(static_cast<size_t>(options.runs));
+    for (size_t run = 0; run < configs.size(); ++run)
     {
-        ExploreConfig config;
-        config.level = level;
-        config.seed = RunSeed(options.seed, level, run);
-        config.stuckSeconds = options.stuckSeconds;
-        config.taken = &tally.answers;
-        const ExploreRunResult result = PlayExploreRun(catalog, settings, config);
+        configs[run].level = level;
+        configs[run].seed = RunSeed(options.seed, level, static_cast<long long>(run));
+        configs[run].stuckSeconds = options.stuckSeconds;
+    }
+    const std::vector<ExploreRunResult> results =
+        PlayExploreRuns(catalog, settings, configs, options.jobs);
+    LevelTally tally;
+    for (size_t run = 0; run < results.size(); ++run)
+    {
+        const ExploreRunResult& result = results[run];
+        const ExploreConfig& config = configs[run];
         Tally(tally, result);
         if (result.ending == RunEnding::Unfinished)
             out << "UNFINISHED level=" << level << " seed=" << options.seed << " run=" << run
@@ -201,12 +223,13 @@ bool ExploreLevel(const SceneCatalog& catalog, const Settings& settings,
             continue;
         const bool shrink = tally.shrunk[result.kind]++ < options.shrinks;
         const ExploreRunResult shrunk = shrink ? Shrink(catalog, settings, config, result) : result;
-        WriteStuck(options, config, run, shrunk,
+        WriteStuck(options, config, static_cast<long long>(run), shrunk,
                    shrunk.script.steps.size() < result.script.steps.size(), out);
         out.flush();
     }
     const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - started;
     ReportLevel(level, options.runs, tally, wall.count(), out);
+    out.flush();
     return tally.endings[RunEnding::Stuck] == 0;
 }
 
@@ -224,6 +247,10 @@ int Explore(const CommandLine& line, bool all, std::ostream& out, std::ostream& 
     options.shrinks = line.Integer("shrink", 0, 1000000).value_or(kDefaultShrinks);
     options.out = line.Option("out").value_or("explore-stuck");
     options.scenes = line.Option("scenes").value_or("");
+    // Every core by default: a run depends on its seed alone, so the report is the same for any
+    // number of jobs, and the long runs are only practical spread over the machine.
+    options.jobs = static_cast<int>(
+        line.Integer("jobs", 1, 1024).value_or(std::max(1u, std::thread::hardware_concurrency())));
 
     std::vector<SceneProblem> problems;
     const auto catalog = SceneCatalog::Read(
@@ -262,9 +289,10 @@ int ExploreCommand(const std::vector<std::string>& args, std::ostream& out, std:
         std::ranges::copy_if(args, std::back_inserter(rest),
                              [](const std::string& arg) { return arg != "--all"; });
         const bool all = rest.size() != args.size();
-        return Explore(CommandLine::Parse(rest, {"level", "runs", "seed", "seconds", "out",
-                                                 "shrink", "scenes", "data-dir", "settings"}),
-                       all, out, err);
+        return Explore(
+            CommandLine::Parse(rest, {"level", "runs", "seed", "seconds", "out", "shrink", "jobs",
+                                      "scenes", "data-dir", "settings"}),
+            all, out, err);
     }
     catch (const UsageError& error)
     {

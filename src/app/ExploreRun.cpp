@@ -1,5 +1,6 @@
 #include "app/ExploreRun.h"
 
+#include "app/AutoplayInternal.h"
 #include "app/HeadlessRunner.h"
 #include "app/RunOutput.h"
 
@@ -28,10 +29,7 @@ protected:
 /// How often the level's interactable objects are listed, frames.
 constexpr uint64_t kObjectsEveryFrames = 30;
 
-uint64_t FramesOf(double seconds)
-{
-    return static_cast<uint64_t>(std::llround(seconds / kFrameSeconds));
-}
+using autoplay::FramesOf;
 
 /// "close-up", "captured-enemy", "captured-no-enemy" or "quiet".
 std::string KindOf(const LevelSnapshot& level, bool heldView)
@@ -110,7 +108,7 @@ ExploreRunResult PlayExploreRun(const SceneCatalog& catalog, const Settings& set
         return result;
     }
     const uint64_t stuckFrames = FramesOf(config.stuckSeconds);
-    ExploreBot bot(config.seed, config.prefix, config.play, stuckFrames, config.taken);
+    ExploreBot bot(config.seed, config.prefix, config.play, stuckFrames, config.plan);
     LevelReader reader(config.level);
     QuietWatch watch;
     const uint64_t lastFrame = FramesOf(config.maxSeconds);
@@ -169,6 +167,7 @@ ExploreRunResult PlayExploreRun(const SceneCatalog& catalog, const Settings& set
     // part.
     result.sweepFirstStep = sweptStuck ? bot.SweepFirstStep() : result.script.steps.size();
     result.answers = bot.Answers();
+    result.done = bot.Done();
     result.offered = bot.Offered();
     return result;
 }

@@ -34,7 +34,7 @@ struct ExploreConfig
     double maxSeconds = 900.0;  ///< of game time, after which the run is unfinished
     Script prefix;              ///< input to replay first
     bool play = true;           ///< after the prefix: play at random, or only probe the level
-    const AnswerCounts* taken = nullptr; ///< answers taken so far, so that rare ones come up
+    std::vector<PlanStep> plan; ///< when not playing: followed before the probe
 };
 
 struct ExploreRunResult
@@ -46,6 +46,7 @@ struct ExploreRunResult
     Script script;             ///< every input step given, by frame: replays the run
     size_t sweepFirstStep = 0; ///< the steps from here on are the sweep that showed it stuck
     std::vector<std::pair<std::string, bool>> answers; ///< answers that took: object, right
+    std::vector<PlanStep> done;           ///< the answers that took and the items held, in order
     std::set<std::string> offered;        ///< objects whose choice showed while pointed at
     std::set<std::pair<int, int>> states; ///< scenario registry states reached: type, step
     std::vector<std::string> objects;     ///< the level's interactable objects, by path

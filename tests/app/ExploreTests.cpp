@@ -11,6 +11,7 @@
 #include "platform/Engine.h"
 #include "platform/scene/SceneManager.h"
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <gmock/gmock.h>
@@ -27,6 +28,7 @@ namespace
 
 const std::filesystem::path kLounge = EH_EXPLORE_LOUNGE;
 const std::filesystem::path kVault = EH_EXPLORE_VAULT;
+const std::filesystem::path kGameScenes = EH_SCENES_DIR;
 
 ScriptStep Step(uint64_t frame, ScriptAction action, glm::vec2 vector, std::string path = "",
                 int finger = 0)
@@ -174,6 +176,111 @@ TEST(ExploreShrinkTest, ShrinksTheSweepTooWhenTheProbeFindsAWayOn)
     EXPECT_EQ(shrunk.script.steps[1].finger, 5);
 }
 
+/// A stand-in for replaying a late-state run: the move stick carries the player (its deflection
+/// a frame, held from step to step), and the run is "stuck" when the finger-5 touch comes within
+/// `radius` of where the original run gave it, as a soft lock reached only at the end of a walk
+/// that turns.
+struct FakeWalk
+{
+    glm::vec2 target{0.0f};
+    float radius = 30.0f;
+    int calls = 0;
+
+    /// Where the player stands when the finger-5 touch comes, if it does.
+    static std::optional<glm::vec2> TouchPlace(const Script& script)
+    {
+        glm::vec2 place{0.0f};
+        glm::vec2 stick{0.0f};
+        uint64_t since = 0;
+        for (const ScriptStep& step : script.steps)
+        {
+            place += stick * static_cast<float>(step.frame - since);
+            since = step.frame;
+            if (step.action == ScriptAction::Joystick)
+                stick = step.vector;
+            if (step.finger == 5)
+                return place;
+        }
+        return std::nullopt;
+    }
+
+    std::optional<ExploreRunResult> operator()(const Script& prefix)
+    {
+        ++calls;
+        const std::optional<glm::vec2> place = TouchPlace(prefix);
+        if (!place || glm::distance(*place, target) > radius)
+            return std::nullopt;
+        ExploreRunResult run;
+        run.ending = RunEnding::Stuck;
+        run.script = prefix;
+        return run;
+    }
+};
+
+// Hundreds of steering steps on a walk that turns on its way to a late soft lock, and as many
+// after it while the stuck player wanders, come down within the usual budget to a handful.
+TEST(ExploreShrinkTest, ShrinksALateSoftLockToAShortScriptWithinItsBudget)
+{
+    ExploreRunResult run;
+    run.ending = RunEnding::Stuck;
+    for (uint64_t frame = 40; frame < 1100; frame += 2)
+    {
+        // East, then north, then wandering back; a thumb wobbles as it steers.
+        const float heading = (frame < 440   ? 0.0f
+                               : frame < 840 ? 1.57f
+                                             : 3.5f) +
+                              0.3f * std::sin(static_cast<float>(frame) * 0.37f);
+        run.script.steps.push_back(
+            Step(frame, ScriptAction::Joystick, {std::cos(heading), std::sin(heading)}, "Move"));
+        if (frame == 840)
+            run.script.steps.push_back(Step(frame, ScriptAction::TouchBegin, {1.0f, 2.0f}, "", 5));
+    }
+    run.sweepFirstStep = run.script.steps.size();
+    FakeWalk fake;
+    fake.target = *FakeWalk::TouchPlace(run.script);
+    const ExploreRunResult shrunk = ShrinkStuckRun(
+        run, [&](const Script& s) { return fake(s); }, 150);
+    EXPECT_LE(fake.calls, 150);
+    EXPECT_LE(shrunk.script.steps.size(), 8u) << ScriptText(shrunk.script);
+    EXPECT_TRUE(fake(shrunk.script).has_value());
+}
+
+// A late soft lock needs two of the run's six answers. Followed straight from object to
+// object, the plan of just those two gets the level stuck, and its short input is what the
+// steps are then shrunk from.
+TEST(ExploreShrinkTest, FindsTheFewestAnswersThatStillGetTheLevelStuck)
+{
+    ExploreRunResult run = NoisyStuckRun();
+    for (const char* object : {"A", "B", "C", "D", "E", "F"})
+        run.done.push_back({object, "Part", true});
+    // A straight replay touches once per answer, finger 3 for "A" and finger 5 for "C", the
+    // rest with finger 1, each twenty frames after the one before.
+    int planReplays = 0;
+    const PlanReplay planReplay = [&](const std::vector<PlanStep>& plan)
+    {
+        ++planReplays;
+        ExploreRunResult replayed;
+        replayed.ending = RunEnding::Stuck;
+        uint64_t frame = 40;
+        for (const PlanStep& step : plan)
+        {
+            const int finger = step.object == "A" ? 3 : step.object == "C" ? 5 : 1;
+            replayed.script.steps.push_back(
+                Step(frame += 20, ScriptAction::TouchBegin, {1.0f, 2.0f}, "", finger));
+        }
+        replayed.sweepFirstStep = replayed.script.steps.size();
+        FakeReplay fake;
+        return fake(replayed.script) ? std::optional(replayed) : std::nullopt;
+    };
+    FakeReplay fake;
+    const ExploreRunResult shrunk = ShrinkStuckRun(
+        run, [&](const Script& s) { return fake(s); }, 150, planReplay);
+    EXPECT_GT(planReplays, 1);
+    ASSERT_EQ(shrunk.script.steps.size(), 2u) << ScriptText(shrunk.script);
+    EXPECT_EQ(shrunk.script.steps[0].finger, 3);
+    EXPECT_EQ(shrunk.script.steps[1].finger, 5);
+}
+
 LevelSnapshot Settled()
 {
     LevelSnapshot level;
@@ -273,6 +380,25 @@ TEST_F(ExploreRunTest, ARunIsDecidedByItsSeedAlone)
     EXPECT_NE(scripts[0], scripts[2]);
 }
 
+// Level 1 hides the camera stick until the move stick is used. A shrunk input can keep a camera
+// step from before that while dropping the move step that showed the stick; replayed as given,
+// the hidden stick would use up the tutorial and never show, and the level would look stuck.
+TEST_F(ExploreRunTest, ReplaysNoStickStepWhileTheStickIsHidden)
+{
+    const SceneCatalog& catalog = Catalog(kGameScenes);
+    ExploreConfig config;
+    config.prefix.steps = {
+        Step(37, ScriptAction::Joystick, {0.0f, 0.5f}, "Canvas/GameplayPanel/CameraStick")};
+    config.play = false;
+    config.stuckSeconds = 5.0;
+    config.maxSeconds = 40.0;
+    const ExploreRunResult probe = PlayExploreRun(catalog, Settings{}, config);
+    EXPECT_NE(probe.ending, RunEnding::Stuck) << probe.why;
+    ASSERT_FALSE(probe.script.steps.empty());
+    EXPECT_GT(probe.script.steps.front().frame, 37u) << ScriptText(probe.script);
+    EXPECT_THAT(probe.offered, ::testing::Contains("House/LivingRoom/CoffeeTable"));
+}
+
 TEST_F(ExploreRunTest, TakesBothAnswersAndWinsOverItsRuns)
 {
     const SceneCatalog& catalog = Catalog(kLounge);
@@ -284,7 +410,6 @@ TEST_F(ExploreRunTest, TakesBothAnswersAndWinsOverItsRuns)
         config.seed = seed;
         config.stuckSeconds = 5.0;
         config.maxSeconds = 120.0;
-        config.taken = &taken;
         const ExploreRunResult run = PlayExploreRun(catalog, Settings{}, config);
         ++endings[run.ending];
         for (const auto& [object, right] : run.answers)
@@ -357,7 +482,8 @@ TEST_F(ExploreCommandTest, ReportsALevelWhoseRightAnswerNeedsAnItemNothingHandsO
     std::smatch found;
     ASSERT_TRUE(
         std::regex_search(report, found,
-                          std::regex("STUCK level=1 seed=1 run=0 steps=(\\d+) frames=(\\d+)"
+                          std::regex("STUCK level=1 seed=1 run=0 steps=(\\d+) input=\\d+"
+                                     " frames=(\\d+)"
                                      " shrunk=\\w+ why=\"nothing moves the level on; "
                                      "scenario 1 step 0; the player can walk, stands at [^\"]+; "
                                      "no enemy\"\n  replay: "
@@ -375,6 +501,38 @@ TEST_F(ExploreCommandTest, ReportsALevelWhoseRightAnswerNeedsAnItemNothingHandsO
     SceneCatalog catalog = *SceneCatalog::Read(kVault, problems);
     const uint64_t frames = std::stoull(found[2].str());
     EXPECT_GE(QuietAtTheEndOfReplay(catalog, script, frames), static_cast<uint64_t>(5 * 60));
+}
+
+/// The report without its wall-clock times, which differ from run to run.
+std::string WithoutWallTimes(const std::string& report)
+{
+    return std::regex_replace(report, std::regex("wall_seconds=\\S+"), "wall_seconds=");
+}
+
+// Runs spread over worker processes come back in run order and give the report of a serial
+// run: the lounge's wins and answers, and the vault's stuck runs with their shrunk scripts.
+TEST_F(ExploreCommandTest, GivesTheSameReportWithSeveralJobsAsWithOne)
+{
+    const std::filesystem::path out = std::filesystem::temp_directory_path() / "eh-explore-jobs";
+    struct Case
+    {
+        std::filesystem::path scenes;
+        const char* runs;
+        const char* shrinks;
+    };
+    for (const auto& [scenes, runs, shrinks] : {Case{kLounge, "7", "0"}, Case{kVault, "3", "1"}})
+    {
+        std::vector<std::string> reports;
+        for (const char* jobs : {"1", "3"})
+        {
+            Run({"--scenes", scenes.string(), "--level", "1", "--runs", runs, "--seconds", "5",
+                 "--shrink", shrinks, "--jobs", jobs, "--out", out.string()});
+            EXPECT_EQ(err_.str(), "");
+            reports.push_back(WithoutWallTimes(out_.str()));
+        }
+        EXPECT_THAT(reports[0], HasSubstr(std::string("runs=") + runs));
+        EXPECT_EQ(reports[0], reports[1]);
+    }
 }
 
 TEST_F(ExploreCommandTest, SaysSoWhenTheStuckScriptCannotBeWritten)
@@ -415,6 +573,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, ExploreBadLineTest,
                                            BadLine{"NoRuns", {"--all", "--runs", "0"}},
                                            BadLine{"ShortWindow", {"--all", "--seconds", "0.5"}},
                                            BadLine{"UnknownOption", {"--all", "--speed", "2"}},
+                                           BadLine{"NoJobs", {"--all", "--jobs", "0"}},
                                            BadLine{"StrayArgument", {"--all", "extra"}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
