@@ -218,10 +218,19 @@ void MoveObjectController::UpdateFocus()
     {
         return;
     }
+    // The panel is shared: an object that offers no choice now (the cupboard beside the open
+    // safe) must not put its captions over buttons that still answer another object.
+    const bool panelShown = panel->ActiveSelf();
+    const std::array<std::string, 3> shown = PanelTexts();
     WritePanelTexts(*part);
     // The piece aimed at is outlined, not the whole piece of furniture it belongs to.
     eh::FocusMark::Set(hit.collider->Object());
+    boundThisFocus_ = false;
     RunKindLogic();
+    if (panelShown && !boundThisFocus_)
+    {
+        SetPanelTexts(shown);
+    }
 }
 
 void MoveObjectController::TurnViewTowardObject()
@@ -260,9 +269,25 @@ bool MoveObjectController::isEqualToParent(eh::Collider& other, MoveableObject*&
 
 void MoveObjectController::WritePanelTexts(const MoveableObject& part)
 {
-    panel->Child(0).Child(0).Require<eh::Text>().text = part.optionText;
-    panel->Child(1).Child(0).Require<eh::Text>().text = part.firstBtnText;
-    panel->Child(2).Child(0).Require<eh::Text>().text = part.secondBtnText;
+    SetPanelTexts({part.optionText, part.firstBtnText, part.secondBtnText});
+}
+
+std::array<std::string, 3> MoveObjectController::PanelTexts() const
+{
+    std::array<std::string, 3> texts;
+    for (int child = 0; child < 3; ++child)
+    {
+        texts[child] = panel->Child(child).Child(0).Require<eh::Text>().text;
+    }
+    return texts;
+}
+
+void MoveObjectController::SetPanelTexts(const std::array<std::string, 3>& texts)
+{
+    for (int child = 0; child < 3; ++child)
+    {
+        panel->Child(child).Child(0).Require<eh::Text>().text = texts[child];
+    }
 }
 
 void MoveObjectController::SetDotRest()
@@ -311,6 +336,7 @@ void MoveObjectController::ApplyLayout(bool rightFirst)
 
 void MoveObjectController::BindButton(int childIndex, bool right)
 {
+    boundThisFocus_ = true;
     eh::SceneObject& child = panel->Child(childIndex);
     eh::Button& button = child.Require<eh::Button>();
     button.RemoveAllListeners();

@@ -10,6 +10,7 @@
 #include "platform/sequence/Sequence.h"
 #include "platform/ui/Widgets.h"
 
+#include <array>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <string>
@@ -127,6 +128,8 @@ private:
     bool ItemRemove = false;
     bool isSafeCam = false;
     bool isThrowMagzine = false;
+    /// Set when this object's logic bound the choice buttons to it during the current focus.
+    bool boundThisFocus_ = false;
 
 public:
     eh::Ref<eh::Text> SafeCodeTxt;
@@ -185,6 +188,8 @@ private:
     void UpdateFocus();
     void TurnViewTowardObject();
     void WritePanelTexts(const MoveableObject& part);
+    std::array<std::string, 3> PanelTexts() const;
+    void SetPanelTexts(const std::array<std::string, 3>& texts);
     void SetDotRest();
     void SetDotHighlighted();
     bool IsPlayer(const eh::Collider& other) const;

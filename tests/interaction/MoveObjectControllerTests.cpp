@@ -175,6 +175,25 @@ TEST_F(ControllerTest, LookingAwayHidesBothPanelsAndAnotherObjectLeavesThePanel)
     EXPECT_TRUE(Active("OpenPannel"));
 }
 
+TEST_F(ControllerTest, AnObjectOfferingNoChoiceLeavesTheOpenPanelsCaptionsAlone)
+{
+    auto& chair = AddInteractable(Kind::Chair, {0.0f, 0.0f, -2.0f}, "Chair");
+    Enter(chair);
+    Step();
+    ASSERT_TRUE(panel->ActiveSelf());
+    ASSERT_EQ(PanelText(1), "Chair first");
+    // In front of it, and with the player in its zone too, a picture takes the aim but offers
+    // nothing: the buttons still answer the chair, so the captions must stay the chair's.
+    auto& picture = AddInteractable(Kind::Picture, {0.0f, 0.0f, -1.0f}, "Picture");
+    Enter(picture);
+    Step();
+    EXPECT_EQ(picture.animBoolNameNum, "isOpen_Obj_1");
+    EXPECT_TRUE(panel->ActiveSelf());
+    EXPECT_EQ(PanelText(0), "Chair question");
+    EXPECT_EQ(PanelText(1), "Chair first");
+    EXPECT_EQ(PanelText(2), "Chair second");
+}
+
 TEST_F(ControllerTest, AHitFiveLevelsBelowMatchesAndSixDoesNot)
 {
     for (int depth : {5, 6})
