@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -21,13 +22,14 @@ namespace eh::app
 const char* const kExploreUsage =
     "escape-house explore (--level N | --all) [--runs R] [--seed S] [--seconds T] [--out DIR]\n"
     "                     [--shrink K] [--jobs J] [--scenes DIR] [--data-dir DIR]\n"
-    "                     [--settings FILE]\n"
+    "                     [--settings FILE] [--run K]\n"
     "  Plays each level R times (default 200) with a seeded random player through the sticks\n"
     "  and taps. A run that stays stuck for T seconds (default 20) of game time is written to\n"
     "  DIR (default explore-stuck) as a run script, shrunk for the first K stuck runs of each\n"
     "  kind per level (default 2). Runs J at a time in worker processes (default: one per core),\n"
     "  with the same results as one at a time. Prints the endings and the coverage per level;\n"
-    "  exit status 1 when a run got stuck.\n";
+    "  exit status 1 when a run got stuck. --run K plays run K alone and writes its script to\n"
+    "  DIR whatever its ending.\n";
 
 namespace
 {
@@ -48,6 +50,7 @@ struct ExploreOptions
     std::filesystem::path out = "explore-stuck";
     std::filesystem::path scenes;
     int jobs = 1;
+    std::optional<long long> only; ///< --run: this run index alone
 };
 
 /// What the runs of one level came to.
@@ -112,24 +115,48 @@ ExploreRunResult Shrink(const SceneCatalog& catalog, const Settings& settings,
     return ShrinkStuckRun(stuck, replay, kShrinkReplays, planReplay);
 }
 
-void WriteStuck(const ExploreOptions& options, const ExploreConfig& config, long long run,
-                const ExploreRunResult& stuck, bool shrunk, std::ostream& out)
+std::filesystem::path WriteScriptFile(const ExploreOptions& options, const ExploreConfig& config,
+                                      long long run, const Script& input)
 {
     std::filesystem::create_directories(options.out);
     const std::filesystem::path file =
         options.out / ("level" + std::to_string(config.level) + "-seed" +
                        std::to_string(options.seed) + "-run" + std::to_string(run) + ".json");
     std::ofstream script(file);
-    script << ScriptText(stuck.script);
+    script << ScriptText(input);
     if (!script.flush())
         throw std::runtime_error("cannot write " + file.string());
+    return file;
+}
+
+std::string ReplayLine(const ExploreOptions& options, const ExploreConfig& config, uint64_t frames,
+                       const std::filesystem::path& file)
+{
+    return "  replay: escape-house run" +
+           (options.scenes.empty() ? "" : " --scenes " + options.scenes.string()) + " --start " +
+           std::to_string(config.level) + " --frames " + std::to_string(frames) + " --script " +
+           file.string() + "\n";
+}
+
+void WriteScript(const ExploreOptions& options, const ExploreConfig& config, long long run,
+                 const ExploreRunResult& result, std::ostream& out)
+{
+    const std::filesystem::path file = WriteScriptFile(options, config, run, result.script);
+    out << "SCRIPT level=" << config.level << " seed=" << options.seed << " run=" << run
+        << " ending=" << RunEndingName(result.ending) << " steps=" << result.script.steps.size()
+        << " frames=" << result.frames << "\n"
+        << ReplayLine(options, config, result.frames, file);
+}
+
+void WriteStuck(const ExploreOptions& options, const ExploreConfig& config, long long run,
+                const ExploreRunResult& stuck, bool shrunk, std::ostream& out)
+{
+    const std::filesystem::path file = WriteScriptFile(options, config, run, stuck.script);
     out << "STUCK level=" << config.level << " seed=" << options.seed << " run=" << run
         << " steps=" << stuck.script.steps.size() << " input=" << stuck.sweepFirstStep
         << " frames=" << stuck.frames << " shrunk=" << (shrunk ? "yes" : "no") << " why=\""
         << stuck.why << "\"\n"
-        << "  replay: escape-house run"
-        << (options.scenes.empty() ? "" : " --scenes " + options.scenes.string()) << " --start "
-        << config.level << " --frames " << stuck.frames << " --script " << file.string() << "\n";
+        << ReplayLine(options, config, stuck.frames, file);
 }
 
 void Tally(LevelTally& tally, const ExploreRunResult& result)
@@ -201,34 +228,41 @@ bool ExploreLevel(const SceneCatalog& catalog, const Settings& settings,
                   const ExploreOptions& options, int level, std::ostream& out)
 {
     const auto started = std::chrono::steady_clock::now();
-    std::vector<ExploreConfig> configs(static_cast<size_t>(options.runs));
-    for (size_t run = 0; run < configs.size(); ++run)
+    const long long first = options.only.value_or(0);
+    std::vector<ExploreConfig> configs(options.only ? 1 : static_cast<size_t>(options.runs));
+    for (size_t index = 0; index < configs.size(); ++index)
     {
-        configs[run].level = level;
-        configs[run].seed = RunSeed(options.seed, level, static_cast<long long>(run));
-        configs[run].stuckSeconds = options.stuckSeconds;
+        configs[index].level = level;
+        configs[index].seed = RunSeed(options.seed, level, first + static_cast<long long>(index));
+        configs[index].stuckSeconds = options.stuckSeconds;
     }
     const std::vector<ExploreRunResult> results =
         PlayExploreRuns(catalog, settings, configs, options.jobs);
     LevelTally tally;
-    for (size_t run = 0; run < results.size(); ++run)
+    for (size_t index = 0; index < results.size(); ++index)
     {
-        const ExploreRunResult& result = results[run];
-        const ExploreConfig& config = configs[run];
+        const ExploreRunResult& result = results[index];
+        const ExploreConfig& config = configs[index];
+        const long long run = first + static_cast<long long>(index);
         Tally(tally, result);
         if (result.ending == RunEnding::Unfinished)
             out << "UNFINISHED level=" << level << " seed=" << options.seed << " run=" << run
                 << " frames=" << result.frames << " why=\"" << result.why << "\"\n";
         if (result.ending != RunEnding::Stuck)
+        {
+            // A single run asked for is written whatever its ending, so that it can be replayed.
+            if (options.only)
+                WriteScript(options, config, run, result, out);
             continue;
+        }
         const bool shrink = tally.shrunk[result.kind]++ < options.shrinks;
         const ExploreRunResult shrunk = shrink ? Shrink(catalog, settings, config, result) : result;
-        WriteStuck(options, config, static_cast<long long>(run), shrunk,
+        WriteStuck(options, config, run, shrunk,
                    shrunk.script.steps.size() < result.script.steps.size(), out);
         out.flush();
     }
     const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - started;
-    ReportLevel(level, options.runs, tally, wall.count(), out);
+    ReportLevel(level, static_cast<long long>(configs.size()), tally, wall.count(), out);
     out.flush();
     return tally.endings[RunEnding::Stuck] == 0;
 }
@@ -242,6 +276,7 @@ int Explore(const CommandLine& line, bool all, std::ostream& out, std::ostream& 
     if (level.has_value() == all)
         throw UsageError("give --level N or --all");
     options.runs = line.Integer("runs", 1, 1000000).value_or(kDefaultRuns);
+    options.only = line.Integer("run", 0, 1000000);
     options.seed = static_cast<uint64_t>(line.Integer("seed", 0, 1LL << 53).value_or(1));
     options.stuckSeconds = line.Number("seconds", 1, 3600).value_or(kDefaultStuckSeconds);
     options.shrinks = line.Integer("shrink", 0, 1000000).value_or(kDefaultShrinks);
@@ -274,7 +309,7 @@ int Explore(const CommandLine& line, bool all, std::ostream& out, std::ostream& 
     bool clean = true;
     for (const int each : options.levels)
         clean = ExploreLevel(*catalog, settings, options, each, out) && clean;
-    out << "EXPLORE seed=" << options.seed << " runs=" << options.runs
+    out << "EXPLORE seed=" << options.seed << " runs=" << (options.only ? 1 : options.runs)
         << " result=" << (clean ? "clean" : "stuck") << "\n";
     return clean ? 0 : 1;
 }
@@ -291,7 +326,7 @@ int ExploreCommand(const std::vector<std::string>& args, std::ostream& out, std:
         const bool all = rest.size() != args.size();
         return Explore(
             CommandLine::Parse(rest, {"level", "runs", "seed", "seconds", "out", "shrink", "jobs",
-                                      "scenes", "data-dir", "settings"}),
+                                      "scenes", "data-dir", "settings", "run"}),
             all, out, err);
     }
     catch (const UsageError& error)

@@ -228,6 +228,8 @@ private:
     // Shared steps. The actions' toggle enables the animator; the sequences' flip does not.
     void ToggleOpenFlag();
     void FlipOpenFlag();
+    /// Names the object's own animation flag when no part of it has been aimed at.
+    void NameOwnFlagIfUnaimed();
     void FocusStep();
     void SetPlayerControllerEnabled(bool enabled);
     void Capture();

@@ -1,6 +1,7 @@
 #include "interaction/MoveObjectController.h"
 
 #include "enemy/GenericObjects.h"
+#include "interaction/MoveableObject.h"
 #include "inventory/InventoryManager.h"
 #include "level/LevelManager.h"
 #include "level/LevelRun.h"
@@ -26,6 +27,7 @@ bool InRange(Kind kind, Kind first, Kind last)
 void MoveObjectController::RightOption()
 {
     LevelRun::RecordChoice(Object().name, true);
+    NameOwnFlagIfUnaimed();
     CloseChoiceButtons();
     isScenarioPlayed = true;
     anim->SetEnabled(true);
@@ -45,6 +47,18 @@ void MoveObjectController::RightOption()
         PlayRightThirdTable();
     }
     StartSequence(RightOptionPannelHide());
+}
+
+void MoveObjectController::NameOwnFlagIfUnaimed()
+{
+    // The held-item rule binds the answer buttons to an object the player may never have aimed
+    // at; its outcome must still play its own animation (the candle's key and door), or the
+    // level cannot be finished.
+    const auto* own = GetComponent<MoveableObject>();
+    if (animBoolNameNum.empty() && own)
+    {
+        animBoolNameNum = animBoolName + std::to_string(own->objectNumber);
+    }
 }
 
 void MoveObjectController::PickScenarioForRight()

@@ -8,6 +8,9 @@
 #include "app/HeadlessRunner.h"
 #include "app/RunOutput.h"
 #include "app/ScriptRunner.h"
+#include "inventory/InventoryManager.h"
+#include "inventory/itemHolder.h"
+#include "level/LevelManager.h"
 #include "platform/Engine.h"
 #include "platform/scene/SceneManager.h"
 
@@ -15,6 +18,7 @@
 #include <cstring>
 #include <fstream>
 #include <gmock/gmock.h>
+#include <iterator>
 #include <regex>
 #include <sstream>
 
@@ -421,6 +425,53 @@ TEST_F(ExploreRunTest, TakesBothAnswersAndWinsOverItsRuns)
     EXPECT_GT(endings[RunEnding::Win], 0);
 }
 
+// Level 3 hands over the key as an item of the bar; the level's key flag follows whichever item
+// is in hand, so taking the key and then the music box in hand flips it with nothing moved on.
+TEST_F(ExploreRunTest, HoldingTheKeyThenAnotherItemIsNoProgress)
+{
+    const SceneCatalog& catalog = Catalog(kGameScenes);
+    std::ostringstream lines;
+    RunOutput output(lines);
+    output.CaptureLog();
+    Engine engine(EngineDesc{RunConfig{}.seed});
+    ASSERT_TRUE(StartHeadless(engine, catalog, Settings{}, output));
+    LevelReader reader(3);
+    QuietWatch watch;
+    uint64_t frame = 0;
+    const auto run = [&](uint64_t frames)
+    {
+        for (uint64_t last = frame + frames; frame < last;)
+        {
+            if (++frame == kServiceFrames)
+                engine.Scenes().LoadScene(3);
+            RunHeadlessFrame(engine);
+            watch.Observe(reader.Read(frame), frame);
+        }
+    };
+    run(30);
+    InventoryManager& inventory = *InventoryManager::_instance;
+    for (const char* path : {"House/Kitchen/BackDoor/Key", "House/Kitchen/Foil/MusicBox"})
+    {
+        SceneObject* item = nullptr;
+        engine.Scenes().ForEachObject([&](SceneObject& object)
+                                      { item = object.Path() == path ? &object : item; });
+        ASSERT_NE(item, nullptr) << path;
+        inventory.AddItem(*item);
+    }
+    run(300);
+    const std::vector<int64_t> before = watch.Last().progress;
+    ASSERT_GT(watch.QuietFrames(), 60u);
+    const uint64_t since = watch.QuietSince();
+    for (const int slot : {0, 1, 0, 1})
+    {
+        inventory.InventoryHoldingItems[slot]->GetComponent<itemHolder>()->Useitem();
+        run(10);
+        EXPECT_EQ(LevelManager::_instnace->HasKey, slot == 0);
+        EXPECT_EQ(watch.Last().progress, before) << "slot " << slot;
+    }
+    EXPECT_EQ(watch.QuietSince(), since);
+}
+
 /// Replays `script` as `run --start 1 --script` does, for `frames` frames, and tells how long
 /// the level was quiet at the end, in frames.
 uint64_t QuietAtTheEndOfReplay(const SceneCatalog& catalog, const Script& script, uint64_t frames)
@@ -533,6 +584,31 @@ TEST_F(ExploreCommandTest, GivesTheSameReportWithSeveralJobsAsWithOne)
         EXPECT_THAT(reports[0], HasSubstr(std::string("runs=") + runs));
         EXPECT_EQ(reports[0], reports[1]);
     }
+}
+
+// One run picked out of a long exploration: played alone, by its own index, with its script
+// written whatever its ending so that it can be replayed and watched.
+TEST_F(ExploreCommandTest, PlaysOneRunByItsIndexAndWritesItsScript)
+{
+    const std::filesystem::path out = std::filesystem::temp_directory_path() / "eh-explore-one";
+    std::filesystem::remove_all(out);
+    std::vector<std::string> texts;
+    for (int twice = 0; twice < 2; ++twice)
+    {
+        EXPECT_EQ(Run({"--scenes", kLounge.string(), "--level", "1", "--run", "3", "--seconds", "5",
+                       "--out", out.string()}),
+                  0);
+        EXPECT_EQ(err_.str(), "");
+        EXPECT_THAT(out_.str(), HasSubstr("SCRIPT level=1 seed=1 run=3 ending="));
+        EXPECT_THAT(out_.str(), HasSubstr("LEVEL 1 runs=1 "));
+        EXPECT_THAT(out_.str(), HasSubstr("EXPLORE seed=1 runs=1 result=clean"));
+        std::ifstream script(out / "level1-seed1-run3.json");
+        ASSERT_TRUE(script) << out_.str();
+        texts.emplace_back(std::istreambuf_iterator<char>(script),
+                           std::istreambuf_iterator<char>());
+    }
+    EXPECT_FALSE(texts[0].empty());
+    EXPECT_EQ(texts[0], texts[1]);
 }
 
 TEST_F(ExploreCommandTest, SaysSoWhenTheStuckScriptCannotBeWritten)

@@ -127,6 +127,30 @@ TEST_F(ActionTest, InSceneThreeEveryObjectBindsOnceWhenAnItemIsInUse)
     EXPECT_EQ(PanelButton(1).RuntimeListenerCount(), 0);
 }
 
+TEST_F(ActionTest, AnObjectAnsweredThroughTheItemBindingPlaysItsOwnAnimation)
+{
+    // An item held while another object's choice shows: the candle, bound last, takes the tap
+    // without the player ever having aimed at it.
+    for (const bool aimed : {false, true})
+    {
+        LoadLevel(3);
+        auto& candle = AddInteractable(Kind::Candle);
+        candle.animBoolNameNum = aimed ? "isOpen_Obj_1" : "";
+        candle.GetComponent<MoveableObject>()->objectNumber = 1;
+        scenarios->ScenarioType = Scenario::Scenario2;
+        scenarios->ScenarioPlayed = 2;
+        FillSlot(0, "Foil0");
+        Step();
+        level->CurrentItem = Obj("Key");
+        Step();
+        ASSERT_EQ(panel->Child(2).GetComponent<eh::Image>()->sprite, "right") << aimed;
+        PanelButton(2).Click();
+        Step(12);
+        EXPECT_TRUE(Flag(candle)) << aimed;
+        EXPECT_EQ(scenarios->ScenarioPlayed, 3) << aimed;
+    }
+}
+
 TEST_F(ActionTest, OutsideSceneThreeAnItemInUseBindsNothing)
 {
     LoadLevel(2);
