@@ -57,41 +57,19 @@ bool CloseUpShows()
     return over;
 }
 
-const itemHolder* SlotAt(const InventoryManager& inventory, int slot)
-{
-    const SceneObject* holder = inventory.InventoryHoldingItems[slot].Get();
-    return holder ? holder->GetComponent<itemHolder>() : nullptr;
-}
-
-/// Whether the player has the key: the level's flag, or a key in the bar. While an item is in
-/// hand the level derives its flag from that item alone, so holding the key and then another
-/// item flips it each time with nothing moved on.
-bool HasKeyOf(const LevelManager& level, const InventoryManager* inventory)
-{
-    if (level.HasKey || !inventory)
-        return level.HasKey;
-    for (int slot = 0; slot < inventory->InventoryHoldingItems.Count(); ++slot)
-    {
-        const itemHolder* item = SlotAt(*inventory, slot);
-        if (item && !item->isEmpty && item->_Name == "Key")
-            return true;
-    }
-    return false;
-}
-
 std::vector<int64_t> ProgressOf(const LevelManager& level, const ScenarioManager* scenarios)
 {
     // Which item is in hand is left out: holding another one moves nothing on by itself, and
-    // what it does change (a choice, the controls) shows elsewhere.
-    const InventoryManager* inventory = InventoryManager::_instance.Get();
+    // what it does change (the key, a choice, the controls) shows elsewhere.
     std::vector<int64_t> progress{scenarios ? scenarios->ScenarioType : 0,
-                                  scenarios ? scenarios->ScenarioPlayed : 0,
-                                  HasKeyOf(level, inventory), level.isPlayerCaptured};
-    if (inventory)
+                                  scenarios ? scenarios->ScenarioPlayed : 0, level.HasKey,
+                                  level.isPlayerCaptured};
+    if (const InventoryManager* inventory = InventoryManager::_instance.Get())
     {
         for (int slot = 0; slot < inventory->InventoryHoldingItems.Count(); ++slot)
         {
-            const itemHolder* item = SlotAt(*inventory, slot);
+            const SceneObject* holder = inventory->InventoryHoldingItems[slot].Get();
+            const auto* item = holder ? holder->GetComponent<itemHolder>() : nullptr;
             progress.push_back(item && !item->isEmpty);
         }
     }

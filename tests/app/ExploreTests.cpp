@@ -8,9 +8,6 @@
 #include "app/HeadlessRunner.h"
 #include "app/RunOutput.h"
 #include "app/ScriptRunner.h"
-#include "inventory/InventoryManager.h"
-#include "inventory/itemHolder.h"
-#include "level/LevelManager.h"
 #include "platform/Engine.h"
 #include "platform/scene/SceneManager.h"
 
@@ -423,53 +420,6 @@ TEST_F(ExploreRunTest, TakesBothAnswersAndWinsOverItsRuns)
     EXPECT_GT(taken["Chair"].first, 0);
     EXPECT_GT(taken["Chair"].second, 0);
     EXPECT_GT(endings[RunEnding::Win], 0);
-}
-
-// Level 3 hands over the key as an item of the bar; the level's key flag follows whichever item
-// is in hand, so taking the key and then the music box in hand flips it with nothing moved on.
-TEST_F(ExploreRunTest, HoldingTheKeyThenAnotherItemIsNoProgress)
-{
-    const SceneCatalog& catalog = Catalog(kGameScenes);
-    std::ostringstream lines;
-    RunOutput output(lines);
-    output.CaptureLog();
-    Engine engine(EngineDesc{RunConfig{}.seed});
-    ASSERT_TRUE(StartHeadless(engine, catalog, Settings{}, output));
-    LevelReader reader(3);
-    QuietWatch watch;
-    uint64_t frame = 0;
-    const auto run = [&](uint64_t frames)
-    {
-        for (uint64_t last = frame + frames; frame < last;)
-        {
-            if (++frame == kServiceFrames)
-                engine.Scenes().LoadScene(3);
-            RunHeadlessFrame(engine);
-            watch.Observe(reader.Read(frame), frame);
-        }
-    };
-    run(30);
-    InventoryManager& inventory = *InventoryManager::_instance;
-    for (const char* path : {"House/Kitchen/BackDoor/Key", "House/Kitchen/Foil/MusicBox"})
-    {
-        SceneObject* item = nullptr;
-        engine.Scenes().ForEachObject([&](SceneObject& object)
-                                      { item = object.Path() == path ? &object : item; });
-        ASSERT_NE(item, nullptr) << path;
-        inventory.AddItem(*item);
-    }
-    run(300);
-    const std::vector<int64_t> before = watch.Last().progress;
-    ASSERT_GT(watch.QuietFrames(), 60u);
-    const uint64_t since = watch.QuietSince();
-    for (const int slot : {0, 1, 0, 1})
-    {
-        inventory.InventoryHoldingItems[slot]->GetComponent<itemHolder>()->Useitem();
-        run(10);
-        EXPECT_EQ(LevelManager::_instnace->HasKey, slot == 0);
-        EXPECT_EQ(watch.Last().progress, before) << "slot " << slot;
-    }
-    EXPECT_EQ(watch.QuietSince(), since);
 }
 
 /// Replays `script` as `run --start 1 --script` does, for `frames` frames, and tells how long
