@@ -254,9 +254,7 @@ void MoveObjectController::ApplySelectionRule()
     canInteract = true;
     Level().OtherCamers[1]->SetActive(true);
     panel->SetActive(true);
-    panel->Child(0).Child(0).Require<eh::Text>().text = "Select";
-    panel->Child(1).Child(0).Require<eh::Text>().text = "Take Key Mould";
-    panel->Child(2).Child(0).Require<eh::Text>().text = "Take Cup";
+    SetPanelTexts({"Select", "Take Key Mould", "Take Cup"});
     ApplyLayout(true);
 }
 

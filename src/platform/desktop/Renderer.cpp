@@ -599,11 +599,7 @@ void Renderer::DrawWorld(SceneManager& scenes, glm::ivec2 drawable)
         const GlModel* model = nullptr;
         if (const auto* part = renderer->mesh.empty() ? nullptr : PartFor(*renderer, model))
         {
-            // The prop fills its renderer's box, so one model serves pieces of several sizes.
-            const glm::vec3 extent = glm::max(part->high - part->low, glm::vec3(1e-4f));
-            const glm::mat4 fitted =
-                placed * glm::scale(glm::mat4(1.0f), renderer->size / extent) *
-                glm::translate(glm::mat4(1.0f), -(part->low + part->high) * 0.5f);
+            const glm::mat4 fitted = Fitted(placed, renderer->size, *part);
             for (const GlModel::Piece& piece : part->pieces)
             {
                 Surface surface = model->SurfaceOf(piece);
