@@ -45,6 +45,7 @@ constexpr uint64_t kWalkLimitFrames = 40 * 60;
 constexpr int kStallLimit = 4;
 constexpr uint64_t kWiggleFrames = 30;
 constexpr uint64_t kAimLimitFrames = 4 * 60;
+constexpr float kCentreDistance = 0.3f;
 /// A probe after a replayed script starts its sweep once the level has been quiet this long.
 constexpr uint64_t kProbeSettleFrames = 60;
 /// How long a sweep keeps pointing at each part, and holds each item.
@@ -251,6 +252,16 @@ std::pair<SceneObject*, SceneObject*> LookedAtInteractable()
         }
     }
     return {nullptr, nullptr};
+}
+
+/// Whether the player's feet are near the middle of the zone of `object`, where its designer
+/// meant the player to stand.
+bool AtZoneCentre(const SceneObject& object, const SceneObject& player)
+{
+    const Bounds zone = ZoneBounds(object);
+    const glm::vec2 offset =
+        glm::vec2(Feet(player).x, Feet(player).z) - glm::vec2(zone.Center().x, zone.Center().z);
+    return zone.Valid() && glm::length(offset) < kCentreDistance;
 }
 
 SceneObject* InteractableAt(const std::string& path)
@@ -702,7 +713,11 @@ void ExploreBot::Walk(Task& task)
     }
     SceneObject* goal = task.route.front().object.Get();
     const uint64_t limit = task.route.front().limit;
-    if (!goal || InZone(*goal, *player) || (limit > 0 && task.frames >= limit))
+    const bool reached =
+        goal && (task.route.front().centre
+                     ? AtZoneCentre(*goal, *player) || (task.planned && task.follower.AtEnd())
+                     : InZone(*goal, *player));
+    if (!goal || reached || (limit > 0 && task.frames >= limit))
     {
         task.route.erase(task.route.begin());
         task.planned = false;
@@ -794,12 +809,29 @@ void ExploreBot::Aim(Task& task)
     }
     if (task.frames >= kAimLimitFrames)
     {
+        task.missed.push_back(task.parts.back());
         task.parts.pop_back();
         task.frames = 0;
         aim_.Reset();
+        if (task.parts.empty() && !task.closer && task.target)
+        {
+            StepCloser(task);
+        }
         return;
     }
     SetSticks(glm::vec2(0.0f), aim_.Steer(*camera, AimPointOf(*part)));
+}
+
+void ExploreBot::StepCloser(Task& task)
+{
+    // Something stands between the edge of the zone and the object (a door swung open towards
+    // the player): a player steps in front of it and looks again.
+    task.closer = true;
+    task.parts = std::move(task.missed);
+    task.missed.clear();
+    task.route.push_back({task.target, 0, true});
+    task.planned = false;
+    task.stage = Stage::Walk;
 }
 
 void ExploreBot::AwaitChoice(Task& task)

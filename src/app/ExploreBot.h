@@ -115,6 +115,7 @@ private:
     {
         Ref<SceneObject> object;
         uint64_t limit = 0;
+        bool centre = false; ///< on to the middle of the zone, not just into it
     };
 
     struct Task
@@ -124,7 +125,9 @@ private:
         bool answer = true; ///< a sweep only looks
         Ref<SceneObject> target;
         std::vector<Waypoint> route;
-        std::vector<Ref<SceneObject>> parts; ///< still to point at (a sweep points at each)
+        std::vector<Ref<SceneObject>> parts;  ///< still to point at (a sweep points at each)
+        std::vector<Ref<SceneObject>> missed; ///< given up from where the walk stopped
+        bool closer = false;                  ///< stepped into the middle of the zone to aim again
         float speed = 1.0f;
         uint64_t frames = 0;    ///< in the current stage
         uint64_t length = 0;    ///< idle, look, pause, hold
@@ -154,6 +157,7 @@ private:
     void Walk(Task& task);
     void Aim(Task& task);
     void AwaitChoice(Task& task);
+    void StepCloser(Task& task);
     void RunPause(Task& task);
     void TapAnswer(Task& task, SceneObject& panel, bool right);
     void RunSlot(Task& task);

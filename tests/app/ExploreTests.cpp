@@ -29,6 +29,7 @@ namespace
 
 const std::filesystem::path kLounge = EH_EXPLORE_LOUNGE;
 const std::filesystem::path kVault = EH_EXPLORE_VAULT;
+const std::filesystem::path kScreen = EH_EXPLORE_SCREEN;
 const std::filesystem::path kGameScenes = EH_SCENES_DIR;
 
 ScriptStep Step(uint64_t frame, ScriptAction action, glm::vec2 vector, std::string path = "",
@@ -420,6 +421,23 @@ TEST_F(ExploreRunTest, TakesBothAnswersAndWinsOverItsRuns)
     EXPECT_GT(taken["Chair"].first, 0);
     EXPECT_GT(taken["Chair"].second, 0);
     EXPECT_GT(endings[RunEnding::Win], 0);
+}
+
+// A screen beside the chair hides its seat from the edge of its zone where the walk comes in
+// (as level 1's open cupboard door hid the safe): a player steps in front of the chair and looks
+// again, so every run gets the chair's choice answered.
+TEST_F(ExploreRunTest, StepsInFrontOfWhatHidesTheObjectFromTheEdgeOfItsZone)
+{
+    const SceneCatalog& catalog = Catalog(kScreen);
+    for (uint64_t seed = 1; seed <= 4; ++seed)
+    {
+        ExploreConfig config;
+        config.seed = seed;
+        config.stuckSeconds = 10.0;
+        config.maxSeconds = 120.0;
+        const ExploreRunResult run = PlayExploreRun(catalog, Settings{}, config);
+        EXPECT_FALSE(run.answers.empty()) << "seed " << seed << ": " << run.why;
+    }
 }
 
 /// Replays `script` as `run --start 1 --script` does, for `frames` frames, and tells how long
