@@ -97,7 +97,9 @@ void BM_LevelFrame(benchmark::State& state)
             return;
         }
         const uint64_t before = eh::bench::Allocations();
+        eh::bench::TraceAllocations(true);
         session->Frame();
+        eh::bench::TraceAllocations(false);
         allocations += eh::bench::Allocations() - before;
     }
     state.counters["fps"] =
