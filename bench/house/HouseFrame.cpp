@@ -290,11 +290,13 @@ void BM_HouseFrame(benchmark::State& state)
             engine.Frame(kFrame);
         counters = {};
         const uint64_t allocationsBefore = eh::bench::Allocations();
+        eh::bench::TraceAllocations(true);
         const auto start = std::chrono::steady_clock::now();
         for (int frame = 0; frame < kTimedFrames; ++frame)
             engine.Frame(kFrame);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        eh::bench::TraceAllocations(false);
         const uint64_t allocations = eh::bench::Allocations() - allocationsBefore;
         state.SetIterationTime(seconds);
 

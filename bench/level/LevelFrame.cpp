@@ -50,6 +50,13 @@ struct Session
     bool started = false;
 };
 
+/// One measured frame, apart from the frames of getting to the level, so that a profiler can
+/// count the measured frames alone (callgrind --toggle-collect='*TimedFrame*').
+[[gnu::noinline]] void TimedFrame(Session& session)
+{
+    session.Frame();
+}
+
 double PeakRssMib()
 {
     rusage usage{};
@@ -97,7 +104,9 @@ void BM_LevelFrame(benchmark::State& state)
             return;
         }
         const uint64_t before = eh::bench::Allocations();
-        session->Frame();
+        eh::bench::TraceAllocations(true);
+        TimedFrame(*session);
+        eh::bench::TraceAllocations(false);
         allocations += eh::bench::Allocations() - before;
     }
     state.counters["fps"] =

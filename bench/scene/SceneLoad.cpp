@@ -1,11 +1,14 @@
 // scene_load/N: loading shipped scene N from its file as the game does (reading and checking the
 // JSON, building the objects, waking them, the physics world and the navigation mesh), after
-// scene 0 has started the services that the levels expect.
+// scene 0 has started the services that the levels expect. scene_load/N/first is a first load:
+// no parse tree and no navigation mesh kept from the loads before.
 
 #include "GameTypes.h"
 #include "app/CommandLine.h"
 #include "app/HeadlessRunner.h"
 #include "platform/Engine.h"
+#include "platform/nav/NavWorld.h"
+#include "platform/scene/ParsedFiles.h"
 #include "platform/scene/SceneCatalog.h"
 #include "platform/scene/SceneManager.h"
 
@@ -44,6 +47,7 @@ double PeakRssMib()
 void BM_SceneLoad(benchmark::State& state)
 {
     const int index = static_cast<int>(state.range(0));
+    const bool first = state.range(1) != 0;
     const auto& catalog = Catalog();
     if (!catalog || index >= static_cast<int>(catalog->Entries().size()))
     {
@@ -78,6 +82,13 @@ void BM_SceneLoad(benchmark::State& state)
     state.counters["scene_heap_mib"] = HeapMib() - before;
     for (auto _ : state)
     {
+        if (first)
+        {
+            state.PauseTiming();
+            eh::scene_json::ForgetParsed();
+            engine.Nav().ForgetBuiltMeshes();
+            state.ResumeTiming();
+        }
         if (!engine.Scenes().LoadSceneNow(index))
         {
             state.SkipWithError("the scene did not load");
@@ -87,7 +98,11 @@ void BM_SceneLoad(benchmark::State& state)
     state.counters["peak_rss_mib"] = PeakRssMib();
     state.SetLabel(catalog->Entries()[static_cast<size_t>(index)].name);
 }
-BENCHMARK(BM_SceneLoad)->Name("scene_load")->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneLoad)
+    ->Name("scene_load")
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 4, 1), {0, 1}})
+    ->ArgNames({"", "first"})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/libs/AnalyticsLibrary.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -11,17 +12,6 @@ namespace eh::app
 {
 namespace
 {
-std::string OneLine(std::string_view text)
-{
-    std::string line(text);
-    for (char& c : line)
-    {
-        if (c == '\n' || c == '\r')
-            c = ' ';
-    }
-    return line;
-}
-
 std::string PlacementLabel(const std::string& placement, const AdsAccount& account)
 {
     if (placement == account.interstitialUnitId)
@@ -48,9 +38,20 @@ void RunOutput::Write(std::string_view kind, std::string_view text)
     char stamp[48];
     std::snprintf(stamp, sizeof(stamp), "%llu %.3f ",
                   static_cast<unsigned long long>(frame_.load()), time);
-    const std::string line = stamp + std::string(kind) + " " + OneLine(text) + "\n";
+    // Written piece by piece, line breaks in the text as spaces: a line costs no allocation.
     const std::lock_guard lock(mutex_);
-    out_ << line;
+    out_ << stamp << kind << ' ';
+    for (size_t at = 0; at < text.size();)
+    {
+        const size_t brk = std::min(text.find_first_of("\r\n", at), text.size());
+        out_.write(text.data() + at, static_cast<std::streamsize>(brk - at));
+        if (brk < text.size())
+        {
+            out_.put(' ');
+        }
+        at = brk + 1;
+    }
+    out_.put('\n');
 }
 
 int CheckedExitStatus(std::ostream& out, std::ostream& err, std::string_view command, int status)

@@ -48,7 +48,36 @@ public:
         }
     }
 
+    /// The first object depth first in scene order for which `match` holds, or null: the walk
+    /// stops there.
+    template <class F> SceneObject* FindObject(F&& match) const
+    {
+        for (auto& root : roots_)
+        {
+            if (SceneObject* found = Find(*root, match))
+            {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+
 private:
+    template <class F> static SceneObject* Find(SceneObject& object, F& match)
+    {
+        if (match(object))
+        {
+            return &object;
+        }
+        for (size_t i = 0; i < object.Children().size(); ++i)
+        {
+            if (SceneObject* found = Find(*object.Children()[i], match))
+            {
+                return found;
+            }
+        }
+        return nullptr;
+    }
     template <class F> static void Visit(SceneObject& object, F& visit)
     {
         visit(object);

@@ -177,7 +177,21 @@ Component& SceneObject::Attach(std::unique_ptr<Component> component, uint32_t ho
 
 std::string SceneObject::Path() const
 {
-    return parent_ ? parent_->Path() + "/" + name : name;
+    // Sized first and filled from the end: one allocation however deep the object lies.
+    size_t length = name.size();
+    for (const SceneObject* at = parent_; at; at = at->parent_)
+    {
+        length += at->name.size() + 1;
+    }
+    std::string path(length, '/');
+    size_t end = length;
+    for (const SceneObject* at = this; at; at = at->parent_)
+    {
+        end -= at->name.size();
+        path.replace(end, at->name.size(), at->name);
+        end = end > 0 ? end - 1 : 0;
+    }
+    return path;
 }
 
 void SceneObject::SetSceneRecursive(Scene* scene, bool inWorld)

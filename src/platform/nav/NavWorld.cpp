@@ -28,6 +28,9 @@ constexpr int kMaxCorners = 256;
 constexpr unsigned short kWalkFlag = 1;
 constexpr float kSearchAcross = 2.0f;
 constexpr float kSearchNear = 0.2f;
+/// How far inside a polygon's edges a point must lie for the polygon alone to decide the nearest
+/// polygon: far beyond the rounding of the distances Detour compares.
+constexpr float kEdgeMargin = 1e-3f;
 
 /// Triangles in world space, as Recast takes them.
 struct Geometry
@@ -403,6 +406,10 @@ struct NavWorld::Impl
     std::vector<unsigned char> lastBuilt; ///< the mesh data of the last BuildFrom
     std::array<dtPolyRef, kMaxPathPolys> polys{};
     std::array<float, kMaxCorners * 3> corners{};
+    /// The polygons the last nearest-polygon searches found (agents and players stay on one
+    /// polygon for many frames), cleared with each new mesh.
+    std::array<dtPolyRef, 4> recent{};
+    size_t nextRecent = 0;
 
     void Report()
     {
@@ -413,9 +420,13 @@ struct NavWorld::Impl
                        "\"; agents stay where they are");
         }
     }
-    bool Nearest(glm::vec3 position, dtPolyRef& ref, float* point) const
+    bool Nearest(glm::vec3 position, dtPolyRef& ref, float* point)
     {
         const float centre[3] = {position.x, position.y, position.z};
+        if (NearestAmongRecent(centre, ref, point))
+        {
+            return true;
+        }
         // Agents and players stand on the mesh, so a small box almost always finds the answer.
         // No polygon outside the small box lies nearer than its half size, so a hit nearer than
         // that is the one the wide search would give; otherwise the wide search decides.
@@ -424,12 +435,74 @@ struct NavWorld::Impl
         if (dtStatusSucceed(query->findNearestPoly(centre, near, &filter, &ref, point)) &&
             ref != 0 && rcVdistSqr(centre, point) < kSearchNear * kSearchNear)
         {
+            Remember(ref);
             return true;
         }
         const float wide[3] = {kSearchAcross, searchUp, kSearchAcross};
         ref = 0;
-        return dtStatusSucceed(query->findNearestPoly(centre, wide, &filter, &ref, point)) &&
-               ref != 0;
+        const bool found =
+            dtStatusSucceed(query->findNearestPoly(centre, wide, &filter, &ref, point)) && ref != 0;
+        if (found)
+        {
+            Remember(ref);
+        }
+        return found;
+    }
+    /// Detour's nearest polygon counts a point above or below a polygon within the walkable climb
+    /// as at distance 0. A point well inside a polygon (not on an edge it shares) and within the
+    /// climb of its surface has no other polygon at distance 0: the others of its layer do not
+    /// contain it, and a layer above or below lies an agent's height away. So that polygon, and
+    /// the point on it, are what the search would find; the polygons found last are tried first.
+    bool NearestAmongRecent(const float* centre, dtPolyRef& ref, float* point) const
+    {
+        for (dtPolyRef candidate : recent)
+        {
+            bool over = false;
+            if (candidate != 0 && StrictlyInside(candidate, centre) &&
+                dtStatusSucceed(query->closestPointOnPoly(candidate, centre, point, &over)) &&
+                over && std::abs(point[1] - centre[1]) <= climb)
+            {
+                ref = candidate;
+                return true;
+            }
+        }
+        return false;
+    }
+    /// Whether `position` lies inside the polygon seen from above, further than kEdgeMargin from
+    /// each of its edges.
+    bool StrictlyInside(dtPolyRef ref, const float* position) const
+    {
+        const dtMeshTile* tile = nullptr;
+        const dtPoly* poly = nullptr;
+        mesh->getTileAndPolyByRefUnsafe(ref, &tile, &poly);
+        int side = 0;
+        for (int i = 0, n = poly->vertCount; i < n; ++i)
+        {
+            const float* a = &tile->verts[poly->verts[i] * 3];
+            const float* b = &tile->verts[poly->verts[(i + 1) % n] * 3];
+            const float ex = b[0] - a[0];
+            const float ez = b[2] - a[2];
+            const float cross = ex * (position[2] - a[2]) - ez * (position[0] - a[0]);
+            const float length = std::sqrt(ex * ex + ez * ez);
+            const int edgeSide = cross > kEdgeMargin * length    ? 1
+                                 : cross < -kEdgeMargin * length ? -1
+                                                                 : 0;
+            if (edgeSide == 0 || (side != 0 && edgeSide != side))
+            {
+                return false;
+            }
+            side = edgeSide;
+        }
+        return side != 0;
+    }
+    void Remember(dtPolyRef ref)
+    {
+        if (std::find(recent.begin(), recent.end(), ref) != recent.end())
+        {
+            return;
+        }
+        recent[nextRecent] = ref;
+        nextRecent = (nextRecent + 1) % recent.size();
     }
     bool BuildFrom(const Geometry& geometry, const NavSettings& settings);
     bool Install(const std::vector<unsigned char>& data, const NavSettings& settings);
@@ -439,6 +512,15 @@ struct NavWorld::Impl
 
 namespace
 {
+
+/// A path search visits each polygon at most once, so a mesh of fewer polygons than
+/// kMaxQueryNodes needs no more nodes than it has polygons: a smaller pool to clear and search.
+int QueryNodes(const dtNavMesh& mesh)
+{
+    const dtMeshTile* tile = mesh.getTile(0);
+    const int polygons = tile && tile->header ? tile->header->polyCount : kMaxQueryNodes;
+    return std::clamp(polygons, 1, kMaxQueryNodes);
+}
 
 /// The Recast pipeline for one tile: the polygon mesh (and `detail`), or null when a stage failed.
 std::unique_ptr<rcPolyMesh, PolyMeshDeleter> BuildPolyMesh(BuildContext& context,
@@ -569,12 +651,13 @@ bool NavWorld::Impl::Install(const std::vector<unsigned char>& source, const Nav
         return false;
     }
     std::unique_ptr<dtNavMeshQuery, QueryDeleter> builtQuery(dtAllocNavMeshQuery());
-    if (!builtQuery || dtStatusFailed(builtQuery->init(built.get(), kMaxQueryNodes)))
+    if (!builtQuery || dtStatusFailed(builtQuery->init(built.get(), QueryNodes(*built))))
     {
         return false;
     }
     mesh = std::move(built);
     query = std::move(builtQuery);
+    recent.fill(0);
     searchUp = settings.agentHeight;
     climb = settings.agentMaxClimb;
     return true;
@@ -683,6 +766,11 @@ bool NavWorld::Build(Scene& scene)
 bool NavWorld::HasMesh() const
 {
     return impl_->query != nullptr;
+}
+
+void NavWorld::ForgetBuiltMeshes()
+{
+    impl_->builtMeshes.clear();
 }
 
 bool NavWorld::FindPath(glm::vec3 from, glm::vec3 to, std::vector<glm::vec3>& corners) const

@@ -74,6 +74,8 @@ public:
     /// `CheckNavBuild` refuses gets no mesh, with one error line per problem.
     bool Build(Scene& scene);
     bool HasMesh() const;
+    /// Drops the meshes kept from earlier builds, so that the next load builds its mesh anew.
+    void ForgetBuiltMeshes();
 
     /// A path of corner points from `from` to `to` on the mesh, both ends moved onto it. When
     /// `to` cannot be reached the path ends at the reachable point nearest to it. Returns false

@@ -17,6 +17,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <span>
 
 namespace eh
 {
@@ -25,11 +26,12 @@ using namespace physics_internal;
 namespace
 {
 
-/// Where an object comes in a depth-first walk of the running scenes (persistent scene first):
-/// its scene, then its index among the roots and the children on the way down.
-std::vector<size_t> SceneOrderKey(const SceneObject& object)
+/// Appends to `key` where an object comes in a depth-first walk of the running scenes
+/// (persistent scene first): its scene, then its index among the roots and the children on the
+/// way down.
+void AppendSceneOrderKey(const SceneObject& object, std::vector<size_t>& key)
 {
-    std::vector<size_t> key;
+    const size_t begin = key.size();
     const SceneObject* at = &object;
     for (; at->Parent(); at = at->Parent())
     {
@@ -50,38 +52,59 @@ std::vector<size_t> SceneOrderKey(const SceneObject& object)
     }
     const bool persistent = Engine::Exists() && scene == &Engine::Get().Scenes().Persistent();
     key.push_back(persistent ? 0 : scene ? 1 : 2);
-    std::reverse(key.begin(), key.end());
-    return key;
+    std::reverse(key.begin() + static_cast<std::ptrdiff_t>(begin), key.end());
 }
 
-void SortBySceneOrder(std::vector<Delivery>& deliveries)
+/// Puts the deliveries in the scene order of their receivers, keeping the order of each
+/// receiver's own; `order` works in lists kept from step to step, so a warm step allocates
+/// nothing.
+void SortBySceneOrder(std::vector<Delivery>& deliveries, SceneOrder& order)
 {
     if (deliveries.size() < 2)
     {
         return;
     }
-    std::vector<std::pair<const SceneObject*, std::vector<size_t>>> keys;
+    order.receivers.clear();
+    order.keys.clear();
     for (const Delivery& delivery : deliveries)
     {
-        const bool known =
-            std::any_of(keys.begin(), keys.end(),
-                        [&](const auto& entry) { return entry.first == delivery.object; });
+        const bool known = std::any_of(order.receivers.begin(), order.receivers.end(),
+                                       [&](const SceneOrder::Receiver& receiver)
+                                       { return receiver.object == delivery.object; });
         if (!known)
         {
-            keys.emplace_back(delivery.object, SceneOrderKey(*delivery.object));
+            const size_t begin = order.keys.size();
+            AppendSceneOrderKey(*delivery.object, order.keys);
+            order.receivers.push_back({delivery.object, begin, order.keys.size()});
         }
     }
-    std::sort(keys.begin(), keys.end(),
-              [](const auto& x, const auto& y) { return x.second < y.second; });
-    for (Delivery& delivery : deliveries)
+    const auto keyOf = [&](const SceneOrder::Receiver& receiver)
     {
-        delivery.order = static_cast<size_t>(
-            std::find_if(keys.begin(), keys.end(),
-                         [&](const auto& entry) { return entry.first == delivery.object; }) -
-            keys.begin());
+        return std::span<const size_t>(order.keys)
+            .subspan(receiver.begin, receiver.end - receiver.begin);
+    };
+    std::sort(order.receivers.begin(), order.receivers.end(),
+              [&](const SceneOrder::Receiver& x, const SceneOrder::Receiver& y)
+              {
+                  const auto a = keyOf(x);
+                  const auto b = keyOf(y);
+                  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
+              });
+    // The receiver's rank first and the place in the list second: a stable order, sorted without
+    // the buffer a stable sort takes.
+    const size_t count = deliveries.size();
+    for (size_t i = 0; i < count; ++i)
+    {
+        Delivery& delivery = deliveries[i];
+        const auto rank =
+            static_cast<size_t>(std::find_if(order.receivers.begin(), order.receivers.end(),
+                                             [&](const SceneOrder::Receiver& receiver)
+                                             { return receiver.object == delivery.object; }) -
+                                order.receivers.begin());
+        delivery.order = rank * count + i;
     }
-    std::stable_sort(deliveries.begin(), deliveries.end(),
-                     [](const Delivery& x, const Delivery& y) { return x.order < y.order; });
+    std::sort(deliveries.begin(), deliveries.end(),
+              [](const Delivery& x, const Delivery& y) { return x.order < y.order; });
 }
 
 void SendTo(SceneObject& object, const Delivery& delivery, Collider& other)
@@ -371,7 +394,7 @@ OverlapPair* PhysicsWorld::Impl::FindOverlap(uint64_t key)
 
 void PhysicsWorld::Impl::Dispatch(std::vector<Delivery>& deliveries)
 {
-    SortBySceneOrder(deliveries);
+    SortBySceneOrder(deliveries, sceneOrder);
     for (const Delivery& delivery : deliveries)
     {
         Deliver(delivery);

@@ -34,6 +34,18 @@ PhysicsWorld::Impl::Impl()
     layerNames[2] = "Ignore Raycast";
     layerNames[4] = "Water";
     layerNames[5] = "UI";
+    // Room for the pairs of a busy room up front, so that the first steps with more overlaps
+    // than before do not grow the step's lists one at a time.
+    constexpr size_t kPairsAtStart = 64;
+    overlaps.reserve(kPairsAtStart);
+    contacts.reserve(kPairsAtStart);
+    seenOverlaps.reserve(kPairsAtStart);
+    mergedOverlaps.reserve(kPairsAtStart);
+    seenContacts.reserve(kPairsAtStart);
+    touching.reserve(kPairsAtStart);
+    deliveries.reserve(kPairsAtStart);
+    sceneOrder.receivers.reserve(kPairsAtStart);
+    sceneOrder.keys.reserve(kPairsAtStart * 4);
 }
 
 PhysicsWorld::Impl::~Impl()

@@ -236,6 +236,19 @@ struct Delivery
     size_t order = 0;
 };
 
+/// The working lists of putting a step's deliveries in scene order.
+struct SceneOrder
+{
+    struct Receiver
+    {
+        const SceneObject* object = nullptr;
+        size_t begin = 0; ///< its key in `keys`, [begin, end)
+        size_t end = 0;
+    };
+    std::vector<Receiver> receivers;
+    std::vector<size_t> keys;
+};
+
 } // namespace physics_internal
 
 struct PhysicsWorld::Impl
@@ -271,6 +284,7 @@ struct PhysicsWorld::Impl
     std::vector<physics_internal::SeenContact> seenContacts;
     std::vector<uint64_t> touching;
     std::vector<Delivery> deliveries;
+    physics_internal::SceneOrder sceneOrder;
     uint32_t nextId = 1;
     bool refilter = false;
 

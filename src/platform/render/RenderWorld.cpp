@@ -15,8 +15,10 @@ void RenderWorld::UpdateVisibility(SceneManager& scenes)
 {
     const Camera* camera = scenes.MainCamera();
     const Frustum frustum = camera ? camera->ViewFrustum() : Frustum{};
-    // Callbacks run after the pass, as they may enable or disable renderers.
-    std::vector<Ref<MeshRenderer>> changed;
+    // Callbacks run after the pass, as they may enable or disable renderers; the list is kept
+    // from frame to frame.
+    std::vector<Ref<MeshRenderer>>& changed = changed_;
+    changed.clear();
     for (MeshRenderer* renderer : renderers_)
     {
         if (!renderer)
@@ -31,9 +33,9 @@ void RenderWorld::UpdateVisibility(SceneManager& scenes)
         if (report)
             changed.emplace_back(renderer);
     }
-    for (const Ref<MeshRenderer>& renderer : changed)
+    for (size_t i = 0; i < changed.size(); ++i)
     {
-        if (MeshRenderer* live = renderer.Get())
+        if (MeshRenderer* live = changed[i].Get())
         {
             Report(*live);
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Ref.h"
+
 #include <cstddef>
 #include <vector>
 
@@ -39,7 +41,8 @@ public:
 private:
     static void Report(MeshRenderer& renderer);
 
-    std::vector<MeshRenderer*> renderers_; ///< in enable order, with holes where some left
+    std::vector<MeshRenderer*> renderers_;   ///< in enable order, with holes where some left
+    std::vector<Ref<MeshRenderer>> changed_; ///< the visibility pass's working list
     std::size_t holes_ = 0;
     std::vector<Camera*> cameras_;
 };

@@ -72,4 +72,12 @@ void KeepParsed(const std::filesystem::path& file, std::string_view text,
     kept.files.push_back(Parsed{file, std::string(text), std::move(tree)});
 }
 
+void ForgetParsed()
+{
+    Kept& kept = Store();
+    const std::lock_guard lock(kept.mutex);
+    kept.files.clear();
+    kept.bytes = 0;
+}
+
 } // namespace eh::scene_json

@@ -20,6 +20,9 @@ std::shared_ptr<const Json> FindParsed(const std::filesystem::path& file, std::s
 void KeepParsed(const std::filesystem::path& file, std::string_view text,
                 std::shared_ptr<const Json> tree);
 
+/// Drops every kept tree: the next load of any file parses it, as a first load does.
+void ForgetParsed();
+
 /// How much is kept: files, and their text together.
 inline constexpr std::size_t kMaxParsedFiles = 16;
 inline constexpr std::size_t kMaxParsedBytes = std::size_t{8} << 20;

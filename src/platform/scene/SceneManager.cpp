@@ -189,16 +189,10 @@ SceneObject& SceneManager::Copy(const SceneObject& original, SceneObject* parent
 
 SceneObject* SceneManager::FindWithTag(std::string_view tag) const
 {
-    SceneObject* found = nullptr;
-    ForEachObject(
-        [&](SceneObject& object)
-        {
-            if (!found && object.ActiveInHierarchy() && object.tag == tag)
-            {
-                found = &object;
-            }
-        });
-    return found;
+    const auto match = [&](const SceneObject& object)
+    { return object.ActiveInHierarchy() && object.tag == tag; };
+    SceneObject* found = persistent_->FindObject(match);
+    return found ? found : active_->FindObject(match);
 }
 
 std::vector<SceneObject*> SceneManager::FindAllWithTag(std::string_view tag) const

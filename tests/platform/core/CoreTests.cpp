@@ -1,4 +1,5 @@
 #include "platform/core/List.h"
+#include "platform/core/Log.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
 #include "support/EngineFixture.h"
@@ -232,4 +233,49 @@ TEST_F(EngineFixture, LookAtPointsForwardAtTarget)
     transform.LookAt({3, 1, 4});
     EXPECT_TRUE(glm::all(glm::epsilonEqual(transform.Forward(), glm::vec3(0.6f, 0, 0.8f), 1e-5f)));
     EXPECT_TRUE(glm::all(glm::epsilonEqual(transform.Up(), glm::vec3(0, 1, 0), 1e-5f)));
+}
+
+// A sink may add or remove sinks while a line is written: the line goes to the sinks there were
+// when it began that are still there, and the next line to the sinks there are then.
+TEST(LogTest, SinksAddedOrRemovedWhileALineIsWrittenTakeEffectAtOnceForRemovalsAndNextLine)
+{
+    std::vector<std::string> heard;
+    int second = 0;
+    int added = 0;
+    const int first = Log::AddSink(
+        [&](LogKind, std::string_view text)
+        {
+            heard.push_back("first " + std::string(text));
+            if (text == "one")
+            {
+                Log::RemoveSink(second);
+                added = Log::AddSink([&](LogKind, std::string_view line)
+                                     { heard.push_back("added " + std::string(line)); });
+            }
+        });
+    second = Log::AddSink([&](LogKind, std::string_view text)
+                          { heard.push_back("second " + std::string(text)); });
+    const int self = Log::AddSink(
+        [&](LogKind, std::string_view text)
+        {
+            heard.push_back("self " + std::string(text));
+            Log::RemoveSink(self);
+        });
+    Log::Info("one");
+    Log::Info("two");
+    Log::RemoveSink(first);
+    Log::RemoveSink(added);
+    Log::Info("three");
+    EXPECT_EQ(heard, (std::vector<std::string>{"first one", "self one", "first two", "added two"}));
+}
+
+TEST_F(EngineFixture, PathNamesEveryParentFromTheRoot)
+{
+    SceneObject& root = Spawn("House");
+    SceneObject& room = root.AddChild("Kitchen");
+    SceneObject& drawer = room.AddChild("Drawer 2");
+    SceneObject& unnamed = drawer.AddChild("");
+    EXPECT_EQ(root.Path(), "House");
+    EXPECT_EQ(drawer.Path(), "House/Kitchen/Drawer 2");
+    EXPECT_EQ(unnamed.AddChild("Key").Path(), "House/Kitchen/Drawer 2//Key");
 }

@@ -120,3 +120,24 @@ TEST_F(SceneFixture, CopyRemapsInnerReferencesAndKeepsOuterOnes)
     EXPECT_EQ(copy.GetTransform().Position(), glm::vec3(1, 2, 3));
     EXPECT_EQ(scenes.FindWithTag("Enemy"), &copy) << "templates are not in the running scene";
 }
+
+// The first active object with the tag in the running scenes, persistent scene first, depth first.
+TEST_F(SceneFixture, FindWithTagGivesTheFirstActiveObjectInSceneOrder)
+{
+    SceneManager& scenes = GetEngine().Scenes();
+    SceneObject& hidden = Spawn("Hidden");
+    hidden.tag = "Player";
+    hidden.SetActive(false);
+    SceneObject& house = Spawn("House");
+    SceneObject& deep = house.AddChild("Room").AddChild("Player");
+    deep.tag = "Player";
+    Spawn("Later").tag = "Player";
+    EXPECT_EQ(scenes.FindWithTag("Player"), &deep);
+    SceneObject& kept = scenes.Persistent().CreateObject("Kept");
+    kept.tag = "Player";
+    EXPECT_EQ(scenes.FindWithTag("Player"), &kept);
+    kept.SetActive(false);
+    house.SetActive(false);
+    EXPECT_EQ(scenes.FindWithTag("Player")->name, "Later");
+    EXPECT_EQ(scenes.FindWithTag("Nobody"), nullptr);
+}

@@ -212,6 +212,48 @@ TEST_F(NavTest, ReloadingAnUnchangedSceneGivesTheSameMeshAndAChangedOneANewMesh)
     EXPECT_TRUE(std::any_of(moved.begin(), moved.end(), [](glm::vec3 c) { return c.z < -3.0f; }));
 }
 
+// A nearest polygon is first looked for among the polygons found last. Whatever those are, the
+// answers must be the ones a mesh with nothing remembered gives: over the floor and its edges,
+// a step within the climb, a crate's top (a second layer) and next to the wall, at heights
+// around the climb.
+TEST_F(NavTest, NearestPointsAndPathsDoNotDependOnThePolygonsFoundBefore)
+{
+    Load("Room",
+         [](Scene& scene)
+         {
+             BuildRoomWithWall(scene);
+             AddBox(scene, "Step", {3, 0.1f, -3}, {2, 0.2f, 2});
+             AddBox(scene, "Table", {-3, 0.5f, -3}, {2.4f, 1.0f, 2.4f});
+         });
+    Scene& room = GetEngine().Scenes().Active();
+    glm::vec3 previous(-4, 0, 4);
+    int found = 0;
+    for (float x = -5.8f; x <= 5.8f; x += 0.29f)
+    {
+        for (float z = -5.8f; z <= 5.8f; z += 0.41f)
+        {
+            for (float y : {-0.05f, 0.25f, 0.55f, 1.1f})
+            {
+                const glm::vec3 at(x, y, z);
+                glm::vec3 warm(0.0f);
+                std::vector<glm::vec3> warmPath;
+                const bool warmFound = Nav().NearestPoint(at, warm);
+                Nav().FindPath(previous, at, warmPath);
+                ASSERT_TRUE(Nav().Build(room));
+                glm::vec3 cold(0.0f);
+                std::vector<glm::vec3> coldPath;
+                ASSERT_EQ(Nav().NearestPoint(at, cold), warmFound) << x << " " << y << " " << z;
+                Nav().FindPath(previous, at, coldPath);
+                EXPECT_EQ(warm, cold) << x << " " << y << " " << z;
+                EXPECT_EQ(warmPath, coldPath) << x << " " << y << " " << z;
+                found += warmFound ? 1 : 0;
+                previous = at;
+            }
+        }
+    }
+    EXPECT_GT(found, 1000);
+}
+
 struct BudgetCase
 {
     const char* name;

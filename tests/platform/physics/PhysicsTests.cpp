@@ -204,6 +204,44 @@ TEST_F(PhysicsTest, MoverWalkingThroughAZoneEntersAndExitsOnceOnBothSides)
     EXPECT_EQ(CountLines("zone hook failed"), 1);
 }
 
+/// Writes the trigger entries its object receives into a journal shared by several objects.
+struct EntryJournal : Component
+{
+    std::vector<std::string>* journal = nullptr;
+    void OnTriggerEnter(Collider& other) override
+    {
+        journal->push_back(Object().name + " < " + other.Object().name);
+    }
+};
+
+// One step's callbacks go out in the scene order of the objects that receive them (depth first:
+// a root's children before the next root), whatever order the colliders were made in, and each
+// object hears its own in the order the step found them.
+TEST_F(PhysicsTest, TriggerEntriesOfOneStepReachTheirObjectsInSceneOrder)
+{
+    std::vector<std::string> journal;
+    SceneObject& holder = Spawn("Holder");
+    const auto listen = [&](SceneObject& object)
+    { object.AddComponent<EntryJournal>().journal = &journal; };
+    listen(Box("Far", {0, 1, 0}, {2, 2, 2}, true).Object());
+    CharacterMover& mover = Mover({0, 1, 0});
+    listen(mover.Object());
+    for (const char* name : {"Second", "First"})
+    {
+        SceneObject& zone = holder.AddChild(name);
+        zone.GetTransform().SetPosition({0, 1, 0});
+        auto& box = zone.AddComponent<BoxCollider>();
+        box.size = glm::vec3(2);
+        box.isTrigger = true;
+        box.Refresh();
+        listen(zone);
+    }
+    Step(2); // the first physics step comes with the second frame
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"Second < Player", "First < Player", "Far < Player",
+                                        "Player < Far", "Player < Second", "Player < First"}));
+}
+
 struct SegmentCase
 {
     const char* name;
