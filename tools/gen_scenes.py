@@ -1049,14 +1049,15 @@ def level_props(house, lm, spots):
     the vent points, the shelf top)."""
     props = group(house, "Props")
     card = box(props, "ClothCard", spots["card"], (0.09, 0.01, 0.13), rgb(0.9, 0.88, 0.82),
-               collide=False, tag="Card")
+               collide=False, tag="Card", model=PAPERS + "Note")
     animator(card, [clip("Flutter", 1.0, [swing("", 8.0, 0.0, 1.0, ease=None)], loop=True)],
              [("Still", "Flutter")], enabled=False)
     wonky = box(props, "WonkyPicture", spots["wonky"], (0.4, 0.3, 0.03), WOOD_DARK,
                 collide=False, euler=(0.0, spots.get("wonky_yaw", 0.0), 7.0),
                 model=UNITS + "FramedPicture")
     code = box(props, "WonkyCode", add(spots["wonky"], (0.0, -0.3, 0.0)), (0.2, 0.08, 0.01),
-               PAPER, collide=False, active=False, yaw=spots.get("wonky_yaw", 0.0))
+               PAPER, collide=False, active=False, yaw=spots.get("wonky_yaw", 0.0),
+               model=PAPERS + "NoteUprightWide")
     tv = group(props, "Television", spots["tv"], yaw=spots.get("tv_yaw", 0.0))
     box(tv, "Cabinet", (0, 0.25, 0), (0.7, 0.5, 0.45), WOOD_DARK, model=UNITS + "TvCabinet")
     box(tv, "Set", (0, 0.72, 0), (0.6, 0.44, 0.4), rgb(0.2, 0.2, 0.22), model=LIVING + "Television")
@@ -2184,9 +2185,9 @@ def level3():
     mesh(flame, (0.04, 0.08, 0.04), FLAME, "Sphere", emissive=True)
     flame.comp("Light", type="Point", color=[1.0, 0.7, 0.4], intensity=0.9, range=3.0)
     box(ca.node, "Wax", (0.95, 0.98, 0.35), (0.05, 0.06, 0.05), rgb(0.98, 0.95, 0.88),
-        collide=False)
+        collide=False, model=DETAILS + "WaxStub")
     box(ca.node, "WaxKey", (0.82, 0.705, 0.42), (0.03, 0.01, 0.1), rgb(0.98, 0.95, 0.88),
-        collide=False, active=False)
+        collide=False, active=False, model=DETAILS + "WaxKey")
     key = item(ca.node, "Key", (0.82, 0.71, 0.42), (0.03, 0.015, 0.1), BRASS, items["Key"],
                active=False)
     open_animator(ca.node, {1: clip("CastKey", 5.8, [

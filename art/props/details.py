@@ -1,7 +1,8 @@
 """Small fittings and hardware round the levels: the bedside lamp's turned base and stem, the
 curtain pole, the ceiling fan's downrod and pull cord, the kitchen's wall-shelf boards on their
 brackets, the hall's coat stand, the trolley's tray and drawer, logs and embers in the grate,
-the music box's dancer and winding key, and the porch lantern of the house at night.
+the music box's dancer and winding key, a candle stub and a key cast in its wax, and the porch
+lantern of the house at night.
 
 Each prop is modelled in the game's axes (x across, y up, z toward the viewer) filling the box
 its renderer gives it in the scenes (the box is named in each docstring), so that fitting does
@@ -36,6 +37,7 @@ ash = a.painted("Ash", (0.12, 0.11, 0.1), 0.95, 0.06)
 tulle = a.fabric("Tulle", (0.95, 0.7, 0.78), weave=300, fuzz=0.05)
 porcelain = a.painted("Porcelain", (0.93, 0.86, 0.8), 0.2, 0.02)
 lantern_glow = a.plain("LanternGlow", (1.0, 0.8, 0.45), 0.3, emission=(1.0, 0.72, 0.36))
+wax = a.painted("Wax", (0.93, 0.89, 0.8), 0.55, 0.04)
 coat_wool = a.fabric("CoatWool", (0.16, 0.12, 0.1), weave=150)
 hat_felt = a.fabric("HatFelt", (0.1, 0.09, 0.08), weave=90, fuzz=0.3)
 
@@ -296,6 +298,31 @@ def embers():
     return a.join("Embers", parts)
 
 
+def wax_stub():
+    """The stub of a spare candle by the back door, box 0.05 x 0.06 x 0.05: wax that has run
+    down its sides and pooled at its foot, a blackened wick."""
+    parts = [a.cylinder("Stub", 0.021, 0.05, at(0, 0.002, 0), 18, 0.004, wax)]
+    parts.append(a.cylinder("Pool", 0.025, 0.008, at(0, -0.026, 0), 18, 0.003, wax))
+    for k in range(5):
+        ang = math.radians(k * 72 + random.uniform(-20, 20))
+        length = random.uniform(0.012, 0.03)
+        parts.append(a.sphere("Drip", 0.004, at(math.cos(ang) * 0.021, 0.027 - length / 2,
+                                                 math.sin(ang) * 0.021), (1, 1, length / 0.008),
+                              wax, 8))
+    parts.append(rod("Wick", 0.0012, (0, 0.026, 0), (0.002, 0.03, 0), iron, 6))
+    return a.join("WaxStub", parts)
+
+
+def wax_key():
+    """A key cast in candle wax, lying along the game's z, box 0.03 x 0.01 x 0.1: the bow's
+    ring, the shank and the toothed bit, its edges soft."""
+    parts = [a.torus("Bow", 0.011, 0.004, at(0, 0, -0.036), (0, 0, 0), wax)]
+    parts.append(a.gbox("Shank", (0.007, 0.006, 0.062), (0, 0, 0.012), 0.002, wax))
+    parts.append(a.gbox("Bit", (0.012, 0.006, 0.014), (0.008, 0, 0.038), 0.002, wax))
+    parts.append(a.gbox("Tooth", (0.006, 0.006, 0.004), (0.011, 0, 0.028), 0.001, wax))
+    return a.join("WaxKey", parts)
+
+
 # ---------------------------------------------------------------------------------------------
 # The house at night (the menu)
 
@@ -321,5 +348,5 @@ def porch_lantern():
 
 objects = [lamp_base(), lamp_stem(), fan_downrod(), pull_cord(), dancer(), winder(),
            curtain_pole(), shelf_board(), coat_stand(), trolley_tray(), trolley_drawer(), log(),
-           embers(), porch_lantern()]
+           embers(), wax_stub(), wax_key(), porch_lantern()]
 a.family("details", objects, 1024)
