@@ -250,7 +250,7 @@ SURFACES = {
     tuple(WOOD_LIGHT[:3]): ("wood", rgb(1.25, 1.2, 1.1)),
     tuple(METAL[:3]): ("metal", WHITE), tuple(TRIM_WHITE[:3]): ("paint_white", rgb(1.1, 1.1, 1.1)), tuple(CEILING[:3]): ("plaster", rgb(1.1, 1.1, 1.08)),
 }
-FLOORS = {
+FLOOR_SURFACES = {
     tuple(WOOD[:3]): ("oak_floor", WHITE), tuple(WOOD_DARK[:3]): ("oak_floor", rgb(0.6, 0.55, 0.5)),
     tuple(WOOD_LIGHT[:3]): ("oak_floor", rgb(1.3, 1.25, 1.15)),
     (0.5, 0.45, 0.42): ("oak_floor", rgb(0.75, 0.7, 0.68)),
@@ -489,7 +489,7 @@ def room(parent, name, x0, z0, x1, z1, floor_color, light_color=rgb(1.0, 0.9, 0.
     r = group(parent, name)
     w, d = x1 - x0, z1 - z0
     cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
-    floor_look, floor_tint = surface(floor_color, FLOORS)
+    floor_look, floor_tint = surface(floor_color, FLOOR_SURFACES)
     box(r, "Floor", (cx, -0.1, cz), (w, 0.2, d), floor_tint, tag="Floor", material=floor_look)
     box(r, "Ceiling", (cx, WALL_HEIGHT + 0.05, cz), (w, 0.1, d), CEILING, collide=False)
     for i, (fx, fz) in enumerate(lights):
@@ -1049,14 +1049,15 @@ def level_props(house, lm, spots):
     the vent points, the shelf top)."""
     props = group(house, "Props")
     card = box(props, "ClothCard", spots["card"], (0.09, 0.01, 0.13), rgb(0.9, 0.88, 0.82),
-               collide=False, tag="Card")
+               collide=False, tag="Card", model=PAPERS + "Note")
     animator(card, [clip("Flutter", 1.0, [swing("", 8.0, 0.0, 1.0, ease=None)], loop=True)],
              [("Still", "Flutter")], enabled=False)
     wonky = box(props, "WonkyPicture", spots["wonky"], (0.4, 0.3, 0.03), WOOD_DARK,
                 collide=False, euler=(0.0, spots.get("wonky_yaw", 0.0), 7.0),
                 model=UNITS + "FramedPicture")
     code = box(props, "WonkyCode", add(spots["wonky"], (0.0, -0.3, 0.0)), (0.2, 0.08, 0.01),
-               PAPER, collide=False, active=False, yaw=spots.get("wonky_yaw", 0.0))
+               PAPER, collide=False, active=False, yaw=spots.get("wonky_yaw", 0.0),
+               model=PAPERS + "NoteUprightWide")
     tv = group(props, "Television", spots["tv"], yaw=spots.get("tv_yaw", 0.0))
     box(tv, "Cabinet", (0, 0.25, 0), (0.7, 0.5, 0.45), WOOD_DARK, model=UNITS + "TvCabinet")
     box(tv, "Set", (0, 0.72, 0), (0.6, 0.44, 0.4), rgb(0.2, 0.2, 0.22), model=LIVING + "Television")
@@ -1179,6 +1180,10 @@ ROOMS = "props/rooms.glb#"
 CABINETS = "props/cabinets.glb#"
 ITEMS = "props/items.glb#"
 UNITS = "props/units.glb#"
+HOUSE = "props/house.glb#"
+DETAILS = "props/details.glb#"
+PAPERS = "props/papers.glb#"
+EXTERIOR = "props/exterior.glb#"
 
 
 def sofa(parent, name, pos, yaw, color):
@@ -1423,31 +1428,39 @@ def house_at_night():
         box(night, "Star%d" % k, (x, y, -23), (0.12, 0.12, 0.12), rgb(0.9, 0.9, 1.0),
             shape="Sphere", collide=False, emissive=True)
     box(night, "Lawn", (0, -0.1, -8), (60, 0.2, 40), rgb(0.06, 0.12, 0.08), collide=False)
-    box(night, "Path", (0, -0.04, -3.5), (1.2, 0.1, 7), rgb(0.3, 0.28, 0.26), collide=False)
+    box(night, "Path", (0, -0.04, -3.5), (1.2, 0.1, 7), rgb(0.3, 0.28, 0.26), collide=False,
+        model=EXTERIOR + "GardenPath")
     house = group(night, "House", (0, 0, -10))
-    wall = rgb(0.32, 0.3, 0.36)
-    box(house, "Body", (0, 2.2, 0), (8, 4.4, 5), wall, collide=False)
-    roof = rgb(0.16, 0.1, 0.1)
-    box(house, "RoofLeft", (-2.1, 5.3, 0), (4.9, 0.25, 5.6), roof, collide=False,
-        euler=(0, 0, 32))
-    box(house, "RoofRight", (2.1, 5.3, 0), (4.9, 0.25, 5.6), roof, collide=False,
-        euler=(0, 0, -32))
-    box(house, "Gable", (0, 5.0, 0), (6.8, 1.2, 4.9), wall, collide=False)
-    box(house, "Chimney", (2.6, 6.3, -0.6), (0.6, 1.8, 0.6), rgb(0.3, 0.18, 0.15), collide=False)
+    # Each piece of the house is its own prop, fitted round where its box stood: the gable
+    # rises from the walls' top (4.4) to under the ridge, the chimney stands in the roof.
+    shell = [("Body", (0, 2.2, 0), (-4.0, -2.2, -2.5), (4.0, 2.2, 2.86), "HouseWalls", 0.0),
+             ("RoofLeft", (-2.1, 5.3, 0), (-2.45, -0.125, -2.8), (2.505, 0.175, 2.8),
+              "RoofLeft", 32.0),
+             ("RoofRight", (2.1, 5.3, 0), (-2.505, -0.125, -2.8), (2.45, 0.175, 2.8),
+              "RoofRight", -32.0),
+             ("Gable", (0, 5.0, 0), (-3.3, -0.6, -2.505), (3.3, 1.46, 2.505), "Gable", 0.0),
+             ("Chimney", (2.6, 6.3, -0.6), (-0.35, -1.2, -0.35), (0.35, 1.3, 0.35), "Chimney",
+              0.0)]
+    for name, pos, low, high, model, tilt in shell:
+        piece = house.add(Node(name, pos, euler=(0, 0, tilt)))
+        prop(piece, EXTERIOR + model, low, high)
     lit = rgb(1.0, 0.78, 0.4)
     for k, (x, y) in enumerate([(-2.6, 1.5), (2.6, 1.5), (-2.6, 3.4), (0.0, 3.4), (2.6, 3.4)]):
         box(house, "Window%d" % k, (x, y, 2.52), (1.1, 1.0, 0.05),
             lit if k != 3 else rgb(0.2, 0.22, 0.35), collide=False,
             model=CABINETS + ("LitWindow" if k != 3 else "DarkWindow"))
-    box(house, "Door", (0, 1.05, 2.52), (1.0, 2.1, 0.05), WOOD_DARK, collide=False,
-        model="props/house.glb#DoorLeaf")
-    box(house, "DoorLight", (0, 2.35, 2.55), (0.2, 0.2, 0.1), lit, collide=False, emissive=True)
+    door = box(house, "Door", (0, 1.05, 2.52), (1.0, 2.1, 0.05), WOOD_DARK, collide=False,
+               look=False)
+    prop(door, HOUSE + "FrontDoor", (-0.5, -1.05, -0.072), (0.5, 1.05, 0.072))
+    lantern = box(house, "DoorLight", (0, 2.35, 2.55), (0.2, 0.2, 0.1), lit, collide=False,
+                  look=False)
+    prop(lantern, DETAILS + "PorchLantern", (-0.1, -0.13, -0.09), (0.1, 0.16, 0.14))
     for k, x in enumerate([-7.5, 7.0, -10.5]):
         tree = group(night, "Tree%d" % k, (x, 0, -7 - 2 * k))
-        box(tree, "Trunk", (0, 1.0, 0), (0.35, 2.0, 0.35), rgb(0.18, 0.12, 0.08),
-            shape="Cylinder", collide=False)
-        box(tree, "Crown", (0, 3.0, 0), (2.6, 3.2, 2.6), rgb(0.05, 0.14, 0.09), shape="Sphere",
-            collide=False)
+        prop(tree.add(Node("Trunk", (0, 1.0, 0))), EXTERIOR + "TreeTrunk",
+             (-0.29, -1.0, -0.3), (0.34, 1.07, 0.3))
+        prop(tree.add(Node("Crown", (0, 3.0, 0))), EXTERIOR + "TreeCrown", (-1.3, -1.3, -1.3),
+             (1.3, 1.5, 1.3))
     moon = group(night, "MoonLight", (0, 10, 0), euler=(-35, -30, 0))
     moon.comp("Light", type="Directional", color=[0.45, 0.55, 0.9], intensity=0.6)
     porch = group(night, "PorchLight", (0, 2.4, -6.5))
@@ -1497,7 +1510,8 @@ def level1():
     table(study, "Desk", (2.6, 0, 3.6), (1.2, 0.75, 0.6), color=WOOD_DARK)
     chair(study, "DeskChair", (2.6, 0, 3.0), 180.0)
     box(hall, "Bench", (4.7, 0.22, -2.0), (0.35, 0.45, 1.0), WOOD_DARK, model=UNITS + "Bench")
-    box(hall, "CoatRack", (4.6, 0.9, -0.2), (0.08, 1.8, 0.08), WOOD_DARK, "Cylinder")
+    rack = box(hall, "CoatRack", (4.6, 0.9, -0.2), (0.08, 1.8, 0.08), WOOD_DARK, look=False)
+    prop(rack, DETAILS + "CoatStand", (-0.23, -0.9, -0.23), (0.23, 0.9, 0.25))
 
     # The coffee table with the magazines.
     mag = Interactable(living, "CoffeeTable", "Magzine", (-1.4, 0, 0.5), 0.0,
@@ -1538,7 +1552,7 @@ def level1():
     flakes = effect(aq.node, "FoodFlakes", (0, 1.3, 0.235), rgb(0.9, 0.7, 0.3), count=40,
                     duration=2.0)
     note = box(aq.node, "CodeNote", (0.2, 1.28, 0.3), (0.12, 0.01, 0.08), PAPER, collide=False,
-               active=False)
+               active=False, model=PAPERS + "NoteWide")
     open_animator(aq.node, {1: clip("LidUp", 1.0, [
         swing("LidHinge", -75.0, 0.0, 1.0, axis=0, ease="inOut")])})
     aq.set(ObjectsToEnable=[flakes, note])
@@ -1579,7 +1593,8 @@ def level1():
     box(fp.node, "Hearth", (0, 0.02, 0.62), (1.8, 0.04, 0.35), stone, collide=False, look=False)
     grate_hinge = fp.node.add(Node("GrateHinge", (-0.4, 0.1, 0.47)))
     # Smoked glass, so the fire shows through it.
-    part(grate_hinge, "Grate", (0.4, 0.28, 0.0), (0.8, 0.56, 0.03), rgb(0.12, 0.1, 0.09, 0.45))
+    grate = part(grate_hinge, "Grate", (0.4, 0.28, 0.0), (0.8, 0.56, 0.03), DARK, look=False)
+    prop(grate, LIVING + "FireGuard", (-0.4, -0.28, -0.0125), (0.4, 0.28, 0.0125))
     flames = fp.node.add(Node("Flames", (0, 0.12, 0.22)))
     # Licking flames rise from the logs and never sink below them.
     flames.comp("ParticleEffect", color=rgb(1.0, 0.85, 0.7, 0.9), duration=1.0, count=22,
@@ -1592,13 +1607,15 @@ def level1():
     flames.comp("Light", type="Point", color=[1.0, 0.55, 0.2], intensity=1.5, range=4.0)
     sound(flames, "fire", volume=1.0, loop=True, play=True, spatial=True, near=0.8, far=9.0)
     for i, (x, z, yaw) in enumerate(((0.0, -0.04, 8.0), (0.02, 0.05, -12.0))):
-        box(flames, "Log%d" % i, (x, -0.03, z), (0.09, 0.55, 0.09), rgb(0.22, 0.12, 0.07),
-            "Cylinder", collide=False, euler=(0.0, yaw, 90.0))
-    box(flames, "Embers", (0, -0.02, 0), (0.5, 0.04, 0.18), FLAME, collide=False, emissive=True)
+        log = box(flames, "Log%d" % i, (x, -0.03, z), (0.09, 0.55, 0.09), rgb(0.22, 0.12, 0.07),
+                  collide=False, euler=(0.0, yaw, 90.0), look=False)
+        prop(log, DETAILS + "Log", (-0.044, -0.277, -0.045), (0.07, 0.277, 0.045))
+    box(flames, "Embers", (0, -0.02, 0), (0.5, 0.04, 0.18), FLAME, collide=False,
+        model=DETAILS + "Embers")
     flare = effect(fp.node, "Flare", (0, 0.45, 0.3), rgb(1.0, 0.3, 0.1), count=60,
                    duration=2.0, light=[1.0, 0.3, 0.1])
     box(fp.node, "AshNote", (0.1, 0.06, 0.3), (0.12, 0.01, 0.09), PAPER,
-                   collide=False, active=False)
+                   collide=False, active=False, model=PAPERS + "NoteWide")
     box(fp.node, "ThrownMagazine", (0, 1.3, 1.4), (0.22, 0.01, 0.28), PAPER,
                  collide=False, active=False)
     open_animator(fp.node, {1: clip("GrateOpen", 1.0, [
@@ -1623,7 +1640,7 @@ def level1():
     box(frame, "Slash", (0, 0, 0.032), (0.05, 0.45, 0.005), DARK, collide=False,
                 active=False)
     behind = box(pic.node, "WallNote", (0, 1.55, 0.012), (0.3, 0.2, 0.005), PAPER,
-                 collide=False, active=False)
+                 collide=False, active=False, model=PAPERS + "NoteUprightWide")
     open_animator(pic.node, {1: clip("SwingOpen", 0.8, [swing("Hinge", -80.0, 0.0, 0.8)]),
                              2: clip("Rip", 0.3, [show("Hinge/Frame/Slash", 0.0)])})
     pic.set(SecondaryObject=behind)
@@ -1639,7 +1656,8 @@ def level1():
     box(cup.node, "BackPanel", (0, 0.95, 0.02), (1.0, 1.9, 0.04), WOOD_DARK, look=False)
     box(cup.node, "Shelf", (0, 0.93, 0.28), (0.94, 0.04, 0.52), WOOD, look=False)
     box(cup.node, "Base", (0, 0.025, 0.28), (0.94, 0.05, 0.52), WOOD, look=False)
-    box(cup.node, "Note", (0.1, 1.2, 0.2), (0.2, 0.28, 0.01), PAPER, collide=False)
+    box(cup.node, "Note", (0.1, 1.2, 0.2), (0.2, 0.28, 0.01), PAPER, collide=False,
+        model=PAPERS + "NoteUpright")
     for side, x, sign in (("L", -0.5, 1.0), ("R", 0.5, -1.0)):
         hinge = cup.node.add(Node("Door%sHinge" % side, (x, 0.95, 0.56)))
         door = part(hinge, "Door" + side, (0.25 * sign, 0.475, 0.0), (0.5, 0.95, 0.03), GLASS,
@@ -1809,7 +1827,9 @@ def level2():
     chair(kitchen, "ChairS", (-2.2, 0, 1.75), 180.0)
     box(pantry, "Shelves", (4.7, 0.9, -1.6), (0.45, 1.8, 1.2), WOOD,
         model=UNITS + "PantryShelves")
-    box(hallway, "FrontDoor", (3.0, 1.05, 2.92), (0.9, 2.1, 0.05), WOOD_DARK, collide=False)
+    front = box(hallway, "FrontDoor", (3.0, 1.05, 2.92), (0.9, 2.1, 0.05), WOOD_DARK,
+                collide=False, look=False)
+    prop(front, HOUSE + "FrontDoor", (-0.45, -1.05, -0.072), (0.45, 1.05, 0.072))
     box(hallway, "Bench", (4.7, 0.22, 2.3), (0.45, 0.45, 1.0), WOOD_DARK,
         model=UNITS + "Bench")
 
@@ -1818,7 +1838,8 @@ def level2():
                       "A tin box sits on the top shelf.",
                       "Open the tin carefully", "Yank the tin down")
     for i, y in enumerate((1.0, 1.4)):
-        box(sh.node, "Board%d" % i, (0, y, 0.15), (1.0, 0.03, 0.3), WOOD)
+        board = box(sh.node, "Board%d" % i, (0, y, 0.15), (1.0, 0.03, 0.3), WOOD, look=False)
+        prop(board, DETAILS + "ShelfBoard", (-0.5, -0.195, -0.17), (0.5, 0.015, 0.15))
     box(sh.node, "Jars", (-0.3, 1.1, 0.15), (0.3, 0.17, 0.095), rgb(0.6, 0.8, 0.7),
         collide=False, model=UNITS + "Jars")
     tin = part(sh.node, "TinBox", (0.1, 1.515, 0.15), (0.3, 0.2, 0.22), rgb(0.7, 0.2, 0.2),
@@ -1913,6 +1934,7 @@ def level2():
                      items["WheelKey"])
     for i in range(3):
         box(pa.node, "Sheet%d" % i, (0, 0.13, 0), (0.21, 0.005, 0.29), PAPER, collide=False,
+            model=PAPERS + "Note",
             active=False)
     open_animator(pa.node, {
         1: clip("StringCut", 0.8, [show("Bundle/String", 0.0, False),
@@ -1930,12 +1952,13 @@ def level2():
                       "Unlock the wheels", "Shove it aside", stand=(0.0, 1.0))
     cart = tr.node.add(Node("Cart"))
     box(cart, "Frame", (0, 0.45, 0), (0.8, 0.8, 0.5), METAL, model=ROOMS + "Trolley")
-    tray = part(cart, "Tray", (0, 0.87, 0), (0.8, 0.04, 0.5), rgb(0.7, 0.72, 0.75))
+    tray = part(cart, "Tray", (0, 0.87, 0), (0.8, 0.04, 0.5), rgb(0.7, 0.72, 0.75), look=False)
+    prop(tray, DETAILS + "TrolleyTray", (-0.4, -0.02, -0.241), (0.4, 0.015, 0.241))
     for i, (x, z) in enumerate(((-0.35, -0.2), (0.35, -0.2), (-0.35, 0.2), (0.35, 0.2))):
         box(cart, "Wheel%d" % i, (x, 0.05, z), (0.1, 0.04, 0.1), DARK, "Cylinder",
             collide=False, euler=(0.0, 0.0, 90.0), model=ROOMS + "Caster")
     drawer = box(cart, "Drawer", (0, 0.6, 0.2), (0.6, 0.15, 0.12), rgb(0.6, 0.62, 0.65),
-                 collide=False)
+                 collide=False, model=DETAILS + "TrolleyDrawer")
     animator(drawer, [clip("Fall", 0.4, [slide("", (0, 0.6, 0.2), (0.1, 0.08, 0.55), 0.0, 0.4)],
                            [event(0.4, "Jolt")])],
              [("Idle", ""), ("DrawerFallAnimation", "Fall")], enabled=True)
@@ -2070,8 +2093,9 @@ def level3():
     cu = Interactable(living, "Curtains", "Curtains", (-2.0, 0, -3.925), 0.0,
                       "Heavy curtains cover the window.",
                       "Draw them open gently", "Tear them down", stand=(0.0, 1.2))
-    box(cu.node, "Rod", (0, 2.35, 0.14), (0.04, 1.9, 0.04), BRASS, "Cylinder", collide=False,
-        euler=(0.0, 0.0, 90.0))
+    pole = box(cu.node, "Rod", (0, 2.35, 0.14), (0.04, 1.9, 0.04), BRASS, collide=False,
+               euler=(0.0, 0.0, 90.0), look=False)
+    prop(pole, DETAILS + "CurtainPole", (-0.032, -0.947, -0.14), (0.032, 0.947, 0.047))
     curtain = rgb(0.5, 0.12, 0.15)
     left = part(cu.node, "CurtainL", (-0.38, 1.3, 0.12), (0.76, 2.0, 0.06), curtain,
                 model=ROOMS + "Curtain")
@@ -2161,9 +2185,9 @@ def level3():
     mesh(flame, (0.04, 0.08, 0.04), FLAME, "Sphere", emissive=True)
     flame.comp("Light", type="Point", color=[1.0, 0.7, 0.4], intensity=0.9, range=3.0)
     box(ca.node, "Wax", (0.95, 0.98, 0.35), (0.05, 0.06, 0.05), rgb(0.98, 0.95, 0.88),
-        collide=False)
+        collide=False, model=DETAILS + "WaxStub")
     box(ca.node, "WaxKey", (0.82, 0.705, 0.42), (0.03, 0.01, 0.1), rgb(0.98, 0.95, 0.88),
-        collide=False, active=False)
+        collide=False, active=False, model=DETAILS + "WaxKey")
     key = item(ca.node, "Key", (0.82, 0.71, 0.42), (0.03, 0.015, 0.1), BRASS, items["Key"],
                active=False)
     open_animator(ca.node, {1: clip("CastKey", 5.8, [
@@ -2287,12 +2311,14 @@ def level4():
                       "Screw the bulb in quickly", "Fit the bulb with care", stand=(0.0, 1.2))
     box(la.node, "Nightstand", (0, 0.275, 0.22), (0.45, 0.55, 0.4), WOOD,
         model=UNITS + "Nightstand")
-    box(la.node, "Base", (0, 0.575, 0.22), (0.14, 0.05, 0.14), BRASS, "Cylinder", collide=False)
-    box(la.node, "Stem", (0, 0.68, 0.22), (0.03, 0.2, 0.03), BRASS, "Cylinder", collide=False)
+    box(la.node, "Base", (0, 0.575, 0.22), (0.14, 0.05, 0.14), BRASS, collide=False,
+        model=DETAILS + "LampBase")
+    box(la.node, "Stem", (0, 0.68, 0.22), (0.03, 0.2, 0.03), BRASS, collide=False,
+        model=DETAILS + "LampStem")
     shade = part(la.node, "Shade", (0, 0.85, 0.22), (0.3, 0.25, 0.3), rgb(0.95, 0.85, 0.6),
                  "Cylinder", model=ROOMS + "LampShade")
-    box(la.node, "LampBulb", (0, 0.8, 0.22), (0.06, 0.09, 0.06), rgb(1, 1, 0.8), "Sphere",
-        collide=False, active=False, emissive=True)
+    box(la.node, "LampBulb", (0, 0.8, 0.22), (0.06, 0.09, 0.06), rgb(1, 1, 0.8), collide=False,
+        active=False, model=HOUSE + "Bulb")
     light = la.node.add(Node("LampLight", (0, 0.8, 0.22), active=False))
     light.comp("Light", type="Point", color=[1.0, 0.9, 0.7], intensity=1.2, range=3.0)
     key = item(la.node, "Key", (0.12, 0.56, 0.3), (0.03, 0.015, 0.1), BRASS, items["Key"])
@@ -2302,7 +2328,7 @@ def level4():
     drop = group(bedroom, "DroppedBulb", (-4.25, 1.0, -1.45))
     drop.comp("GenericObjects", ObjectType="windowL4")
     glass = drop.add(Node("Glass", active=False))
-    mesh(glass, (0.06, 0.09, 0.06), rgb(1, 1, 0.85), "Sphere")
+    mesh(glass, (0.06, 0.09, 0.06), rgb(1, 1, 0.85), model=HOUSE + "Bulb")
     glass.comp("SphereCollider", radius=0.04)
     glass.comp("RigidBody", mass=0.05)
     glass.comp("GenericObjects", ObjectType="bulb")
@@ -2324,12 +2350,15 @@ def level4():
         collide=False, model=ROOMS + "MusicBoxLid")
     bulb = item(mb.node, "Bulb", (0.06, 0.1, 0.0), (0.05, 0.07, 0.05), rgb(1, 1, 0.85),
                 items["Bulb"], "Sphere")
+    # The dancer stands in the box's well, under the lid until it opens.
     ballerina = box(mb.node, "Ballerina", (-0.06, 0.17, 0.0), (0.03, 0.07, 0.03),
-                    rgb(1.0, 0.7, 0.8), "Capsule", collide=False)
+                    rgb(1.0, 0.7, 0.8), collide=False, look=False)
+    prop(ballerina, DETAILS + "Dancer", (-0.015, -0.12, -0.015), (0.015, -0.007, 0.015))
     mechanism = mb.node.add(Node("Mechanism", (0, 0.05, -0.1)))
     mechanism.comp("GenericObjects", enabled=False, ObjectType="MusicBox", MusicBoxWindTime=8.0,
                    musicBoxSpeed=120.0, objectToMove=ballerina)
-    box(mechanism, "Winder", (0, 0.0, -0.02), (0.04, 0.04, 0.02), BRASS, collide=False)
+    box(mechanism, "Winder", (0, 0.0, -0.02), (0.04, 0.04, 0.02), BRASS, collide=False,
+        model=DETAILS + "Winder")
     open_animator(mb.node, {1: clip("LidOpen", 0.6, [swing("LidHinge", -100.0, 0.0, 0.6,
                                                            axis=0)],
                                     [event(0.2, "PlaySound", LIST_INDEX["music_box"])])})
@@ -2340,10 +2369,14 @@ def level4():
     fa = Interactable(bedroom, "CeilingFan", "Fan", (-1.0, 0, -1.2), 0.0,
                       "A ceiling fan with a dangling pull cord.",
                       "Yank the cord hard", "Pull the cord once", stand=(0.0, 0.9))
-    box(fa.node, "Rod", (0, 2.47, 0), (0.04, 0.26, 0.04), BRASS, "Cylinder", collide=False)
+    downrod = box(fa.node, "Rod", (0, 2.47, 0), (0.04, 0.26, 0.04), BRASS, collide=False,
+                  look=False)
+    prop(downrod, DETAILS + "FanDownrod", (-0.07, -0.13, -0.07), (0.07, 0.13, 0.07))
     motor = part(fa.node, "Motor", (0, 2.3, 0), (0.3, 0.15, 0.3), BRASS, "Cylinder",
                  model=UNITS + "FanMotor")
-    box(fa.node, "Cord", (0.12, 2.0, 0), (0.01, 0.5, 0.01), rgb(0.9, 0.9, 0.9), collide=False)
+    cord = box(fa.node, "Cord", (0.12, 2.0, 0), (0.01, 0.5, 0.01), rgb(0.9, 0.9, 0.9),
+               collide=False, look=False)
+    prop(cord, DETAILS + "PullCord", (-0.015, -0.25, -0.015), (0.015, 0.25, 0.015))
     blades = fa.node.add(Node("Blades", (0, 2.2, 0)))
     blades.comp("GenericObjects", ObjectType="fan", Speed=0.0)
     for i in range(4):
@@ -2361,9 +2394,13 @@ def level4():
     shelf_unit(co.node, "Shelves", (0, 0, 0), 0.0, (0.9, 1.8, 0.3), (0.3, 0.8, 1.3))
     box(co.node, "Footstool", (0.35, 0.225, 0.75), (0.4, 0.45, 0.4), FABRIC_RED,
         model=UNITS + "Footstool")
-    book = part(co.node, "Comic", (0, 1.815, 0.15), (0.17, 0.03, 0.26), rgb(0.95, 0.8, 0.2))
-    box(book, "Face", (0, 0.02, 0.0), (0.12, 0.005, 0.12), rgb(0.2, 0.9, 0.3), collide=False,
-        active=False)
+    book = part(co.node, "Comic", (0, 1.815, 0.15), (0.17, 0.03, 0.26), rgb(0.95, 0.8, 0.2),
+                look=False)
+    prop(book, PAPERS + "Comic", (-0.085, -0.015, -0.13), (0.085, -0.003, 0.13))
+    # The last page, open over the cover.
+    page = box(book, "Face", (0, 0.02, 0.0), (0.12, 0.005, 0.12), rgb(0.2, 0.9, 0.3),
+               collide=False, active=False, look=False)
+    prop(page, PAPERS + "ComicPage", (-0.06, -0.023, -0.06), (0.06, -0.0185, 0.06))
     animator(co.node, [
         clip("Blown", 1.0, [
             track("Comic", "position", [(0.0, (0, 1.815, 0.15)), (0.4, (0.25, 1.9, 0.5)),

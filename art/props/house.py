@@ -5,6 +5,8 @@ import math
 import os
 import sys
 
+import bpy
+
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
 import eh_art as a  # noqa: E402
 
@@ -49,6 +51,27 @@ def door_handle():
     return a.join("DoorHandle", parts)
 
 
+def copy_of(obj, name):
+    copy = obj.copy()
+    copy.data = obj.data.copy()
+    copy.name = copy.data.name = name
+    bpy.context.scene.collection.objects.link(copy)
+    return copy
+
+
+def front_door(leaf, handle):
+    """A door that opens onto the outside, with a lever on each face where the leaf's handle
+    sits (0.35 from its middle, 0.05 below it): the four-panel leaf with its handles in one
+    prop, for doors that never open."""
+    parts = [copy_of(leaf, "FrontDoor")]
+    for face in (1, -1):
+        lever = copy_of(handle, "Lever")
+        lever.location = (0.35, -face * 0.025, -0.05)
+        lever.rotation_euler[2] = math.radians(0 if face > 0 else 180)
+        parts.append(lever)
+    return a.join("FrontDoor", parts)
+
+
 def ceiling_lamp():
     """A frosted glass dome under a brass ceiling rose."""
     dome = a.sphere("Dome", 0.15, (0, 0, 0), (1.0, 1.0, 0.55), lamp_glow, 24)
@@ -85,5 +108,6 @@ def bulb():
     return a.join("Bulb", parts)
 
 
-objects = [door_leaf(), door_handle(), ceiling_lamp(), key(), extinguisher(), bulb()]
+leaf, handle = door_leaf(), door_handle()
+objects = [leaf, handle, ceiling_lamp(), key(), extinguisher(), bulb(), front_door(leaf, handle)]
 a.family("house", objects, 512)

@@ -181,12 +181,25 @@ def lamp_shade():
 
 
 def music_box():
-    """The box 0.26 x 0.14 x 0.19: lacquer with brass corners and a winding key."""
-    parts = [a.gbox("Case", (0.26, 0.14, 0.19), (0, 0, 0), 0.01, lacquer)]
+    """The box 0.26 x 0.14 x 0.19: lacquer with brass corners and a band, open at the top under
+    its lid: a velvet-lined well, its floor 0.05 up, where the dancer stands and things are
+    kept."""
+    w, h, d, wall, floor = 0.26, 0.14, 0.19, 0.014, 0.05
+    parts = [a.gbox("Bottom", (w, floor, d), (0, -h / 2 + floor / 2, 0), 0.008, lacquer)]
+    for x in (-(w - wall) / 2, (w - wall) / 2):
+        parts.append(a.gbox("End", (wall, h, d), (x, 0, 0), 0.004, lacquer))
+    for z in (-(d - wall) / 2, (d - wall) / 2):
+        parts.append(a.gbox("Side", (w - 2 * wall, h, wall), (0, 0, z), 0.004, lacquer))
+    parts.append(a.gbox("Lining", (w - 2 * wall, 0.004, d - 2 * wall),
+                        (0, -h / 2 + floor + 0.002, 0), 0.0, velvet))
     for x in (-0.125, 0.125):
         for z in (-0.09, 0.09):
             parts.append(a.gbox("Corner", (0.02, 0.14, 0.02), (x, 0, z), 0.004, brass))
-    parts.append(a.gbox("Band", (0.27, 0.015, 0.2), (0, 0.05, 0), 0.003, brass))
+    # A brass band round the outside, below the lid.
+    for z in (-0.0975, 0.0975):
+        parts.append(a.gbox("Band", (0.27, 0.015, 0.005), (0, 0.05, z), 0.002, brass))
+    for x in (-0.1325, 0.1325):
+        parts.append(a.gbox("Band", (0.005, 0.015, 0.2), (x, 0.05, 0), 0.002, brass))
     return a.join("MusicBox", parts)
 
 
