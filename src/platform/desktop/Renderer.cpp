@@ -434,6 +434,8 @@ void Renderer::DrawWorld(SceneManager& scenes, glm::ivec2 drawable)
                              return !a.surface.blend;
                          if (a.surface.blend)
                              return a.distance > b.distance;
+                         if ((a.features & kLightmapped) != (b.features & kLightmapped))
+                             return (b.features & kLightmapped) != 0;
                          if (a.features != b.features)
                              return a.features < b.features;
                          return a.distance < b.distance;
