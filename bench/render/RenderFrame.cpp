@@ -60,6 +60,11 @@ void BM_RenderFrame(benchmark::State& state)
     for (int frame = 0; frame < 30; ++frame)
         eh::app::RunHeadlessFrame(engine);
     const eh::desktop::Overlay overlay;
+    // The first frames build the driver's code for each shader and state; a player meets that
+    // once per level, not every frame.
+    for (int frame = 0; frame < 3; ++frame)
+        renderer.DrawFrame(engine.Scenes(), kSize, overlay);
+    renderer.WaitForGpu();
     for (auto _ : state)
     {
         renderer.DrawFrame(engine.Scenes(), kSize, overlay);

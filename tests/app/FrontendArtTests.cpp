@@ -188,9 +188,33 @@ TEST(FrontendArtTest, EveryLevelOpensOnTheRoomAndBothContextsAgree)
 {
     std::vector<Shot> shots;
     for (int level = 1; level <= 4; ++level)
-        shots.push_back(
-            {"level" + std::to_string(level), "--start " + std::to_string(level) + " --frames 45"});
+        for (const std::string tier : {"", "low", "medium"})
+            shots.push_back({"level" + std::to_string(level) + (tier.empty() ? "" : "-" + tier),
+                             "--start " + std::to_string(level) + " --frames 45" +
+                                 (tier.empty() ? "" : " --graphics " + tier)});
     ExpectLitAndTheSameOnBothContexts(shots);
+}
+
+TEST(FrontendArtTest, TheLowTiersFewerPixelsLeaveTheInterfaceSharp)
+{
+    // The low tier shades a smaller picture and stretches it over the window; the interface is
+    // drawn over it at the window's resolution, so the pause button is the one every tier draws.
+    const auto pictures = TakeAll({{"level1-ui-low", "--start 1 --frames 45 --graphics low"},
+                                   {"level1-ui-high", "--start 1 --frames 45 --graphics high"}});
+    ASSERT_EQ(pictures[0].width, 1280);
+    ASSERT_EQ(pictures[1].width, 1280);
+    double sum = 0.0;
+    int samples = 0;
+    for (int y = 32; y < 72; ++y)
+        for (int x = 1207; x < 1247; ++x)
+            for (int channel = 0; channel < 3; ++channel)
+            {
+                const size_t at = (static_cast<size_t>(y) * 1280 + static_cast<size_t>(x)) * 4;
+                sum += std::abs(pictures[0].rgba[at + channel] - pictures[1].rgba[at + channel]);
+                ++samples;
+            }
+    // Stretched from the smaller picture, its bars' edges would differ by about 4 levels.
+    EXPECT_LT(sum / samples, 2.0);
 }
 
 TEST(FrontendArtTest, EachStudiedObjectIsSeenFromItsStandOnBothContexts)

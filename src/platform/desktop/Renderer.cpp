@@ -26,230 +26,6 @@ namespace eh::desktop
 namespace
 {
 
-const char* kWorldVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aTangent;
-layout(location = 3) in vec2 aUv;
-layout(location = 4) in vec2 aUv2;
-layout(location = 5) in vec4 aJoints;
-layout(location = 6) in vec4 aWeights;
-uniform int uSkinned;
-uniform mat4 uJoints[32];
-uniform mat4 uModel;
-uniform mat4 uViewProjection;
-uniform mat3 uNormalMatrix;
-uniform float uTile;
-uniform vec3 uSize;
-uniform highp int uLightmapped;
-uniform vec4 uLightRect[6]; // +X, -X, +Y, -Y, +Z, -Z faces of a box in the lightmap atlas
-out vec3 vWorld;
-out vec3 vNormal;
-out vec3 vTangent;
-out vec3 vBitangent;
-out vec2 vUv;
-out vec2 vLightUv;
-
-vec2 LightmapUv()
-{
-    // The bake lays each face of a unit box out on its own, in the same order and orientation.
-    vec3 p = aPosition + 0.5;
-    vec3 a = abs(aNormal);
-    int face;
-    vec2 st;
-    if (a.x > 0.5)
-    {
-        face = aNormal.x > 0.0 ? 0 : 1;
-        st = p.zy;
-    }
-    else if (a.y > 0.5)
-    {
-        face = aNormal.y > 0.0 ? 2 : 3;
-        st = p.xz;
-    }
-    else
-    {
-        face = aNormal.z > 0.0 ? 4 : 5;
-        st = p.xy;
-    }
-    vec4 r = uLightRect[face];
-    // The atlas counts rows from the bottom; the texture holds the top row first.
-    return vec2(r.x + st.x * r.z, 1.0 - (r.y + st.y * r.w));
-}
-
-void main()
-{
-    mat4 skin = mat4(1.0);
-    if (uSkinned == 1)
-        skin = aWeights.x * uJoints[int(aJoints.x)] + aWeights.y * uJoints[int(aJoints.y)] +
-               aWeights.z * uJoints[int(aJoints.z)] + aWeights.w * uJoints[int(aJoints.w)];
-    vec4 world = uModel * skin * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vNormal = normalize(uNormalMatrix * mat3(skin) * aNormal);
-    vec3 tangent = normalize(mat3(uModel) * mat3(skin) * aTangent.xyz);
-    float handedness = aTangent.w;
-    vUv = aUv;
-    vLightUv = uLightmapped == 1 ? LightmapUv() : vec2(0.0);
-    if (uTile > 0.0)
-    {
-        // A library surface on a primitive: mapped from its own faces at their true size, so a
-        // pattern keeps its scale on every box and moves with a box that moves.
-        vec3 p = aPosition * uSize;
-        vec3 a = abs(aNormal);
-        if (a.y > a.x && a.y > a.z)
-        {
-            vUv = p.xz;
-            tangent = vec3(1.0, 0.0, 0.0);
-        }
-        else if (a.x > a.z)
-        {
-            vUv = vec2(-sign(aNormal.x) * p.z, p.y);
-            tangent = vec3(0.0, 0.0, -sign(aNormal.x));
-        }
-        else
-        {
-            vUv = vec2(sign(aNormal.z) * p.x, p.y);
-            tangent = vec3(sign(aNormal.z), 0.0, 0.0);
-        }
-        vUv /= uTile;
-        tangent = normalize(mat3(uModel) * tangent);
-        handedness = 1.0;
-    }
-    vTangent = tangent;
-    vBitangent = cross(vNormal, tangent) * handedness;
-    gl_Position = uViewProjection * world;
-}
-)";
-
-const char* kWorldFragment = R"(
-precision highp float;
-in vec3 vWorld;
-in vec3 vNormal;
-in vec3 vTangent;
-in vec3 vBitangent;
-in vec2 vUv;
-in vec2 vLightUv;
-uniform sampler2D uBaseMap;
-uniform sampler2D uLightmap;
-uniform highp int uLightmapped;
-uniform float uBakedRange;
-uniform highp sampler2DShadow uShadowMap;
-uniform int uShadowLight; // the light whose shadows the map holds, or -1
-uniform mat4 uShadowMatrix;
-uniform sampler2D uNormalMap;
-uniform sampler2D uRoughnessMap;
-uniform vec3 uMaps; // base, normal, roughness present
-uniform vec4 uColor;
-uniform vec3 uEmissive;
-uniform float uRoughness;
-uniform vec3 uEye;
-uniform vec3 uAmbient;
-uniform float uExposure;
-uniform vec2 uScreen;
-uniform float uHdr;    // 1 when drawing into the HDR target: linear light out, mapped later
-uniform int uLightCount;
-uniform vec4 uLightPosition[8];
-uniform vec3 uLightColor[8];
-uniform float uLightRange[8];
-out vec4 fragColor;
-
-vec3 ToneMap(vec3 c)
-{
-    // A filmic curve: highlights roll off instead of clipping to white.
-    c *= uExposure;
-    c = (c * (2.51 * c + 0.03)) / (c * (2.43 * c + 0.59) + 0.14);
-    return pow(clamp(c, 0.0, 1.0), vec3(1.0 / 2.2));
-}
-
-float Shadow()
-{
-    vec4 s = uShadowMatrix * vec4(vWorld, 1.0);
-    if (s.w <= 0.0)
-        return 1.0;
-    vec3 c = s.xyz / s.w * 0.5 + 0.5;
-    if (any(lessThan(c, vec3(0.0))) || any(greaterThan(c, vec3(1.0))))
-        return 1.0;
-    // Nine filtered taps: flames and lamps are not points, so their shadows' edges are soft.
-    float lit = 0.0;
-    for (int y = -1; y <= 1; ++y)
-        for (int x = -1; x <= 1; ++x)
-            lit += texture(uShadowMap, c + vec3(vec2(x, y) * 2.5 / 1024.0, 0.0));
-    return lit / 9.0;
-}
-
-void main()
-{
-    vec4 albedo = uColor;
-    if (uMaps.x > 0.5)
-        albedo *= texture(uBaseMap, vUv);
-    vec3 n = normalize(vNormal);
-#ifdef DETAIL
-    if (uMaps.y > 0.5)
-    {
-        vec3 m = texture(uNormalMap, vUv).xyz * 2.0 - 1.0;
-        n = normalize(mat3(normalize(vTangent), normalize(vBitangent), n) * m);
-    }
-#endif
-    if (!gl_FrontFacing)
-        n = -n;
-#ifdef DETAIL
-    float roughness = uRoughness;
-    if (uMaps.z > 0.5)
-        roughness *= texture(uRoughnessMap, vUv).g;
-    roughness = clamp(roughness, 0.08, 1.0);
-    float shininess = 2.0 / (roughness * roughness * roughness * roughness) - 2.0;
-    vec3 v = normalize(uEye - vWorld);
-    vec3 specular = vec3(0.0);
-#endif
-    vec3 diffuse = uAmbient * (0.6 + 0.4 * max(n.y, 0.0));
-    bool lightmapped = uLightmapped == 1;
-    if (lightmapped)
-    {
-        // The fixed lamps, their shadows and bounce are in the lightmap. Their highlights are
-        // left out too: unshadowed, they shone through the shades onto matte walls.
-        vec3 stored = texture(uLightmap, vLightUv).rgb;
-        diffuse = stored * stored * uBakedRange + 0.5 * diffuse;
-    }
-    for (int i = 0; i < 8; ++i)
-    {
-        if (i >= uLightCount) break;
-        vec4 p = uLightPosition[i];
-        vec3 toLight = p.w == 0.0 ? -p.xyz : p.xyz - vWorld;
-        float distance2 = dot(toLight, toLight);
-        vec3 l = toLight * inversesqrt(max(distance2, 1e-8));
-        // Inverse-square falloff windowed to reach zero at the light's range; a lamp is not a
-        // point, so the light softens within a metre of it instead of burning what it touches.
-        float reach = distance2 / (uLightRange[i] * uLightRange[i]);
-        float window = clamp(1.0 - reach * reach, 0.0, 1.0);
-        float attenuation = p.w == 0.0 ? 1.0 : window * window / (distance2 + 1.6);
-        float lambert = max(dot(n, l), 0.0);
-#ifdef DETAIL
-        if (i == uShadowLight)
-            attenuation *= Shadow();
-#endif
-        vec3 radiance = uLightColor[i] * attenuation;
-        diffuse += radiance * lambert;
-#ifdef DETAIL
-        vec3 h = normalize(l + v);
-        specular += radiance * lambert * pow(max(dot(n, h), 0.0), shininess) *
-                    (shininess + 8.0) / 25.0 * (1.0 - roughness) * 0.25;
-#endif
-    }
-    vec3 lit = albedo.rgb * diffuse + uEmissive;
-#ifdef DETAIL
-    lit += specular;
-    if (uHdr > 0.5)
-    {
-        fragColor = vec4(lit, albedo.a);
-        return;
-    }
-    vec2 q = gl_FragCoord.xy / uScreen - 0.5;
-    lit *= 1.0 - 0.88 * dot(q, q);
-#endif
-    fragColor = vec4(ToneMap(lit), albedo.a);
-}
-)";
-
 /// The scenes' light intensities were chosen for a clamped linear falloff; the inverse-square
 /// falloff and the tone curve need them this much stronger.
 constexpr float kLightStrength = 2.0f;
@@ -257,6 +33,9 @@ constexpr float kEmissiveStrength = 4.0f;
 /// The bake's light against the dynamic lamps' scale.
 constexpr float kBakedStrength = 1.0f;
 constexpr float kExposure = 0.85f;
+/// The share of the window's width and height the low tier shades; the picture is stretched
+/// over the window with linear filtering and the interface drawn over it at full resolution.
+constexpr float kLowRenderScale = 0.6f;
 /// Moonlight through the windows and light bounced about the house: dim and cool, as at night.
 constexpr glm::vec3 kAmbient{0.028f, 0.03f, 0.042f};
 
@@ -293,10 +72,6 @@ Renderer::Renderer() = default;
 
 Renderer::~Renderer()
 {
-    if (world_.id)
-    {
-        world_.Destroy();
-    }
     if (lowSampler_)
         glDeleteSamplers(1, &lowSampler_);
 }
@@ -304,11 +79,8 @@ Renderer::~Renderer()
 bool Renderer::Init(const RenderSettings& settings, std::string& error)
 {
     settings_ = settings;
-    // The low tier's program is built without normal maps, highlights, shadows or vignette.
-    const std::string fragment =
-        std::string(settings.tier == GraphicsTier::Low ? "" : "#define DETAIL 1\n") +
-        kWorldFragment;
-    if (!world_.Build(kWorldVertex, fragment.c_str(), settings.gles, error) ||
+    // The low tier's programs are built without normal maps, highlights, shadows or vignette.
+    if (!shaders_.Init(settings.tier != GraphicsTier::Low, settings.gles, error) ||
         !painter_.Init(settings.gles, error) || !outline_.Init(settings.gles, error) ||
         (settings.tier == GraphicsTier::High && !post_.Init(settings.gles, error)) ||
         (settings.tier != GraphicsTier::Low && !shadow_.Init(settings.gles, error)) ||
@@ -373,15 +145,23 @@ void Renderer::DrawFrame(SceneManager& scenes, glm::ivec2 drawable, const Overla
                                       std::vector<IconPiece>& pieces)
                        { return IconPieces(mesh, placed, pieces); });
     const bool hdr = settings_.tier == GraphicsTier::High;
+    const bool scaled = settings_.tier == GraphicsTier::Low;
+    const glm::ivec2 world = scaled ? ScaledTarget::SizeFor(drawable, kLowRenderScale) : drawable;
     if (hdr)
         post_.Begin(drawable);
     glViewport(0, 0, drawable.x, drawable.y);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // A scaled world covers the whole window when it is stretched over it.
+    if (scaled)
+        scaled_.Begin(world);
+    else
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     drawnView_.reset();
-    DrawWorld(scenes, drawable);
+    DrawWorld(scenes, world);
     if (hdr)
         post_.Finish(kExposure);
+    if (scaled)
+        scaled_.Finish(drawable);
     // After the tone curve, so that the outline keeps its own colour on every tier.
     if (drawnView_)
         outline_.Draw(*drawnView_, drawable,
@@ -446,19 +226,26 @@ Surface Renderer::SurfaceFor(const MeshRenderer& renderer) const
     return surface;
 }
 
-void Renderer::UseSurface(const Surface& surface, glm::vec3 size)
+unsigned Renderer::FeaturesOf(const Draw& draw)
 {
-    const Texture* maps[] = {surface.base, surface.normal, surface.roughness};
+    return (draw.skinned ? kSkinned : 0u) | (draw.lightmap ? kLightmapped : 0u) |
+           (draw.surface.tile > 0.0f ? kTiled : 0u) | (draw.surface.base ? kTextured : 0u);
+}
+
+void Renderer::UseSurface(const WorldUniforms& at, const Surface& surface, glm::vec3 size)
+{
+    const bool detail = settings_.tier != GraphicsTier::Low;
+    const Texture* maps[] = {surface.base, detail ? surface.normal : nullptr,
+                             detail ? surface.roughness : nullptr};
     for (int unit = 0; unit < 3; ++unit)
         if (maps[unit])
             maps[unit]->Bind(unit);
-    glUniform3f(world_.Uniform("uMaps"), surface.base ? 1.0f : 0.0f, surface.normal ? 1.0f : 0.0f,
-                surface.roughness ? 1.0f : 0.0f);
-    glUniform4fv(world_.Uniform("uColor"), 1, glm::value_ptr(surface.color));
-    glUniform3fv(world_.Uniform("uEmissive"), 1, glm::value_ptr(surface.emissive));
-    glUniform1f(world_.Uniform("uRoughness"), surface.roughnessFactor);
-    glUniform1f(world_.Uniform("uTile"), surface.tile);
-    glUniform3fv(world_.Uniform("uSize"), 1, glm::value_ptr(size));
+    glUniform2f(at.detailMaps, surface.normal ? 1.0f : 0.0f, surface.roughness ? 1.0f : 0.0f);
+    glUniform4fv(at.color, 1, glm::value_ptr(surface.color));
+    glUniform3fv(at.emissive, 1, glm::value_ptr(surface.emissive));
+    glUniform1f(at.roughness, surface.roughnessFactor);
+    glUniform1f(at.tile, surface.tile);
+    glUniform3fv(at.size, 1, glm::value_ptr(size));
 }
 
 void Renderer::UseLightmapOf(const std::string& level)
@@ -470,11 +257,48 @@ void Renderer::UseLightmapOf(const std::string& level)
         Log::Error(error);
 }
 
-void Renderer::Place(const glm::mat4& model)
+void Renderer::Place(const WorldUniforms& at, const glm::mat4& model)
 {
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
-    glUniformMatrix4fv(world_.Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(model));
-    glUniformMatrix3fv(world_.Uniform("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    glUniformMatrix4fv(at.model, 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix3fv(at.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+}
+
+const WorldProgram* Renderer::Use(unsigned features)
+{
+    std::string error;
+    WorldProgram* program = shaders_.For(features, error);
+    if (!program)
+    {
+        if (!error.empty())
+            Log::Error(error);
+        return nullptr;
+    }
+    glUseProgram(program->gl.id);
+    if (program->frame == frame_)
+        return program;
+    // What every draw of the frame shares, once per program and frame.
+    program->frame = frame_;
+    const WorldUniforms& at = program->uniforms;
+    const FrameUniforms& f = frameUniforms_;
+    glUniformMatrix4fv(at.viewProjection, 1, GL_FALSE, glm::value_ptr(f.viewProjection));
+    glUniform3fv(at.eye, 1, glm::value_ptr(f.eye));
+    glUniform3fv(at.ambient, 1, glm::value_ptr(kAmbient));
+    glUniform1f(at.exposure, kExposure);
+    glUniform1f(at.hdr, settings_.tier == GraphicsTier::High ? 1.0f : 0.0f);
+    glUniform2fv(at.screen, 1, glm::value_ptr(f.screen));
+    const auto count = static_cast<GLsizei>(f.lightPosition.size());
+    glUniform1i(at.lightCount, (features & kLightmapped) ? f.dynamicLights : count);
+    if (count > 0)
+    {
+        glUniform4fv(at.lightPosition, count, glm::value_ptr(f.lightPosition.front()));
+        glUniform3fv(at.lightColor, count, glm::value_ptr(f.lightColor.front()));
+        glUniform1fv(at.lightRange, count, f.lightRange.data());
+    }
+    glUniform1f(at.bakedRange, lightmap_.Range() * kBakedStrength);
+    glUniformMatrix4fv(at.shadowMatrix, 1, GL_FALSE, glm::value_ptr(f.shadowMatrix));
+    glUniform1i(at.shadowLight, f.shadowLight);
+    return program;
 }
 
 void Renderer::DrawWorld(SceneManager& scenes, glm::ivec2 drawable)
@@ -485,6 +309,7 @@ void Renderer::DrawWorld(SceneManager& scenes, glm::ivec2 drawable)
         return;
     }
     UseLightmapOf(scenes.ActiveName());
+    ++frame_;
     const glm::mat4 viewProjection = camera->Projection() * camera->View();
     const glm::vec3 eye = camera->GetTransform().Position();
 
@@ -530,43 +355,13 @@ void Renderer::DrawWorld(SceneManager& scenes, glm::ivec2 drawable)
                                                                      [](const LightEntry& light)
                                                                      { return !light.baked; }) -
                                                lights.begin());
-
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_CULL_FACE);
-    glUseProgram(world_.id);
-    glUniformMatrix4fv(world_.Uniform("uViewProjection"), 1, GL_FALSE,
-                       glm::value_ptr(viewProjection));
-    glUniform3fv(world_.Uniform("uEye"), 1, glm::value_ptr(eye));
-    glUniform3fv(world_.Uniform("uAmbient"), 1, glm::value_ptr(kAmbient));
-    glUniform1f(world_.Uniform("uExposure"), kExposure);
-    glUniform1f(world_.Uniform("uHdr"), settings_.tier == GraphicsTier::High ? 1.0f : 0.0f);
-    glUniform2f(world_.Uniform("uScreen"), static_cast<float>(drawable.x),
-                static_cast<float>(drawable.y));
-    glUniform1i(world_.Uniform("uBaseMap"), 0);
-    glUniform1i(world_.Uniform("uNormalMap"), 1);
-    glUniform1i(world_.Uniform("uRoughnessMap"), 2);
-    const int lightCount = static_cast<int>(lights.size());
-    glUniform1i(world_.Uniform("uLightCount"), lightCount);
-    for (int i = 0; i < lightCount; ++i)
+    frameUniforms_ = {viewProjection, eye, glm::vec2(drawable), {}, {}, {}, dynamicLights};
+    for (const LightEntry& light : lights)
     {
-        const std::string index = "[" + std::to_string(i) + "]";
-        glUniform4fv(world_.Uniform(("uLightPosition" + index).c_str()), 1,
-                     glm::value_ptr(lights[i].position));
-        glUniform3fv(world_.Uniform(("uLightColor" + index).c_str()), 1,
-                     glm::value_ptr(lights[i].color));
-        glUniform1f(world_.Uniform(("uLightRange" + index).c_str()), lights[i].range);
+        frameUniforms_.lightPosition.push_back(light.position);
+        frameUniforms_.lightColor.push_back(light.color);
+        frameUniforms_.lightRange.push_back(light.range);
     }
-    glUniform1i(world_.Uniform("uLightmap"), 3);
-    if (low)
-    {
-        // One mip level per sample instead of a blend of two: about half the texture work on
-        // a software rasteriser, for a little shimmer in the distance.
-        glBindSampler(0, lowSampler_);
-        glBindSampler(3, lowSampler_);
-    }
-    glUniform1i(world_.Uniform("uShadowMap"), 4);
-    glUniform1f(world_.Uniform("uBakedRange"), lightmap_.Range() * kBakedStrength);
-    lightmap_.Bind(3);
 
     std::vector<Draw> draws;
     std::vector<std::vector<glm::mat4>> poses;
@@ -581,8 +376,12 @@ void Renderer::DrawWorld(SceneManager& scenes, glm::ivec2 drawable)
         {
             const glm::mat4 placed = mesh->Object().GetTransform().LocalToWorld();
             const glm::vec3 apart = glm::vec3(placed[3]) - eye;
-            draws.push_back({nullptr, model->SurfaceOf(piece), placed, glm::vec3(1.0f),
-                             glm::dot(apart, apart), &piece, model, &poses.back()});
+            Draw draw{nullptr, model->SurfaceOf(piece), placed};
+            draw.distance = glm::dot(apart, apart);
+            draw.piece = &piece;
+            draw.skinned = model;
+            draw.joints = &poses.back();
+            draws.push_back(draw);
         }
     }
     for (const MeshRenderer* renderer : renderers)
@@ -602,59 +401,91 @@ void Renderer::DrawWorld(SceneManager& scenes, glm::ivec2 drawable)
             const glm::mat4 fitted = Fitted(placed, renderer->size, *part);
             for (const GlModel::Piece& piece : part->pieces)
             {
-                Surface surface = model->SurfaceOf(piece);
-                surface.emissive *= kEmissiveStrength;
-                surface.color.a *= renderer->color.a;
-                surface.blend = surface.blend || renderer->color.a < 0.999f;
-                draws.push_back({&piece.mesh, surface, fitted, glm::vec3(1.0f), distance});
+                Draw draw{&piece.mesh, model->SurfaceOf(piece), fitted};
+                draw.surface.emissive *= kEmissiveStrength;
+                draw.surface.color.a *= renderer->color.a;
+                draw.surface.blend = draw.surface.blend || renderer->color.a < 0.999f;
+                draw.distance = distance;
+                draw.centre = centre;
+                draw.half = half;
+                draws.push_back(draw);
             }
             continue;
         }
-        const LightmapLayout::Faces* baked = renderer->shape == PrimitiveShape::Box
-                                                 ? lightmap_.Find(renderer->Object().Path())
-                                                 : nullptr;
-        draws.push_back({&MeshFor(*renderer), SurfaceFor(*renderer),
-                         placed * glm::scale(glm::mat4(1.0f), renderer->size), renderer->size,
-                         distance, nullptr, nullptr, nullptr, baked});
+        Draw draw{&MeshFor(*renderer), SurfaceFor(*renderer),
+                  placed * glm::scale(glm::mat4(1.0f), renderer->size), renderer->size, distance};
+        draw.lightmap = renderer->shape == PrimitiveShape::Box
+                            ? lightmap_.Find(renderer->Object().Path())
+                            : nullptr;
+        draw.centre = centre;
+        draw.half = half;
+        draws.push_back(draw);
     }
-    // Opaque surfaces near to far, so the depth test spares the shading of what they hide; then
-    // see-through ones far to near without depth writes, so they blend over what is behind.
+    for (Draw& draw : draws)
+        draw.features = FeaturesOf(draw);
+    // Opaque surfaces first, the modelled furniture before the lightmapped rooms about it, each
+    // program's draws together and near to far, so the depth test spares the shading of what
+    // they hide; then see-through ones far to near without depth writes, so they blend over
+    // what is behind.
     std::stable_sort(draws.begin(), draws.end(),
                      [](const Draw& a, const Draw& b)
                      {
                          if (a.surface.blend != b.surface.blend)
                              return !a.surface.blend;
-                         return a.surface.blend ? a.distance > b.distance : a.distance < b.distance;
+                         if (a.surface.blend)
+                             return a.distance > b.distance;
+                         if ((a.features & kLightmapped) != (b.features & kLightmapped))
+                             return (b.features & kLightmapped) != 0;
+                         if (a.features != b.features)
+                             return a.features < b.features;
+                         return a.distance < b.distance;
                      });
     stats_ = {};
-    glUniform1i(world_.Uniform("uShadowLight"), -1);
-    if (settings_.tier != GraphicsTier::Low)
+    if (!low)
     {
         const auto nearest = std::find_if(lights.begin(), lights.end(),
                                           [](const LightEntry& l) { return l.position.w == 1.0f; });
         if (nearest != lights.end())
             DrawShadows(draws, *nearest, *camera, static_cast<int>(nearest - lights.begin()));
     }
+
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    if (low)
+    {
+        // One mip level per sample instead of a blend of two: about half the texture work on
+        // a software rasteriser, for a little shimmer in the distance.
+        glBindSampler(0, lowSampler_);
+        glBindSampler(3, lowSampler_);
+    }
+    lightmap_.Bind(3);
+    const WorldProgram* program = nullptr;
+    unsigned features = ~0u;
     for (const Draw& draw : draws)
     {
+        if (draw.features != features)
+        {
+            features = draw.features;
+            program = Use(features);
+        }
+        if (!program)
+            continue;
+        const WorldUniforms& at = program->uniforms;
         if (draw.surface.blend)
         {
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
         }
-        Place(draw.model);
-        UseSurface(draw.surface, draw.size);
-        glUniform1i(world_.Uniform("uSkinned"), draw.skinned ? 1 : 0);
-        glUniform1i(world_.Uniform("uLightmapped"), draw.lightmap ? 1 : 0);
-        glUniform1i(world_.Uniform("uLightCount"), draw.lightmap ? dynamicLights : lightCount);
+        Place(at, draw.model);
+        UseSurface(at, draw.surface, draw.size);
         if (draw.lightmap)
-            glUniform4fv(world_.Uniform("uLightRect"), 6, glm::value_ptr(draw.lightmap->front()));
+            glUniform4fv(at.lightRect, 6, glm::value_ptr(draw.lightmap->front()));
         ++stats_.drawCalls;
         if (draw.skinned)
         {
-            glUniformMatrix4fv(world_.Uniform("uJoints"), static_cast<GLsizei>(draw.joints->size()),
-                               GL_FALSE, glm::value_ptr(draw.joints->front()));
+            glUniformMatrix4fv(at.joints, static_cast<GLsizei>(draw.joints->size()), GL_FALSE,
+                               glm::value_ptr(draw.joints->front()));
             draw.skinned->Draw(*draw.piece);
             stats_.triangles += draw.piece->count / 3;
             continue;
@@ -673,30 +504,45 @@ void Renderer::DrawWorld(SceneManager& scenes, glm::ivec2 drawable)
     glDisable(GL_DEPTH_TEST);
 }
 
+bool Renderer::Encloses(const Draw& draw, glm::vec3 point)
+{
+    return glm::all(glm::lessThanEqual(glm::abs(point - draw.centre), draw.half));
+}
+
 void Renderer::DrawShadows(const std::vector<Draw>& draws, const LightEntry& light,
                            const Camera& camera, int index)
 {
     // Aimed at what lies before the player, so the map's texels go where they are seen.
     const Transform& eye = camera.GetTransform();
     const glm::vec3 target = eye.Position() + eye.Forward() * 2.0f - glm::vec3(0.0f, 0.8f, 0.0f);
-    const glm::mat4 view = ShadowPass::ViewOf(glm::vec3(light.position), target, light.range);
+    const glm::vec3 from(light.position);
+    const glm::mat4 view = ShadowPass::ViewOf(from, target, light.range);
     shadow_.Begin(view);
-    // The architecture's shadows are baked and its walls bound the rooms the lights reach, so
-    // the furniture and what moves cast: half the draws of drawing them all.
     for (const Draw& draw : draws)
-        if (draw.mesh && !draw.lightmap && !draw.surface.blend &&
-            draw.surface.emissive == glm::vec3(0.0f))
+    {
+        // The architecture's shadows are baked and its walls bound the rooms the lights reach,
+        // so the furniture and what moves cast: half the draws of drawing them all. What holds
+        // the light (a hearth about its fire, a shade about its bulb) would shut it in and
+        // throw its openings' outlines over the room, so it casts none of this light's shadow.
+        if (draw.lightmap || draw.surface.blend || draw.surface.emissive != glm::vec3(0.0f) ||
+            (draw.mesh && Encloses(draw, from)))
+            continue;
+        if (draw.skinned)
+        {
+            shadow_.Draw(*draw.skinned, *draw.piece, *draw.joints, draw.model);
+            stats_.triangles += draw.piece->count / 3;
+        }
+        else
         {
             shadow_.Draw(*draw.mesh, draw.model);
-            ++stats_.drawCalls;
             stats_.triangles += draw.mesh->Triangles();
         }
+        ++stats_.drawCalls;
+    }
     shadow_.End();
-    glEnable(GL_CULL_FACE);
-    glUseProgram(world_.id);
     shadow_.Bind(4);
-    glUniformMatrix4fv(world_.Uniform("uShadowMatrix"), 1, GL_FALSE, glm::value_ptr(view));
-    glUniform1i(world_.Uniform("uShadowLight"), index);
+    frameUniforms_.shadowMatrix = view;
+    frameUniforms_.shadowLight = index;
 }
 
 void Renderer::WaitForGpu() const

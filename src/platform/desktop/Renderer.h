@@ -11,7 +11,9 @@
 #include "platform/desktop/OutlinePass.h"
 #include "platform/desktop/ParticleRenderer.h"
 #include "platform/desktop/PostProcess.h"
+#include "platform/desktop/ScaledTarget.h"
 #include "platform/desktop/ShadowPass.h"
+#include "platform/desktop/WorldShader.h"
 #include "platform/store/Settings.h"
 
 #include <filesystem>
@@ -89,6 +91,22 @@ private:
         const GlSkinnedModel* skinned = nullptr;
         const std::vector<glm::mat4>* joints = nullptr;
         const LightmapLayout::Faces* lightmap = nullptr;
+        unsigned features = 0;  ///< WorldFeature bits: which world program draws it
+        glm::vec3 centre{0.0f}; ///< the renderer's box in the world
+        glm::vec3 half{0.0f};
+    };
+    /// What every draw of a frame shares, given to each program the first time it draws.
+    struct FrameUniforms
+    {
+        glm::mat4 viewProjection{1.0f};
+        glm::vec3 eye{0.0f};
+        glm::vec2 screen{1.0f};
+        std::vector<glm::vec4> lightPosition;
+        std::vector<glm::vec3> lightColor;
+        std::vector<float> lightRange;
+        int dynamicLights = 0; ///< the first lights, those not in the lightmap
+        glm::mat4 shadowMatrix{1.0f};
+        int shadowLight = -1; ///< the light whose shadows the map holds, or -1
     };
 
     Camera* ChooseCamera(SceneManager& scenes) const;
@@ -104,15 +122,24 @@ private:
     const GlSkinnedModel* SkinnedModelFor(const SkinnedMesh& mesh);
     const GlModel::Part* PartFor(const MeshRenderer& renderer, const GlModel*& model);
     Surface SurfaceFor(const MeshRenderer& renderer) const;
-    void UseSurface(const Surface& surface, glm::vec3 size);
-    void Place(const glm::mat4& model);
+    static unsigned FeaturesOf(const Draw& draw);
+    /// Whether the point lies within the draw's renderer box.
+    static bool Encloses(const Draw& draw, glm::vec3 point);
+    /// Makes the world program for `features` current, with this frame's shared uniforms;
+    /// nullptr (logged once) when it does not build.
+    const WorldProgram* Use(unsigned features);
+    void UseSurface(const WorldUniforms& at, const Surface& surface, glm::vec3 size);
+    void Place(const WorldUniforms& at, const glm::mat4& model);
     /// Reads the level's baked light when the level changes.
     void UseLightmapOf(const std::string& level);
     /// Fills the shadow map from the light `index` of this frame's lights.
     void DrawShadows(const std::vector<Draw>& draws, const LightEntry& light, const Camera& camera,
                      int index);
 
-    GlProgram world_;
+    WorldShader shaders_;
+    FrameUniforms frameUniforms_;
+    unsigned long long frame_ = 0;
+    ScaledTarget scaled_; ///< the low tier's world, drawn at a fraction of the window
     std::map<int, GlMesh> primitives_;
     std::map<const void*, std::pair<size_t, GlMesh>> customMeshes_;
     ParticleRenderer particles_;

@@ -5,6 +5,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <string>
 
 namespace eh::desktop
 {
@@ -15,11 +16,22 @@ constexpr int kSize = 1024;
 
 const char* kDepthVertex = R"(
 layout(location = 0) in vec3 aPosition;
+#ifdef SKINNED
+layout(location = 5) in vec4 aJoints;
+layout(location = 6) in vec4 aWeights;
+uniform mat4 uJoints[32];
+#endif
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
 void main()
 {
+#ifdef SKINNED
+    mat4 skin = aWeights.x * uJoints[int(aJoints.x)] + aWeights.y * uJoints[int(aJoints.y)] +
+                aWeights.z * uJoints[int(aJoints.z)] + aWeights.w * uJoints[int(aJoints.w)];
+    gl_Position = uViewProjection * uModel * skin * vec4(aPosition, 1.0);
+#else
     gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
+#endif
 }
 )";
 
@@ -37,13 +49,15 @@ ShadowPass::~ShadowPass()
         glDeleteFramebuffers(1, &framebuffer_);
     if (depth_)
         glDeleteTextures(1, &depth_);
-    if (program_.id)
-        program_.Destroy();
+    program_.Destroy();
+    skinnedProgram_.Destroy();
 }
 
 bool ShadowPass::Init(bool gles, std::string& error)
 {
-    if (!program_.Build(kDepthVertex, kDepthFragment, gles, error))
+    const std::string skinned = std::string("#define SKINNED 1\n") + kDepthVertex;
+    if (!program_.Build(kDepthVertex, kDepthFragment, gles, error) ||
+        !skinnedProgram_.Build(skinned.c_str(), kDepthFragment, gles, error))
         return false;
     glGenTextures(1, &depth_);
     glBindTexture(GL_TEXTURE_2D, depth_);
@@ -81,15 +95,35 @@ void ShadowPass::Begin(const glm::mat4& lightViewProjection)
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
-    glUseProgram(program_.id);
-    glUniformMatrix4fv(program_.Uniform("uViewProjection"), 1, GL_FALSE,
-                       glm::value_ptr(lightViewProjection));
+    viewProjection_ = lightViewProjection;
+    current_ = nullptr;
 }
 
-void ShadowPass::Draw(const GlMesh& mesh, const glm::mat4& model) const
+void ShadowPass::Use(const GlProgram& program)
 {
+    if (current_ == &program)
+        return;
+    current_ = &program;
+    glUseProgram(program.id);
+    glUniformMatrix4fv(program.Uniform("uViewProjection"), 1, GL_FALSE,
+                       glm::value_ptr(viewProjection_));
+}
+
+void ShadowPass::Draw(const GlMesh& mesh, const glm::mat4& model)
+{
+    Use(program_);
     glUniformMatrix4fv(program_.Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(model));
     mesh.Draw();
+}
+
+void ShadowPass::Draw(const GlSkinnedModel& skinned, const GlSkinnedModel::Piece& piece,
+                      const std::vector<glm::mat4>& joints, const glm::mat4& model)
+{
+    Use(skinnedProgram_);
+    glUniformMatrix4fv(skinnedProgram_.Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix4fv(skinnedProgram_.Uniform("uJoints"), static_cast<GLsizei>(joints.size()),
+                       GL_FALSE, glm::value_ptr(joints.front()));
+    skinned.Draw(piece);
 }
 
 void ShadowPass::End() const

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "platform/desktop/GlProgram.h"
+#include "platform/desktop/GlSkinnedModel.h"
 
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <vector>
 
 namespace eh::desktop
 {
@@ -24,7 +26,10 @@ public:
     /// Draws into the depth map from `lightViewProjection`; the framebuffer and viewport in use
     /// come back with End().
     void Begin(const glm::mat4& lightViewProjection);
-    void Draw(const GlMesh& mesh, const glm::mat4& model) const;
+    void Draw(const GlMesh& mesh, const glm::mat4& model);
+    /// A skinned piece in the pose of its skin matrices, placed by `model`.
+    void Draw(const GlSkinnedModel& skinned, const GlSkinnedModel::Piece& piece,
+              const std::vector<glm::mat4>& joints, const glm::mat4& model);
     void End() const;
     void Bind(int unit) const;
     /// The view of a point light at `light` looking at `target`, wide enough for the room
@@ -32,7 +37,12 @@ public:
     static glm::mat4 ViewOf(glm::vec3 light, glm::vec3 target, float range);
 
 private:
+    void Use(const GlProgram& program);
+
     GlProgram program_;
+    GlProgram skinnedProgram_; ///< the same depth, posed as the world shader poses a skin
+    const GlProgram* current_ = nullptr;
+    glm::mat4 viewProjection_{1.0f};
     uint32_t depth_ = 0;
     uint32_t framebuffer_ = 0;
     int previousFramebuffer_ = 0;
