@@ -202,7 +202,7 @@ void MoveObjectController::UpdateFocus()
         WithdrawSelection();
         return;
     }
-    eh::Log::Info("Hit " + hit.collider->Object().Path() + " (" + hit.object->name + ")");
+    LogHit(hit);
     if (canInteract)
     {
         SetDotHighlighted();
@@ -221,7 +221,10 @@ void MoveObjectController::UpdateFocus()
     // The panel is shared: an object that offers no choice now (the cupboard beside the open
     // safe) must not put its captions over buttons that still answer another object.
     const bool panelShown = panel->ActiveSelf();
-    const std::array<std::string, 3> shown = PanelTexts();
+    if (panelShown)
+    {
+        CopyPanelTexts(shownTexts_);
+    }
     WritePanelTexts(*part);
     // The piece aimed at is outlined, not the whole piece of furniture it belongs to.
     eh::FocusMark::Set(hit.collider->Object());
@@ -229,8 +232,18 @@ void MoveObjectController::UpdateFocus()
     RunKindLogic();
     if (panelShown && !boundThisFocus_)
     {
-        SetPanelTexts(shown);
+        SetPanelTexts({shownTexts_[0], shownTexts_[1], shownTexts_[2]});
     }
+}
+
+void MoveObjectController::LogHit(const eh::RaycastHit& hit)
+{
+    // Written every frame the player looks at something: built in a kept buffer, so that a warm
+    // frame allocates nothing.
+    focusLine_.assign("Hit ");
+    hit.collider->Object().AppendPath(focusLine_);
+    focusLine_.append(" (").append(hit.object->name).append(")");
+    eh::Log::Info(focusLine_);
 }
 
 void MoveObjectController::TurnViewTowardObject()
@@ -272,17 +285,15 @@ void MoveObjectController::WritePanelTexts(const MoveableObject& part)
     SetPanelTexts({part.optionText, part.firstBtnText, part.secondBtnText});
 }
 
-std::array<std::string, 3> MoveObjectController::PanelTexts() const
+void MoveObjectController::CopyPanelTexts(std::array<std::string, 3>& into) const
 {
-    std::array<std::string, 3> texts;
     for (int child = 0; child < 3; ++child)
     {
-        texts[child] = panel->Child(child).Child(0).Require<eh::Text>().text;
+        into[child] = panel->Child(child).Child(0).Require<eh::Text>().text;
     }
-    return texts;
 }
 
-void MoveObjectController::SetPanelTexts(const std::array<std::string, 3>& texts)
+void MoveObjectController::SetPanelTexts(const std::array<std::string_view, 3>& texts)
 {
     for (int child = 0; child < 3; ++child)
     {
@@ -340,28 +351,31 @@ void MoveObjectController::BindButton(int childIndex, bool right)
     eh::SceneObject& child = panel->Child(childIndex);
     eh::Button& button = child.Require<eh::Button>();
     button.RemoveAllListeners();
+    // A handle and the button's place with the answer: small and plain enough for the callback to
+    // be stored without an allocation (the binding is made again in every frame the choice shows).
     eh::Ref<MoveObjectController> self(this);
-    eh::Ref<eh::Button> pressed(button);
+    const uint32_t binding = static_cast<uint32_t>(childIndex) * 2u + (right ? 1u : 0u);
     // A choice takes effect once: the outcomes close the buttons until a layout is applied again.
-    button.AddListener(
-        [self, pressed, right]
-        {
-            if (!pressed->interactable)
-            {
-                return;
-            }
-            if (right)
-            {
-                self->RightOption();
-            }
-            else
-            {
-                self->WrongOption();
-            }
-        });
+    button.AddListener([self, binding] { self->AnswerFrom(binding / 2u, binding % 2u == 1u); });
     button.interactable = true;
     LevelManager& level = Level();
     child.Require<eh::Image>().sprite = right ? level.RightOptionSprite : level.WrongOptionSprite;
+}
+
+void MoveObjectController::AnswerFrom(uint32_t childIndex, bool right)
+{
+    if (!panel->Child(static_cast<int>(childIndex)).Require<eh::Button>().interactable)
+    {
+        return;
+    }
+    if (right)
+    {
+        RightOption();
+    }
+    else
+    {
+        WrongOption();
+    }
 }
 
 void MoveObjectController::CloseChoiceButtons()

@@ -14,11 +14,13 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <string>
+#include <string_view>
 
 namespace eh
 {
 class Collider;
-}
+struct RaycastHit;
+} // namespace eh
 
 class MoveableObject;
 class LevelManager;
@@ -130,6 +132,9 @@ private:
     bool isThrowMagzine = false;
     /// Set when this object's logic bound the choice buttons to it during the current focus.
     bool boundThisFocus_ = false;
+    /// Kept between frames so that the per-frame focus work allocates nothing once warm.
+    std::string focusLine_;
+    std::array<std::string, 3> shownTexts_;
 
 public:
     eh::Ref<eh::Text> SafeCodeTxt;
@@ -188,8 +193,12 @@ private:
     void UpdateFocus();
     void TurnViewTowardObject();
     void WritePanelTexts(const MoveableObject& part);
-    std::array<std::string, 3> PanelTexts() const;
-    void SetPanelTexts(const std::array<std::string, 3>& texts);
+    /// The panel's question and captions, into `into` (kept between frames: no allocation).
+    void CopyPanelTexts(std::array<std::string, 3>& into) const;
+    void SetPanelTexts(const std::array<std::string_view, 3>& texts);
+    void LogHit(const eh::RaycastHit& hit);
+    /// A tap on the answer button at `childIndex` of the panel, bound to `right` or wrong.
+    void AnswerFrom(uint32_t childIndex, bool right);
     void SetDotRest();
     void SetDotHighlighted();
     bool IsPlayer(const eh::Collider& other) const;

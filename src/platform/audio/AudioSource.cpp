@@ -40,7 +40,7 @@ void AudioSource::Play()
         return;
     }
     AudioSystem& audio = Engine::Get().Audio();
-    const SoundClipInfo info = audio.Clip(clip);
+    const SoundClipInfo& info = audio.Clip(clip);
     remaining = PlayingTime(info, pitch);
     mayHaveVoices_ = true;
     audio.Backend().Play(*this, info, audio.VolumeOf(*this), false);

@@ -55,17 +55,19 @@ void AudioSystem::SetClip(SoundClipInfo clip)
     clips_[name] = std::move(clip);
 }
 
-SoundClipInfo AudioSystem::Clip(const std::string& name) const
+const SoundClipInfo& AudioSystem::Clip(const std::string& name) const
 {
-    auto found = clips_.find(name);
-    if (found != clips_.end())
+    if (auto found = clips_.find(name); found != clips_.end())
     {
         return found->second;
     }
-    SoundClipInfo tone;
-    tone.name = name;
-    tone.length = kDefaultClipLength;
-    return tone;
+    auto [tone, added] = unknownClips_.try_emplace(name);
+    if (added)
+    {
+        tone->second.name = name;
+        tone->second.length = kDefaultClipLength;
+    }
+    return tone->second;
 }
 
 float AudioSystem::VolumeOf(const AudioSource& source) const

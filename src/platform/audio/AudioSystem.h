@@ -112,7 +112,9 @@ public:
     /// The scene's sound table; an unknown clip plays as a short default tone.
     void SetClip(SoundClipInfo clip);
     /// The table's entry for `name`, or the default tone (named `name`) when there is none.
-    SoundClipInfo Clip(const std::string& name) const;
+    /// The clip called `name`; an unknown name is a default tone, kept under that name so that
+    /// the sound played on every footstep is looked up without a copy.
+    const SoundClipInfo& Clip(const std::string& name) const;
     float masterVolume = 1.0f;
 
     /// The volume a source's main voice plays at now.
@@ -148,6 +150,7 @@ private:
 
     std::unique_ptr<AudioBackend> backend_;
     std::map<std::string, SoundClipInfo> clips_;
+    mutable std::map<std::string, SoundClipInfo> unknownClips_;
     std::vector<Voice> sources_;
 };
 

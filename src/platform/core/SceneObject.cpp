@@ -177,21 +177,28 @@ Component& SceneObject::Attach(std::unique_ptr<Component> component, uint32_t ho
 
 std::string SceneObject::Path() const
 {
-    // Sized first and filled from the end: one allocation however deep the object lies.
+    std::string path;
+    AppendPath(path);
+    return path;
+}
+
+void SceneObject::AppendPath(std::string& into) const
+{
+    // Sized first and filled from the end: at most one allocation however deep the object lies.
     size_t length = name.size();
     for (const SceneObject* at = parent_; at; at = at->parent_)
     {
         length += at->name.size() + 1;
     }
-    std::string path(length, '/');
-    size_t end = length;
+    const size_t start = into.size();
+    into.resize(start + length, '/');
+    size_t end = start + length;
     for (const SceneObject* at = this; at; at = at->parent_)
     {
         end -= at->name.size();
-        path.replace(end, at->name.size(), at->name);
-        end = end > 0 ? end - 1 : 0;
+        into.replace(end, at->name.size(), at->name);
+        end = end > start ? end - 1 : start;
     }
-    return path;
 }
 
 void SceneObject::SetSceneRecursive(Scene* scene, bool inWorld)

@@ -138,6 +138,9 @@ public:
 
     /// "a/b/c" from the root, for error messages and scene paths.
     std::string Path() const;
+    /// Appends the path to `into`: a buffer kept between calls allocates nothing once it is big
+    /// enough (a per-frame log line).
+    void AppendPath(std::string& into) const;
 
 private:
     friend class SceneManager;

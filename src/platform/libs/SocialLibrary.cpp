@@ -36,16 +36,23 @@ void SocialLibrary::Initialize(InitCallback onInitComplete, HideCallback onHideG
     WaitFrames(behaviour_.initFrames, generation_);
 }
 
-// Each queued callback runs in the next frame's drain, so re-queueing counts frames.
+// Each queued callback runs in the next frame's drain, so re-queueing counts frames. The count
+// lives here, not in the callback, so that the callback is small enough to need no allocation.
 void SocialLibrary::WaitFrames(int frames, std::uint64_t generation)
 {
+    framesLeft_ = frames;
+    QueueFrameTick(generation);
+}
+
+void SocialLibrary::QueueFrameTick(std::uint64_t generation)
+{
     Engine::Get().mainThread.Post(
-        [this, frames, generation]
+        [this, generation]
         {
             if (generation != generation_)
                 return;
-            if (frames > 1)
-                WaitFrames(frames - 1, generation);
+            if (--framesLeft_ > 0)
+                QueueFrameTick(generation);
             else
                 FinishInitialize();
         });

@@ -50,6 +50,7 @@ private:
     SocialLibrary() = default;
 
     void WaitFrames(int frames, std::uint64_t generation);
+    void QueueFrameTick(std::uint64_t generation);
     void FinishInitialize();
 
     SocialAccount account_;
@@ -60,6 +61,7 @@ private:
     bool initializing_ = false;
     int initializeCount_ = 0;
     int activations_ = 0;
+    int framesLeft_ = 0; ///< of the initialisation's wait
     std::uint64_t generation_ = 0;
 };
 

@@ -2,40 +2,29 @@
 
 #include "platform/core/Scene.h"
 
-#include <span>
+#include <array>
 
 namespace eh
 {
 namespace
 {
-std::vector<std::string_view> SplitPath(std::string_view path)
+/// Every object at `path` ("a/b/c") below `level`, stopping at two (enough to tell
+/// "ambiguous"); looked up often, so it walks the path's text and allocates nothing.
+void CollectAt(const std::vector<std::unique_ptr<SceneObject>>& level, std::string_view path,
+               std::array<SceneObject*, 2>& found, int& count)
 {
-    std::vector<std::string_view> parts;
-    size_t start = 0;
-    while (true)
-    {
-        const size_t slash = path.find('/', start);
-        parts.push_back(path.substr(start, slash - start));
-        if (slash == std::string_view::npos)
-            return parts;
-        start = slash + 1;
-    }
-}
-
-/// Every object at `parts` below `level`, stopping at two (enough to tell "ambiguous").
-void CollectAt(const std::vector<std::unique_ptr<SceneObject>>& level,
-               std::span<const std::string_view> parts, std::vector<SceneObject*>& found)
-{
+    const size_t slash = path.find('/');
+    const std::string_view head = path.substr(0, slash);
     for (const auto& object : level)
     {
-        if (found.size() >= 2)
+        if (count >= 2)
             return;
-        if (object->name != parts.front())
+        if (object->name != head)
             continue;
-        if (parts.size() == 1)
-            found.push_back(object.get());
+        if (slash == std::string_view::npos)
+            found[static_cast<size_t>(count++)] = object.get();
         else
-            CollectAt(object->Children(), parts.subspan(1), found);
+            CollectAt(object->Children(), path.substr(slash + 1), found, count);
     }
 }
 } // namespace
@@ -59,12 +48,13 @@ SceneObject& RefScope::Resolve(std::string_view path) const
 
 SceneObject* FindByPath(const Scene& scene, std::string_view path, int* matches)
 {
-    std::vector<SceneObject*> found;
+    std::array<SceneObject*, 2> found{};
+    int count = 0;
     if (!path.empty())
-        CollectAt(scene.Roots(), SplitPath(path), found);
+        CollectAt(scene.Roots(), path, found, count);
     if (matches)
-        *matches = static_cast<int>(found.size());
-    return found.size() == 1 ? found.front() : nullptr;
+        *matches = count;
+    return count == 1 ? found.front() : nullptr;
 }
 
 } // namespace eh

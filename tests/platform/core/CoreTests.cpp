@@ -278,4 +278,7 @@ TEST_F(EngineFixture, PathNamesEveryParentFromTheRoot)
     EXPECT_EQ(root.Path(), "House");
     EXPECT_EQ(drawer.Path(), "House/Kitchen/Drawer 2");
     EXPECT_EQ(unnamed.AddChild("Key").Path(), "House/Kitchen/Drawer 2//Key");
+    std::string line = "Hit ";
+    drawer.AppendPath(line);
+    EXPECT_EQ(line, "Hit House/Kitchen/Drawer 2");
 }
