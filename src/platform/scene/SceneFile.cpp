@@ -5,6 +5,7 @@
 #include "platform/Engine.h"
 #include "platform/anim/Animator.h"
 #include "platform/scene/ParsedFiles.h"
+#include "platform/scene/QuickJson.h"
 #include "platform/scene/Registry.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/TextFile.h"
@@ -192,8 +193,9 @@ private:
         {
             try
             {
-                document.tree =
-                    std::make_shared<const Json>(Json::parse(text->begin(), text->end()));
+                auto plain = ParsePlainJson(*text);
+                document.tree = std::make_shared<const Json>(
+                    plain ? std::move(*plain) : Json::parse(text->begin(), text->end()));
             }
             catch (const Json::parse_error& error)
             {
