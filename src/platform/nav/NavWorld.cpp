@@ -7,6 +7,7 @@
 #include "platform/physics/CharacterMover.h"
 #include "platform/physics/Collider.h"
 
+#include <DetourCommon.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
@@ -16,6 +17,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <span>
 #include <string>
 #include <utility>
@@ -732,6 +734,69 @@ bool NavWorld::Impl::InstallBuilt(uint64_t key, const NavSettings& settings)
     return false;
 }
 
+namespace
+{
+/// Why Detour could read beyond `data` or out of its arrays: its header's counts against the
+/// data's size (laid out as dtCreateNavMeshData lays it), and the indices of its polygons and
+/// their detail meshes. Empty when the data holds together.
+std::string DetourDataProblem(const std::vector<unsigned char>& data)
+{
+    dtMeshHeader header{};
+    if (data.size() < sizeof header)
+        return "shorter than Detour's header";
+    std::memcpy(&header, data.data(), sizeof header);
+    if (header.magic != DT_NAVMESH_MAGIC || header.version != DT_NAVMESH_VERSION)
+        return "not Detour's mesh data of version " + std::to_string(DT_NAVMESH_VERSION);
+    const std::pair<long long, size_t> parts[] = {
+        {1, sizeof(dtMeshHeader)},
+        {header.vertCount, sizeof(float) * 3},
+        {header.polyCount, sizeof(dtPoly)},
+        {header.maxLinkCount, sizeof(dtLink)},
+        {header.detailMeshCount, sizeof(dtPolyDetail)},
+        {header.detailVertCount, sizeof(float) * 3},
+        {header.detailTriCount, 4},
+        {header.bvNodeCount, sizeof(dtBVNode)},
+        {header.offMeshConCount, sizeof(dtOffMeshConnection)},
+    };
+    long long size = 0;
+    for (const auto& [count, bytes] : parts)
+    {
+        if (count < 0 || count > static_cast<long long>(data.size()))
+            return "a count in Detour's header is out of range";
+        size += (count * static_cast<long long>(bytes) + 3) & ~3ll;
+    }
+    if (size != static_cast<long long>(data.size()) || header.detailMeshCount != header.polyCount)
+        return "the counts in Detour's header do not add up to its size";
+    const unsigned char* at = data.data() + dtAlign4(sizeof(dtMeshHeader)) +
+                              dtAlign4(static_cast<int>(sizeof(float)) * 3 * header.vertCount);
+    const auto* polys = reinterpret_cast<const dtPoly*>(at);
+    at += dtAlign4(static_cast<int>(sizeof(dtPoly)) * header.polyCount) +
+          dtAlign4(static_cast<int>(sizeof(dtLink)) * header.maxLinkCount);
+    const auto* details = reinterpret_cast<const dtPolyDetail*>(at);
+    at += dtAlign4(static_cast<int>(sizeof(dtPolyDetail)) * header.detailMeshCount) +
+          dtAlign4(static_cast<int>(sizeof(float)) * 3 * header.detailVertCount);
+    const unsigned char* triangles = at;
+    for (int i = 0; i < header.polyCount; ++i)
+    {
+        const dtPoly& poly = polys[i];
+        const dtPolyDetail& detail = details[i];
+        const bool fits =
+            poly.vertCount <= DT_VERTS_PER_POLYGON &&
+            std::all_of(poly.verts, poly.verts + poly.vertCount,
+                        [&](unsigned short v) { return v < header.vertCount; }) &&
+            static_cast<long long>(detail.vertBase) + detail.vertCount <= header.detailVertCount &&
+            static_cast<long long>(detail.triBase) + detail.triCount <= header.detailTriCount &&
+            std::all_of(triangles + detail.triBase * 4,
+                        triangles + (detail.triBase + detail.triCount) * 4,
+                        [&, corner = 0](unsigned char v) mutable
+                        { return corner++ % 4 == 3 || v < poly.vertCount + detail.vertCount; });
+        if (!fits)
+            return "polygon " + std::to_string(i) + " points outside the data";
+    }
+    return {};
+}
+} // namespace
+
 std::optional<bool> NavWorld::Impl::InstallBaked(const std::filesystem::path& file, uint64_t key,
                                                  const NavSettings& settings)
 {
@@ -766,6 +831,13 @@ std::optional<bool> NavWorld::Impl::InstallBaked(const std::filesystem::path& fi
     {
         Clear();
         return false; // these colliders give nothing walkable
+    }
+    if (const std::string problem = DetourDataProblem(baked.data); !problem.empty())
+    {
+        Log::Error("Navigation: the baked mesh " + name +
+                   " is refused: its mesh data do not hold together (" + problem +
+                   "); building the mesh of scene \"" + sceneName + "\" instead");
+        return std::nullopt;
     }
     auto data = std::make_shared<const std::vector<unsigned char>>(std::move(baked.data));
     if (!Install(data, settings))

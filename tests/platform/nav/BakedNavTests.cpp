@@ -3,6 +3,7 @@
 #include "platform/physics/Collider.h"
 #include "support/EngineFixture.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -149,6 +150,12 @@ TEST_F(BakedNavTest, DamagedBakedMeshIsRefusedWithAnErrorAndBuilt)
     const BakedNavMesh fresh = Fresh(Room(0));
     Bake(Room(0));
     const std::string good = ReadBytes(file_);
+    // Mesh data under a right header and checksum.
+    const auto Rewritten = [&](const std::vector<unsigned char>& data)
+    {
+        EXPECT_EQ(WriteBakedNavFile(file_, {fresh.inputs, data}), "");
+        return ReadBytes(file_);
+    };
     const struct
     {
         const char* what;
@@ -170,13 +177,32 @@ TEST_F(BakedNavTest, DamagedBakedMeshIsRefusedWithAnErrorAndBuilt)
              return bytes;
          },
          "do not match the checksum"},
-        {"data Detour does not take",
+        {"data that are not Detour's",
+         [&] {
+             return Rewritten({1, 2, 3, 4, 5, 6, 7, 8});
+         },
+         "do not hold together (shorter than Detour's header)"},
+        {"Detour data grown",
          [&]
          {
-             EXPECT_EQ(WriteBakedNavFile(file_, {fresh.inputs, {1, 2, 3, 4, 5, 6, 7, 8}}), "");
-             return ReadBytes(file_);
+             auto data = fresh.data;
+             data.insert(data.end(), 4, 0);
+             return Rewritten(data);
          },
-         "Detour does not take its mesh data"},
+         "do not hold together (the counts in Detour's header do not add up to its size)"},
+        {"a polygon corner beyond the vertices",
+         [&]
+         {
+             // Detour's layout: a 100-byte header (the vertex count at byte 28), the vertices,
+             // then the polygons, whose corners start 4 bytes in.
+             auto data = fresh.data;
+             int vertices = 0;
+             std::memcpy(&vertices, data.data() + 28, sizeof vertices);
+             const uint16_t beyond = 0xffff;
+             std::memcpy(data.data() + 100 + 12 * vertices + 4, &beyond, sizeof beyond);
+             return Rewritten(data);
+         },
+         "do not hold together (polygon 0 points outside the data)"},
     };
     for (const auto& damage : kDamages)
     {
