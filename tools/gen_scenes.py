@@ -4,6 +4,8 @@
     python3 tools/gen_scenes.py           # (re)writes scenes/*.json and scenes/walkthroughs/*.json
     python3 tools/gen_scenes.py --check   # exits 1 when a file differs from what it would write
 
+After writing scenes, bake their navigation meshes again: ./play bake-nav (escape-house bake-nav).
+
 The levels share most of their set-up (the player, the user interface, the level systems, the enemy
 and the item assets), so they are built here from the same pieces instead of being copied by hand.
 Standard library only; the output is the same byte for byte on every run. docs/levels.md explains
@@ -2521,6 +2523,7 @@ def outputs():
 def main(argv):
     check = "--check" in argv[1:]
     stale = []
+    wrote_scene = False
     for path, text in outputs().items():
         old = path.read_text(encoding="utf-8") if path.exists() else None
         if old == text:
@@ -2531,8 +2534,11 @@ def main(argv):
             path.parent.mkdir(parents=True, exist_ok=True)
             path.write_text(text, encoding="utf-8")
             print("wrote", path.relative_to(ROOT))
+            wrote_scene = wrote_scene or path.parent == ROOT / "scenes"
     for path in stale:
         print("out of date:", path.relative_to(ROOT), file=sys.stderr)
+    if wrote_scene:
+        print("scenes changed: bake their navigation meshes again with ./play bake-nav")
     return 1 if stale else 0
 
 

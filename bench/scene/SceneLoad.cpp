@@ -1,7 +1,7 @@
 // scene_load/N: loading shipped scene N from its file as the game does (reading and checking the
 // JSON, building the objects, waking them, the physics world and the navigation mesh), after
 // scene 0 has started the services that the levels expect. scene_load/N/first is a first load:
-// no parse tree and no navigation mesh kept from the loads before.
+// no parse tree and no navigation mesh kept from the loads before; the baked mesh file is read.
 
 #include "GameTypes.h"
 #include "app/CommandLine.h"

@@ -34,4 +34,10 @@ extern const char* const kPlayUsage;
 int ExploreCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 extern const char* const kExploreUsage;
 
+/// `escape-house bake-nav [--scenes DIR] [--check]`: bakes the scenes' navigation meshes beside
+/// them, or checks that they are current; 0 when all went well, 1 when not, 2 for a bad command
+/// line.
+int BakeNavCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+extern const char* const kBakeNavUsage;
+
 } // namespace eh::app

@@ -22,6 +22,7 @@ const Subcommand kSubcommands[] = {
     {"play", eh::app::PlayCommand, eh::app::kPlayUsage},
     {"autoplay", eh::app::AutoplayCommand, eh::app::kAutoplayUsage},
     {"explore", eh::app::ExploreCommand, eh::app::kExploreUsage},
+    {"bake-nav", eh::app::BakeNavCommand, eh::app::kBakeNavUsage},
 };
 
 void PrintUsage(std::ostream& out)

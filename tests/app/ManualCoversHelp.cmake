@@ -9,7 +9,7 @@ file(READ "${MANUAL}" manual)
 string(REPLACE "\\-" "-" manual "${manual}")
 
 string(REGEX MATCHALL "--[a-z][a-z-]*" options "${help}")
-string(REGEX MATCHALL "escape-house [a-z]+" commands "${help}")
+string(REGEX MATCHALL "escape-house [a-z][a-z-]*" commands "${help}")
 list(REMOVE_DUPLICATES options)
 list(REMOVE_DUPLICATES commands)
 list(LENGTH options count)

@@ -2,10 +2,12 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/nav/BakedNavFile.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/physics/CharacterMover.h"
 #include "platform/physics/Collider.h"
 
+#include <DetourCommon.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
@@ -15,7 +17,10 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <span>
 #include <string>
+#include <utility>
 
 namespace eh
 {
@@ -391,6 +396,8 @@ std::vector<NavBuildProblem> CheckNavBuild(const Scene& scene, const NavSettings
     return problems;
 }
 
+using MeshBytes = std::shared_ptr<const std::vector<unsigned char>>;
+
 struct NavWorld::Impl
 {
     std::unique_ptr<dtNavMesh, NavMeshDeleter> mesh;
@@ -402,8 +409,9 @@ struct NavWorld::Impl
     float climb = 0.0f; ///< the mesh's walkable climb, which the nearest-polygon test discounts
     /// Meshes built before, by what they were built from: loading a level again (a restart)
     /// takes its mesh from here instead of building it anew.
-    std::vector<std::pair<uint64_t, std::vector<unsigned char>>> builtMeshes;
-    std::vector<unsigned char> lastBuilt; ///< the mesh data of the last BuildFrom
+    std::vector<std::pair<uint64_t, MeshBytes>> builtMeshes;
+    MeshBytes inUse; ///< the data of the mesh in use as built or baked, before Detour links it
+    std::filesystem::path bakedFile; ///< for the next build, when given
     std::array<dtPolyRef, kMaxPathPolys> polys{};
     std::array<float, kMaxCorners * 3> corners{};
     /// The polygons the last nearest-polygon searches found (agents and players stay on one
@@ -505,9 +513,17 @@ struct NavWorld::Impl
         nextRecent = (nextRecent + 1) % recent.size();
     }
     bool BuildFrom(const Geometry& geometry, const NavSettings& settings);
-    bool Install(const std::vector<unsigned char>& data, const NavSettings& settings);
+    bool Install(MeshBytes data, const NavSettings& settings);
     bool InstallBuilt(uint64_t key, const NavSettings& settings);
+    std::optional<bool> InstallBaked(const std::filesystem::path& file, uint64_t key,
+                                     const NavSettings& settings);
     void KeepBuilt(uint64_t key);
+    void Clear()
+    {
+        mesh.reset();
+        query.reset();
+        inUse.reset();
+    }
 };
 
 namespace
@@ -581,8 +597,7 @@ std::unique_ptr<rcPolyMesh, PolyMeshDeleter> BuildPolyMesh(BuildContext& context
 
 bool NavWorld::Impl::BuildFrom(const Geometry& geometry, const NavSettings& settings)
 {
-    mesh.reset();
-    query.reset();
+    Clear();
     if (geometry.TriangleCount() == 0)
     {
         return false;
@@ -629,21 +644,23 @@ bool NavWorld::Impl::BuildFrom(const Geometry& geometry, const NavSettings& sett
                    "\" is too large for one tile; use a larger cell size");
         return false;
     }
-    lastBuilt.assign(data, data + size);
+    auto built = std::make_shared<const std::vector<unsigned char>>(data, data + size);
     dtFree(data);
-    return Install(lastBuilt, settings);
+    return Install(std::move(built), settings);
 }
 
-bool NavWorld::Impl::Install(const std::vector<unsigned char>& source, const NavSettings& settings)
+bool NavWorld::Impl::Install(MeshBytes source, const NavSettings& settings)
 {
-    // Detour frees the data with the mesh, so it takes a copy of its own.
-    const int size = static_cast<int>(source.size());
-    auto* data = static_cast<unsigned char*>(dtAlloc(source.size(), DT_ALLOC_PERM));
+    Clear();
+    // Detour links the polygons inside the data it is given and frees it with the mesh, so it
+    // takes a copy of its own.
+    const int size = static_cast<int>(source->size());
+    auto* data = static_cast<unsigned char*>(dtAlloc(source->size(), DT_ALLOC_PERM));
     if (!data)
     {
         return false;
     }
-    std::copy(source.begin(), source.end(), data);
+    std::copy(source->begin(), source->end(), data);
     std::unique_ptr<dtNavMesh, NavMeshDeleter> built(dtAllocNavMesh());
     if (!built || dtStatusFailed(built->init(data, size, DT_TILE_FREE_DATA)))
     {
@@ -657,6 +674,7 @@ bool NavWorld::Impl::Install(const std::vector<unsigned char>& source, const Nav
     }
     mesh = std::move(built);
     query = std::move(builtQuery);
+    inUse = std::move(source);
     recent.fill(0);
     searchUp = settings.agentHeight;
     climb = settings.agentMaxClimb;
@@ -691,22 +709,16 @@ namespace
 {
 constexpr size_t kKeptMeshes = 5;
 
-/// FNV-1a over the bytes of what a mesh is built from.
+/// What a mesh is built from, as one hash: the settings and the gathered triangles.
 uint64_t MeshKey(const Geometry& geometry, const NavSettings& settings)
 {
     static_assert(sizeof(NavSettings) == 13 * 4, "every setting must take part in the key");
-    uint64_t hash = 14695981039346656037ull;
-    const auto fold = [&](const void* bytes, size_t count)
-    {
-        for (size_t i = 0; i < count; ++i)
-        {
-            hash = (hash ^ static_cast<const unsigned char*>(bytes)[i]) * 1099511628211ull;
-        }
-    };
-    fold(&settings, sizeof settings);
-    fold(geometry.vertices.data(), geometry.vertices.size() * sizeof(float));
-    fold(geometry.triangles.data(), geometry.triangles.size() * sizeof(int));
-    return hash;
+    const auto bytes = [](const auto& items) { return std::as_bytes(std::span(items)); };
+    const auto raw = [](std::span<const std::byte> span)
+    { return std::span(reinterpret_cast<const unsigned char*>(span.data()), span.size()); };
+    uint64_t hash = HashBytes(raw(std::as_bytes(std::span(&settings, 1))));
+    hash = HashBytes(raw(bytes(geometry.vertices)), hash);
+    return HashBytes(raw(bytes(geometry.triangles)), hash);
 }
 } // namespace
 
@@ -722,20 +734,156 @@ bool NavWorld::Impl::InstallBuilt(uint64_t key, const NavSettings& settings)
     return false;
 }
 
+namespace
+{
+/// Why Detour could read beyond `data` or out of its arrays: its header's counts against the
+/// data's size (laid out as dtCreateNavMeshData lays it), and the indices of its polygons and
+/// their detail meshes. Empty when the data holds together.
+std::string DetourDataProblem(const std::vector<unsigned char>& data)
+{
+    dtMeshHeader header{};
+    if (data.size() < sizeof header)
+        return "shorter than Detour's header";
+    std::memcpy(&header, data.data(), sizeof header);
+    if (header.magic != DT_NAVMESH_MAGIC || header.version != DT_NAVMESH_VERSION)
+        return "not Detour's mesh data of version " + std::to_string(DT_NAVMESH_VERSION);
+    const std::pair<long long, size_t> parts[] = {
+        {1, sizeof(dtMeshHeader)},
+        {header.vertCount, sizeof(float) * 3},
+        {header.polyCount, sizeof(dtPoly)},
+        {header.maxLinkCount, sizeof(dtLink)},
+        {header.detailMeshCount, sizeof(dtPolyDetail)},
+        {header.detailVertCount, sizeof(float) * 3},
+        {header.detailTriCount, 4},
+        {header.bvNodeCount, sizeof(dtBVNode)},
+        {header.offMeshConCount, sizeof(dtOffMeshConnection)},
+    };
+    long long size = 0;
+    for (const auto& [count, bytes] : parts)
+    {
+        if (count < 0 || count > static_cast<long long>(data.size()))
+            return "a count in Detour's header is out of range";
+        size += (count * static_cast<long long>(bytes) + 3) & ~3ll;
+    }
+    if (size != static_cast<long long>(data.size()) || header.detailMeshCount != header.polyCount)
+        return "the counts in Detour's header do not add up to its size";
+    const unsigned char* at = data.data() + dtAlign4(sizeof(dtMeshHeader)) +
+                              dtAlign4(static_cast<int>(sizeof(float)) * 3 * header.vertCount);
+    const auto* polys = reinterpret_cast<const dtPoly*>(at);
+    at += dtAlign4(static_cast<int>(sizeof(dtPoly)) * header.polyCount) +
+          dtAlign4(static_cast<int>(sizeof(dtLink)) * header.maxLinkCount);
+    const auto* details = reinterpret_cast<const dtPolyDetail*>(at);
+    at += dtAlign4(static_cast<int>(sizeof(dtPolyDetail)) * header.detailMeshCount) +
+          dtAlign4(static_cast<int>(sizeof(float)) * 3 * header.detailVertCount);
+    const unsigned char* triangles = at;
+    for (int i = 0; i < header.polyCount; ++i)
+    {
+        const dtPoly& poly = polys[i];
+        const dtPolyDetail& detail = details[i];
+        const bool fits =
+            poly.vertCount <= DT_VERTS_PER_POLYGON &&
+            std::all_of(poly.verts, poly.verts + poly.vertCount,
+                        [&](unsigned short v) { return v < header.vertCount; }) &&
+            static_cast<long long>(detail.vertBase) + detail.vertCount <= header.detailVertCount &&
+            static_cast<long long>(detail.triBase) + detail.triCount <= header.detailTriCount &&
+            std::all_of(triangles + detail.triBase * 4,
+                        triangles + (detail.triBase + detail.triCount) * 4,
+                        [&, corner = 0](unsigned char v) mutable
+                        { return corner++ % 4 == 3 || v < poly.vertCount + detail.vertCount; });
+        if (!fits)
+            return "polygon " + std::to_string(i) + " points outside the data";
+    }
+    return {};
+}
+} // namespace
+
+std::optional<bool> NavWorld::Impl::InstallBaked(const std::filesystem::path& file, uint64_t key,
+                                                 const NavSettings& settings)
+{
+    BakedNavMesh baked;
+    std::string error;
+    const std::string name = file.string();
+    switch (ReadBakedNavFile(file, baked, error))
+    {
+    case BakedNavRead::Missing:
+        Log::Info("Navigation: no baked mesh " + name + "; building the mesh of scene \"" +
+                  sceneName + "\"");
+        return std::nullopt;
+    case BakedNavRead::OtherVersion:
+        Log::Info("Navigation: the baked mesh " + name + " is " + error +
+                  "; building the mesh of scene \"" + sceneName + "\"");
+        return std::nullopt;
+    case BakedNavRead::Damaged:
+        Log::Error("Navigation: the baked mesh " + name + " is refused: " + error +
+                   "; building the mesh of scene \"" + sceneName + "\" instead");
+        return std::nullopt;
+    case BakedNavRead::Read:
+        break;
+    }
+    if (baked.inputs != key)
+    {
+        Log::Info("Navigation: the baked mesh " + name + " is stale (the scene's walkable " +
+                  "colliders or navigation settings changed since it was baked); building the " +
+                  "mesh of scene \"" + sceneName + "\"");
+        return std::nullopt;
+    }
+    if (baked.data.empty())
+    {
+        Clear();
+        return false; // these colliders give nothing walkable
+    }
+    if (const std::string problem = DetourDataProblem(baked.data); !problem.empty())
+    {
+        Log::Error("Navigation: the baked mesh " + name +
+                   " is refused: its mesh data do not hold together (" + problem +
+                   "); building the mesh of scene \"" + sceneName + "\" instead");
+        return std::nullopt;
+    }
+    auto data = std::make_shared<const std::vector<unsigned char>>(std::move(baked.data));
+    if (!Install(data, settings))
+    {
+        Log::Error("Navigation: the baked mesh " + name +
+                   " is refused: Detour does not take its mesh data; building the mesh of " +
+                   "scene \"" + sceneName + "\" instead");
+        return std::nullopt;
+    }
+    return true;
+}
+
 void NavWorld::Impl::KeepBuilt(uint64_t key)
 {
     if (builtMeshes.size() == kKeptMeshes)
     {
         builtMeshes.erase(builtMeshes.begin());
     }
-    builtMeshes.emplace_back(key, std::move(lastBuilt));
-    lastBuilt.clear();
+    builtMeshes.emplace_back(key, inUse);
+}
+
+void NavWorld::UseBakedFile(std::filesystem::path file)
+{
+    impl_->bakedFile = std::move(file);
 }
 
 bool NavWorld::Build(Scene& scene)
 {
+    std::optional<uint64_t> key;
+    return BuildMesh(scene, false, key);
+}
+
+std::optional<BakedNavMesh> NavWorld::Bake(Scene& scene)
+{
+    std::optional<uint64_t> key;
+    const bool built = BuildMesh(scene, true, key);
+    if (!key)
+        return std::nullopt;
+    return BakedNavMesh{*key, built ? *impl_->inUse : std::vector<unsigned char>()};
+}
+
+bool NavWorld::BuildMesh(Scene& scene, bool fresh, std::optional<uint64_t>& key)
+{
     impl_->sceneName = scene.Name();
     impl_->reportPending = false;
+    const std::filesystem::path bakedFile = std::exchange(impl_->bakedFile, {});
     const auto problems = CheckNavBuild(scene, settings_);
     if (!problems.empty())
     {
@@ -743,29 +891,33 @@ bool NavWorld::Build(Scene& scene)
             Log::Error("Navigation of scene \"" + scene.Name() +
                        "\": " + (problem.object ? problem.object->Path() + ": " : std::string()) +
                        problem.field + ": " + problem.message + "; no mesh is built");
-        impl_->mesh.reset();
-        impl_->query.reset();
+        impl_->Clear();
         return false;
     }
     Geometry geometry;
     GatherGeometry(scene, IsNavigationGeometry, geometry, nullptr);
-    const uint64_t key = MeshKey(geometry, settings_);
-    bool built = impl_->InstallBuilt(key, settings_);
+    key = MeshKey(geometry, settings_);
+    std::optional<bool> built;
+    if (!fresh && impl_->InstallBuilt(*key, settings_))
+        built = true;
+    if (!built && !fresh && !bakedFile.empty() && geometry.TriangleCount() > 0)
+        built = impl_->InstallBaked(bakedFile, *key, settings_);
     if (!built)
-    {
         built = impl_->BuildFrom(geometry, settings_);
-        if (built)
-        {
-            impl_->KeepBuilt(key);
-        }
-    }
-    impl_->reportPending = !built;
-    return built;
+    if (*built)
+        impl_->KeepBuilt(*key);
+    impl_->reportPending = !*built;
+    return *built;
 }
 
 bool NavWorld::HasMesh() const
 {
     return impl_->query != nullptr;
+}
+
+std::vector<unsigned char> NavWorld::MeshData() const
+{
+    return impl_->inUse && impl_->query ? *impl_->inUse : std::vector<unsigned char>();
 }
 
 void NavWorld::ForgetBuiltMeshes()

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "platform/nav/BakedNavFile.h"
+
 #include <cstddef>
+#include <filesystem>
 #include <glm/glm.hpp>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,7 +77,16 @@ public:
     /// when nothing is walkable; the error line then comes with the first query. A scene that
     /// `CheckNavBuild` refuses gets no mesh, with one error line per problem.
     bool Build(Scene& scene);
+    /// The baked mesh file for the next build (the next scene load): its mesh is taken when it
+    /// was baked from exactly what that build reads; otherwise the mesh is built, after an info
+    /// line (a missing, stale or other-version file) or an error line (a damaged one).
+    void UseBakedFile(std::filesystem::path file);
+    /// Builds the mesh of `scene` anew as `Build` does, neither kept nor baked, and returns it
+    /// as a baked file keeps it; nothing (after the error lines) when `CheckNavBuild` refuses.
+    std::optional<BakedNavMesh> Bake(Scene& scene);
     bool HasMesh() const;
+    /// The data of the mesh in use as it was built or baked (empty without a mesh).
+    std::vector<unsigned char> MeshData() const;
     /// Drops the meshes kept from earlier builds, so that the next load builds its mesh anew.
     void ForgetBuiltMeshes();
 
@@ -88,6 +101,9 @@ public:
     struct Impl;
 
 private:
+    /// Build, or with `fresh` Bake; `key` is set to the inputs' hash unless the check refused.
+    bool BuildMesh(Scene& scene, bool fresh, std::optional<uint64_t>& key);
+
     NavSettings settings_;
     std::unique_ptr<Impl> impl_;
 };

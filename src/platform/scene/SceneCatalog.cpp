@@ -2,6 +2,7 @@
 
 #include "platform/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/nav/NavWorld.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/TextFile.h"
 
@@ -124,6 +125,8 @@ void SceneCatalog::Attach(Engine& engine, LoadedListener loaded) const
             }
             return false;
         }
+        // The mesh shipped beside the scene spares a first load the build, when still current.
+        engine.Nav().UseBakedFile(BakedNavFileOf(entry.file));
         InstallScene(data, into, engine);
         if (loaded)
             loaded(index, entry.name);

@@ -37,7 +37,8 @@ public:
 
     /// Gives the engine's scene manager these scenes. Each load reads the scene's file afresh;
     /// when it has problems, each is logged as an error line, nothing of it is installed and the
-    /// previous scene stays. Otherwise `loaded` is told before the objects wake.
+    /// previous scene stays. Otherwise `loaded` is told before the objects wake. The navigation
+    /// mesh comes from the file baked beside the scene (`BakedNavFileOf`) while it is current.
     void Attach(Engine& engine, LoadedListener loaded = nullptr) const;
 
 private:

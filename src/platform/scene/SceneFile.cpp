@@ -5,6 +5,7 @@
 #include "platform/Engine.h"
 #include "platform/anim/Animator.h"
 #include "platform/scene/ParsedFiles.h"
+#include "platform/scene/QuickJson.h"
 #include "platform/scene/Registry.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/TextFile.h"
@@ -192,8 +193,9 @@ private:
         {
             try
             {
-                document.tree =
-                    std::make_shared<const Json>(Json::parse(text->begin(), text->end()));
+                auto plain = ParsePlainJson(*text);
+                document.tree = std::make_shared<const Json>(
+                    plain ? std::move(*plain) : Json::parse(text->begin(), text->end()));
             }
             catch (const Json::parse_error& error)
             {
@@ -456,37 +458,41 @@ private:
     void ReadObject(const Document& document, const Json& json, Scene& scene, SceneObject* parent,
                     bool isTemplate, const std::string& where)
     {
-        const std::string parentPlace = parent ? ObjectPlace(*parent, isTemplate) : "";
-        const std::string unnamed = parentPlace.empty() ? where : parentPlace + ": " + where;
+        // Only a problem needs the place of an object not yet named: build it then.
+        const auto unnamed = [&]
+        {
+            const std::string parentPlace = parent ? ObjectPlace(*parent, isTemplate) : "";
+            return parentPlace.empty() ? where : parentPlace + ": " + where;
+        };
         int depth = 0;
         for (const SceneObject* above = parent; above; above = above->Parent())
             ++depth;
         if (depth >= kMaxObjectDepth)
         {
-            Problem(document.file, unnamed, "",
+            Problem(document.file, unnamed(), "",
                     "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
             return;
         }
         if (!json.is_object())
         {
-            Problem(document.file, unnamed, "", "expected an object, " + Got(json));
+            Problem(document.file, unnamed(), "", "expected an object, " + Got(json));
             return;
         }
         const auto name = json.find("name");
         if (name != json.end() && !name->is_string())
         {
-            Problem(document.file, unnamed, "name", "expected a text, " + Got(*name));
+            Problem(document.file, unnamed(), "name", "expected a text, " + Got(*name));
             return;
         }
         if (name == json.end() || name->get<std::string>().empty())
         {
-            Problem(document.file, unnamed, "name", "every object needs a non-empty name");
+            Problem(document.file, unnamed(), "name", "every object needs a non-empty name");
             return;
         }
         const std::string text = name->get<std::string>();
         if (text.find('/') != std::string::npos || text.starts_with('@'))
         {
-            Problem(document.file, unnamed, "name",
+            Problem(document.file, unnamed(), "name",
                     "the name " + Quote(text) + " may not contain '/' or begin with '@'");
             return;
         }
