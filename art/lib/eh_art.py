@@ -202,6 +202,13 @@ def project_top(obj):
     return project(obj, (0, 1))
 
 
+def detail(obj, factor):
+    """Gives `obj` `factor` times the family's texels per metre in its atlas, so that a painted
+    picture seen close (an item in the hand) stays sharp."""
+    obj["eh_detail"] = float(factor)
+    return obj
+
+
 def game(size, centre=(0.0, 0.0, 0.0)):
     """A game-space box (width, height, depth; centre x, y, z with +Z the front) as Blender's
     size and location (front toward -Y)."""
@@ -409,8 +416,24 @@ def _atlas_uvs(objects):
     # painted picture by that picture's proportions, after they are packed, over its neighbours.
     bpy.ops.uv.smart_project(angle_limit=math.radians(60), island_margin=0.004,
                              scale_to_bounds=False, correct_aspect=False)
+    bpy.ops.object.mode_set(mode="OBJECT")
+    for obj in objects:
+        _enlarge_islands(obj, obj.get("eh_detail", 1.0))
+    # Packing keeps the islands' relative sizes, so an enlarged one keeps its extra texels; it
+    # moves only the islands selected in the UV editor (none after the unwrap).
+    bpy.ops.object.mode_set(mode="EDIT")
+    bpy.ops.uv.select_all(action="SELECT")
     bpy.ops.uv.pack_islands(margin=0.004)
     bpy.ops.object.mode_set(mode="OBJECT")
+
+
+def _enlarge_islands(obj, factor):
+    if factor == 1.0:
+        return
+    layer = obj.data.uv_layers["Atlas"].data
+    uv = np.empty(len(layer) * 2, np.float32)
+    layer.foreach_get("uv", uv)
+    layer.foreach_set("uv", uv * factor)
 
 
 def _texels(obj, size):
