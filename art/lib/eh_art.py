@@ -12,6 +12,7 @@ import sys
 
 import bpy
 import bmesh
+import numpy as np
 
 # ---------------------------------------------------------------------------------------------
 # Scene and command line
@@ -199,6 +200,13 @@ def project_front(obj, rotate=False):
 
 def project_top(obj):
     return project(obj, (0, 1))
+
+
+def detail(obj, factor):
+    """Gives `obj` `factor` times the family's texels per metre in its atlas, so that a painted
+    picture seen close (an item in the hand) stays sharp."""
+    obj["eh_detail"] = float(factor)
+    return obj
 
 
 def game(size, centre=(0.0, 0.0, 0.0)):
@@ -404,10 +412,61 @@ def _atlas_uvs(objects):
     _select(objects)
     bpy.ops.object.mode_set(mode="EDIT")
     bpy.ops.mesh.select_all(action="SELECT")
+    # No aspect correction: it stretches the islands of an object whose material shows a
+    # painted picture by that picture's proportions, after they are packed, over its neighbours.
     bpy.ops.uv.smart_project(angle_limit=math.radians(60), island_margin=0.004,
-                             scale_to_bounds=False)
+                             scale_to_bounds=False, correct_aspect=False)
+    bpy.ops.object.mode_set(mode="OBJECT")
+    for obj in objects:
+        _enlarge_islands(obj, obj.get("eh_detail", 1.0))
+    # Packing keeps the islands' relative sizes, so an enlarged one keeps its extra texels; it
+    # moves only the islands selected in the UV editor (none after the unwrap).
+    bpy.ops.object.mode_set(mode="EDIT")
+    bpy.ops.uv.select_all(action="SELECT")
     bpy.ops.uv.pack_islands(margin=0.004)
     bpy.ops.object.mode_set(mode="OBJECT")
+
+
+def _enlarge_islands(obj, factor):
+    if factor == 1.0:
+        return
+    layer = obj.data.uv_layers["Atlas"].data
+    uv = np.empty(len(layer) * 2, np.float32)
+    layer.foreach_get("uv", uv)
+    layer.foreach_set("uv", uv * factor)
+
+
+def _texels(obj, size):
+    """The atlas texels (row * size + column) whose centres the object's faces cover."""
+    data = obj.data
+    data.calc_loop_triangles()
+    uv = np.empty(len(data.loops) * 2, np.float32)
+    data.uv_layers["Atlas"].data.foreach_get("uv", uv)
+    loops = np.empty(len(data.loop_triangles) * 3, np.int32)
+    data.loop_triangles.foreach_get("loops", loops)
+    cells = []
+    for a, b, c in uv.reshape(-1, 2)[loops].reshape(-1, 3, 2) * size:
+        low = np.floor(np.minimum(np.minimum(a, b), c)).astype(int).clip(0, size)
+        high = np.ceil(np.maximum(np.maximum(a, b), c)).astype(int).clip(0, size)
+        x, y = np.meshgrid(np.arange(low[0], high[0]), np.arange(low[1], high[1]))
+        px, py = x + 0.5, y + 0.5
+        sides = [(q[0] - p[0]) * (py - p[1]) - (q[1] - p[1]) * (px - p[0])
+                 for p, q in ((a, b), (b, c), (c, a))]
+        inside = (np.minimum.reduce(sides) >= 0) | (np.maximum.reduce(sides) <= 0)
+        cells.append((y[inside] * size + x[inside]).ravel())
+    return np.unique(np.concatenate(cells)) if cells else np.empty(0, int)
+
+
+def _check_atlas(objects, size):
+    """Stops the build if two objects' islands share texels: each would show the other's
+    surface (a magazine cover printed on a chair)."""
+    owned = [(obj.name, _texels(obj, size)) for obj in objects]
+    for i, (name, cells) in enumerate(owned):
+        for other, theirs in owned[i + 1:]:
+            shared = np.intersect1d(cells, theirs, assume_unique=True).size
+            if shared:
+                raise RuntimeError("atlas: %s and %s share %d texels of %d x %d" % (
+                    name, other, shared, size, size))
 
 
 def _bake(objects, image, kind):
@@ -449,6 +508,7 @@ def bake_family(objects, name, folder, size=1024, unwrap=True):
         for obj in baked:
             obj.data.uv_layers.active = obj.data.uv_layers["Atlas"]
             obj.data.uv_layers["Atlas"].active_render = True
+    _check_atlas(baked, size)
     bpy.context.scene.cycles.samples = 4
     images = {}
     for kind, colorspace in (("COLOR", "sRGB"), ("ROUGHNESS", "Non-Color"),

@@ -33,9 +33,17 @@ gravel_stone = a.painted("Gravel", (0.45, 0.4, 0.33), 0.9, 0.25)
 
 
 def brick_material(name):
+    """Courses of bricks (22 by 7.5 cm) on the surround's upright faces. The brick texture lays
+    its courses in a plane: fed x + y across and z up, the fronts (y fixed) and the sides (x
+    fixed) both show bricks, where object x and y alone turned the fronts into stripes."""
     n = a.Nodes(name)
-    bricks = n.new("ShaderNodeTexBrick", Vector=n.coord, Scale=9.0, Color1=(0.35, 0.12, 0.07, 1),
-                   Color2=(0.25, 0.08, 0.05, 1), Mortar=(0.4, 0.37, 0.33, 1))
+    xyz = n.new("ShaderNodeSeparateXYZ", Vector=n.coord).outputs
+    across = n.new("ShaderNodeMath", p_operation="ADD", Value=xyz["X"])
+    n.link(xyz["Y"], across.inputs[1])
+    plane = n.new("ShaderNodeCombineXYZ", X=across.outputs[0], Y=xyz["Z"]).outputs[0]
+    bricks = n.new("ShaderNodeTexBrick", Vector=plane, Scale=1.0, Color1=(0.35, 0.12, 0.07, 1),
+                   Color2=(0.25, 0.08, 0.05, 1), Mortar=(0.4, 0.37, 0.33, 1),
+                   **{"Mortar Size": 0.01, "Brick Width": 0.22, "Row Height": 0.075})
     n.bump(bricks.outputs["Fac"], 0.4)
     return n.finish(bricks.outputs["Color"], 0.95)
 
@@ -307,7 +315,8 @@ def magazine():
     mag = a.gbox("Cover", (0.22, 0.012, 0.3), rounding=0.0, material=cover)
     a.project_top(mag)
     mag.rotation_euler[2] = math.radians(90)
-    return a.join("Magazine", [mag])
+    # Its cover fills the view when the player holds it: about the painted image's own pixels.
+    return a.detail(a.join("Magazine", [mag]), 3.0)
 
 
 def magazine_pile():
