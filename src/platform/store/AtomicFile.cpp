@@ -96,8 +96,8 @@ public:
         for (int attempt = 0; attempt < 100 && !exists_; ++attempt)
         {
             path_ = (folder_ / (name_ + std::to_string(random()))).string();
-            exists_ = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path_.c_str(),
-                               AT_SYMLINK_FOLLOW) == 0;
+            exists_ =
+                ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path_.c_str(), AT_SYMLINK_FOLLOW) == 0;
             if (!exists_ && errno != EEXIST)
                 return false;
         }
@@ -180,8 +180,8 @@ namespace
 /// when the file system cannot give an unnamed temporary file (`unnamed`) or name it: the
 /// caller then writes a named one.
 std::optional<std::optional<WriteFailure>> WriteAndRename(const std::filesystem::path& folder,
-                                                           const std::filesystem::path& file,
-                                                           std::string_view contents, bool unnamed)
+                                                          const std::filesystem::path& file,
+                                                          std::string_view contents, bool unnamed)
 {
     TemporaryFile temporary(folder, TemporaryName(file), unnamed);
     if (!temporary.Created())

@@ -515,8 +515,8 @@ std::optional<std::string> SaveChoices(const std::filesystem::path& file,
         return named + "cannot be written (" + failure->step + ")";
     }
     if (!dropped.empty())
-        Log::Info(named + "was saved without the settings the game does not know: " +
-                  Joined(dropped));
+        Log::Info(named +
+                  "was saved without the settings the game does not know: " + Joined(dropped));
     return std::nullopt;
 }
 

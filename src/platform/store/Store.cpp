@@ -4,11 +4,11 @@
 #include "platform/store/AtomicFile.h"
 #include "platform/store/TextFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <algorithm>
 #include <ctime>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -200,13 +200,12 @@ void Store::TakeBackKeptCopies()
     bool changed = false;
     for (const std::filesystem::path& copy : KeptCopies(file_))
     {
-        const std::string named = "Store file '" + file_.string() + "': the copy kept aside as '" +
-                                  copy.string() + "' ";
+        const std::string named =
+            "Store file '" + file_.string() + "': the copy kept aside as '" + copy.string() + "' ";
         const FileText read = reader_(copy);
         std::string place;
-        const auto values = read.result == ReadResult::Read
-                                ? ParseStore(read.text, place)
-                                : std::nullopt;
+        const auto values =
+            read.result == ReadResult::Read ? ParseStore(read.text, place) : std::nullopt;
         if (!values)
         {
             Log::Info(named +
@@ -228,7 +227,8 @@ void Store::TakeBackKeptCopies()
     {
         std::error_code error;
         const bool removed = kept && std::filesystem::remove(copy, error);
-        Log::Info(line + (removed ? "; the copy is removed" : "; the copy stays for the next start"));
+        Log::Info(line +
+                  (removed ? "; the copy is removed" : "; the copy stays for the next start"));
     }
 }
 

@@ -36,7 +36,10 @@ void CheckReadable(int fd, std::size_t maxBytes, FileText& read)
         read.error = S_ISDIR(status.st_mode) ? "is a folder, not a file"
                                              : "is not a regular file but a pipe, socket or device";
     else if (static_cast<std::uintmax_t>(status.st_size) > maxBytes)
+    {
+        read.overBudget = true;
         read.error = "is larger than the limit of " + Bytes(maxBytes);
+    }
 }
 
 /// Reads to the end; sets the error on a read error or when the file grew past the budget while
@@ -59,6 +62,7 @@ void ReadAll(int fd, std::size_t maxBytes, FileText& read)
             return;
         if (read.text.size() + static_cast<std::size_t>(got) > maxBytes)
         {
+            read.overBudget = true;
             read.error = "is larger than the limit of " + Bytes(maxBytes);
             return;
         }

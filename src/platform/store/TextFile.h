@@ -37,6 +37,8 @@ struct FileText
     /// file may be intact and a later read may work. 0 on success, for a missing file, and when
     /// the file itself was refused (not a regular file, larger than the budget).
     int systemError = 0;
+    /// Refused for being larger than the budget, before anything was read.
+    bool overBudget = false;
 };
 
 /// ReadWholeFile, telling a system failure from a refused file.

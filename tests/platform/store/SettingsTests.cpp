@@ -30,11 +30,8 @@ protected:
         std::string pattern = (fs::temp_directory_path() / "eh-settings-XXXXXX").string();
         home_ = ::mkdtemp(pattern.data());
         environment_["HOME"] = home_.string();
-        sink_ = Log::AddSink(
-            [this](LogKind kind, std::string_view text)
-            {
-                (kind == LogKind::Error ? errors_ : infos_).emplace_back(text);
-            });
+        sink_ = Log::AddSink([this](LogKind kind, std::string_view text)
+                             { (kind == LogKind::Error ? errors_ : infos_).emplace_back(text); });
     }
     ~SettingsTest() override
     {
@@ -250,8 +247,7 @@ TEST_F(SettingsTest, APartThatCannotBeReadIsNamedByItsPathAndTheRestApplies)
         {R"({"controls": {"lookSensitivity": 9}, "graphics": "low"})",
          "\"controls.lookSensitivity\"", lowGraphics},
         // Control characters and long names from the file are not written to the log as they are.
-        {"{\"ads\": {\"s\\u001b[2Jd\": 1}, \"graphics\": \"low\"}", "\"ads.s?[2Jd\"",
-         lowGraphics},
+        {"{\"ads\": {\"s\\u001b[2Jd\": 1}, \"graphics\": \"low\"}", "\"ads.s?[2Jd\"", lowGraphics},
         {"{\"" + std::string(5000, 'k') + "\": 1, \"graphics\": \"low\"}",
          "\"" + std::string(60, 'k') + "...\"", lowGraphics},
     };
@@ -409,17 +405,23 @@ TEST_F(SettingsTest, ASymbolicLinkIsSavedThroughAndStays)
     const fs::path dotfiles = home_ / "dotfiles";
     const fs::path config = DefaultFile().parent_path();
     const std::vector<Case> cases = {
-        {"absolute", {{DefaultFile(), dotfiles / "a/settings.json"}}, dotfiles / "a/settings.json",
+        {"absolute",
+         {{DefaultFile(), dotfiles / "a/settings.json"}},
+         dotfiles / "a/settings.json",
          true},
-        {"relative", {{DefaultFile(), "../../dotfiles/b/settings.json"}},
-         dotfiles / "b/settings.json", true},
+        {"relative",
+         {{DefaultFile(), "../../dotfiles/b/settings.json"}},
+         dotfiles / "b/settings.json",
+         true},
         {"chain",
          {{DefaultFile(), config / "middle.json"},
           {config / "middle.json", "../../dotfiles/c/settings.json"}},
          dotfiles / "c/settings.json",
          true},
-        {"naming a file not made yet", {{DefaultFile(), dotfiles / "d/settings.json"}},
-         dotfiles / "d/settings.json", false},
+        {"naming a file not made yet",
+         {{DefaultFile(), dotfiles / "d/settings.json"}},
+         dotfiles / "d/settings.json",
+         false},
     };
     for (const Case& c : cases)
     {
@@ -472,9 +474,9 @@ TEST_F(SettingsTest, KilledSavesLeaveNoTemporaryFileBehind)
         ::waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << ": the child failed to save";
         for (const std::string& name : Entries(DefaultFile().parent_path()))
-            leftWithTheSecret += name != "settings.json" &&
-                                 ReadText(DefaultFile().parent_path() / name).find(secret) !=
-                                     std::string::npos;
+            leftWithTheSecret +=
+                name != "settings.json" &&
+                ReadText(DefaultFile().parent_path() / name).find(secret) != std::string::npos;
 
         errors_.clear();
         const Settings settings = LoadSettings(Sources());

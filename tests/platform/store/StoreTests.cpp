@@ -7,16 +7,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <linux/fs.h>
 #include <memory>
 #include <optional>
-#include <linux/fs.h>
 #include <random>
 #include <sched.h>
 #include <sstream>
@@ -42,11 +42,8 @@ protected:
         std::string pattern = (fs::temp_directory_path() / "eh-store-XXXXXX").string();
         folder_ = ::mkdtemp(pattern.data());
         file_ = folder_ / "store.json";
-        sink_ = Log::AddSink(
-            [this](LogKind kind, std::string_view text)
-            {
-                (kind == LogKind::Error ? errors_ : infos_).emplace_back(text);
-            });
+        sink_ = Log::AddSink([this](LogKind kind, std::string_view text)
+                             { (kind == LogKind::Error ? errors_ : infos_).emplace_back(text); });
     }
     ~StoreTest() override
     {
@@ -585,7 +582,8 @@ Store::Reader FailingReader(const fs::path& file, int error, int failures)
 bool Mentions(const std::vector<std::string>& lines, const std::string& text)
 {
     return std::any_of(lines.begin(), lines.end(),
-                       [&](const std::string& line) { return line.find(text) != std::string::npos; });
+                       [&](const std::string& line)
+                       { return line.find(text) != std::string::npos; });
 }
 
 TEST_F(StoreTest, AReadErrorNeverLowersTheStoredLevel)
@@ -647,9 +645,9 @@ TEST_F(StoreTest, ACopyKeptAsideIsTakenBackSoThatNoLevelIsLost)
         std::string copy;
         int level;
         int tutorial;
-        const char* fate;      ///< in the info line
+        const char* fate; ///< in the info line
         bool copyStays;
-        size_t copiesAfter;    ///< the store's own damaged file moved aside counts
+        size_t copiesAfter; ///< the store's own damaged file moved aside counts
     };
     const std::vector<Case> cases = {
         {"no store", std::nullopt, R"({"Level": 3, "Tutorial": 1})", 3, 1, "took back Level 3",
