@@ -1,5 +1,6 @@
 #include "platform/scene/ScriptFile.h"
 
+#include "platform/scene/SceneJson.h"
 #include "platform/store/TextFile.h"
 
 #include <algorithm>
@@ -122,8 +123,12 @@ private:
             if (name != json_.end() && name->is_string() && *name == info.name)
                 return &info;
         }
-        Fail("do", (name == json_.end() ? std::string("missing") : "unknown step " + name->dump()) +
-                       " (steps: " + Names(names) + ")");
+        // Only a text is quoted: dumping any other value recurses as deep as it nests.
+        const std::string given = name == json_.end() ? std::string("missing")
+                                  : name->is_string()
+                                      ? "unknown step " + name->dump()
+                                      : "expected a step name, " + scene_json::Got(*name);
+        Fail("do", given + " (steps: " + Names(names) + ")");
         return nullptr;
     }
 
