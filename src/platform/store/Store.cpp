@@ -186,10 +186,11 @@ std::string Store::Merge(const std::map<std::string, int>& kept)
     for (const auto& [key, value] : kept)
     {
         const auto found = values_.find(key);
-        if (found != values_.end() && found->second >= value)
+        const int better = found == values_.end() ? value : mergeRule_(key, found->second, value);
+        if (found != values_.end() && better == found->second)
             continue;
-        values_[key] = value;
-        added += (added.empty() ? "" : ", ") + key + " " + std::to_string(value);
+        values_[key] = better;
+        added += (added.empty() ? "" : ", ") + key + " " + std::to_string(better);
     }
     return added;
 }

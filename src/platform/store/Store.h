@@ -2,6 +2,7 @@
 
 #include "platform/store/TextFile.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -24,10 +25,10 @@ namespace eh
 /// run plays from memory, starting empty, and never saves over the file; one error line says so.
 ///
 /// Copies kept aside are offered back at every open: one that reads (mended by hand, or kept by
-/// an older version after a read error) is merged into the store, each value taking the larger
-/// of the two, since every value the game keeps only grows (the level won, the tutorial done);
-/// so no level is ever lost. The merged store is saved and the copy removed. One info line per
-/// copy says what became of it.
+/// an older version after a read error) is merged into the store: a key the store lacks is taken,
+/// and of a key in both the merge rule keeps the better value (by default the larger: a level
+/// won only grows), so no level is ever lost. The merged store is saved and the copy removed. One
+/// info line per copy says what became of it.
 ///
 /// Without a file (tests, no data folder) the store lives in memory only.
 ///
@@ -38,6 +39,9 @@ public:
     /// How the store reads its files; tests put failing readers in its place.
     using Reader = std::function<FileText(const std::filesystem::path&)>;
 
+    /// Which of two values of `key` a merge keeps: the store's (`stored`) or the copy's (`kept`).
+    using MergeRule = std::function<int(const std::string& key, int stored, int kept)>;
+
     /// An in-memory store; `Open` attaches it to a file.
     Store();
     explicit Store(Reader reader);
@@ -47,6 +51,9 @@ public:
     /// kept aside are merged back (and the store saved) as the class comment says. An empty path
     /// detaches the store (in memory from then on). The folder is created on the first save.
     void Open(const std::filesystem::path& file);
+
+    /// The rule for values that are better smaller, say; set before `Open`.
+    void SetMergeRule(MergeRule rule) { mergeRule_ = std::move(rule); }
 
     /// The value under `key`, or `defaultValue` when there is none.
     int GetInt(const std::string& key, int defaultValue = 0) const;
@@ -78,6 +85,8 @@ private:
     bool KeepDamagedFile() const;
 
     Reader reader_;
+    MergeRule mergeRule_ = [](const std::string&, int stored, int kept)
+    { return std::max(stored, kept); };
     std::filesystem::path file_;
     std::map<std::string, int> values_;
     /// The file could not be read twice: this run never writes over it.

@@ -692,6 +692,20 @@ TEST_F(StoreTest, ACopyKeptAsideIsTakenBackSoThatNoLevelIsLost)
     }
 }
 
+TEST_F(StoreTest, TheMergeRuleChoosesBetweenTwoValuesOfAKey)
+{
+    Write(file_, R"({"Time": 31000, "Level": 1})");
+    Write(folder_ / "store.json.damaged-20270101T000000Z", R"({"Time": 25000, "Level": 3})");
+    Store store;
+    store.SetMergeRule([](const std::string& key, int stored, int kept)
+                       { return key == "Time" ? std::min(stored, kept) : std::max(stored, kept); });
+    store.Open(file_);
+    EXPECT_EQ(store.GetInt("Time", 0), 25000);
+    EXPECT_EQ(store.GetInt("Level", 0), 3);
+    EXPECT_TRUE(Mentions(infos_, "took back Level 3, Time 25000"))
+        << testing::PrintToString(infos_);
+}
+
 TEST_F(StoreTest, ACopyIsKeptWhileTheStoreCannotTakeItForGood)
 {
     Write(file_, R"({"Level": 1})");
