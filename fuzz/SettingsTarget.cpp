@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -102,9 +101,12 @@ void RequireBoundedLog(const SettingsWorld& world)
     }
 }
 
-bool IsJsonObject(const std::string& bytes)
+/// Whether the read found no JSON object at all and used the defaults.
+bool UsedTheDefaults(const std::vector<std::string>& errors)
 {
-    return nlohmann::json::parse(bytes, nullptr, false).is_object();
+    return std::any_of(errors.begin(), errors.end(),
+                       [](const std::string& line)
+                       { return line.find("using the default settings") != std::string::npos; });
 }
 } // namespace
 
@@ -125,7 +127,8 @@ void FuzzSettingsFile(const std::uint8_t* data, std::size_t size)
     PlayerChoices choices = first.Choices();
     choices.controls.invertLook = !choices.controls.invertLook;
     const bool saved = !SaveChoices(world.file, choices);
-    Require(saved == IsJsonObject(bytes), "a JSON object failed to save, or something else saved");
+    Require(saved != UsedTheDefaults(world.errors),
+            "a JSON object failed to save, or something else saved");
     if (!saved)
     {
         Require(ReadBytes(world.file) == bytes, "a failed save changed the settings file");

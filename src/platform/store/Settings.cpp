@@ -226,25 +226,6 @@ std::filesystem::path BaseFolder(const SettingsSources& sources, const char* var
     return {};
 }
 
-/// A name from the file as an error line may show it: control characters replaced and a long
-/// name cut, so that a hostile file cannot break or flood the log.
-std::string Shown(const std::string& name)
-{
-    constexpr std::size_t kLongest = 60;
-    std::string shown = name;
-    std::size_t cut = std::min(shown.size(), kLongest);
-    while (cut < shown.size() && cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xc0) == 0x80)
-        --cut; // not inside a UTF-8 character
-    if (cut < shown.size())
-        shown = shown.substr(0, cut) + "...";
-    for (char& c : shown)
-    {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-            c = '?';
-    }
-    return shown;
-}
-
 const Section* FindSection(const std::string& name)
 {
     const auto found = std::find_if(Sections().begin(), Sections().end(),
@@ -271,7 +252,7 @@ void ApplySection(const Section& section, const Json& values, Settings& settings
     }
     for (const auto& [key, value] : values.items())
     {
-        const std::string place = "at \"" + section.name + "." + Shown(key) + "\": ";
+        const std::string place = "at \"" + section.name + "." + ShownName(key) + "\": ";
         const Field* field = FindField(section, key);
         if (!field)
             problems.push_back(place + "unknown setting");
@@ -306,7 +287,7 @@ void ApplyDocument(const Json& document, Settings& settings, std::vector<std::st
         else if (const Section* section = FindSection(name))
             ApplySection(*section, values, settings, problems);
         else
-            problems.push_back("at \"" + Shown(name) +
+            problems.push_back("at \"" + ShownName(name) +
                                "\": unknown section (expected ads, analytics, audio, controls, "
                                "social or graphics)");
     }
@@ -444,7 +425,7 @@ Json KnownSettings(const Json& document, std::vector<std::string>& dropped)
         if (!section || !values.is_object())
         {
             if (!section && name != "graphics")
-                dropped.push_back(Shown(name));
+                dropped.push_back(ShownName(name));
             continue;
         }
         Json& kept = known[name] = Json::object();
@@ -453,7 +434,7 @@ Json KnownSettings(const Json& document, std::vector<std::string>& dropped)
             if (FindField(*section, key))
                 kept[key] = value;
             else
-                dropped.push_back(name + "." + Shown(key));
+                dropped.push_back(name + "." + ShownName(key));
         }
     }
     return known;

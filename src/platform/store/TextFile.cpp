@@ -115,4 +115,21 @@ std::string DescribePlace(std::string_view text, std::size_t byteIndex)
     return "line " + std::to_string(line) + ", column " + std::to_string(offset - lineStart + 1);
 }
 
+std::string ShownName(std::string_view name)
+{
+    constexpr std::size_t kLongest = 60;
+    std::size_t cut = std::min(name.size(), kLongest);
+    while (cut < name.size() && cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xc0) == 0x80)
+        --cut; // not inside a UTF-8 character
+    std::string shown(name.substr(0, cut));
+    if (cut < name.size())
+        shown += "...";
+    for (char& c : shown)
+    {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = '?';
+    }
+    return shown;
+}
+
 } // namespace eh

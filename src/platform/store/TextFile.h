@@ -49,4 +49,8 @@ FileText ReadFileText(const std::filesystem::path& file, std::size_t maxBytes = 
 /// can be found and mended by hand.
 std::string DescribePlace(std::string_view text, std::size_t byteIndex);
 
+/// A name read from a file (a key) as an error line may show it: control characters replaced and
+/// a long name cut, so that a hostile file cannot break or flood the log.
+std::string ShownName(std::string_view name);
+
 } // namespace eh
