@@ -271,15 +271,10 @@ void ApplyGraphics(const Json& value, Settings& settings, std::vector<std::strin
         problems.push_back("at \"graphics\": expected \"low\", \"medium\" or \"high\"");
 }
 
-/// Applies the parsed file section by section and key by key: what cannot be read is skipped
-/// and its place added to `problems`, the rest applies.
+/// Applies the parsed file, an object, section by section and key by key: what cannot be read is
+/// skipped and its place added to `problems`, the rest applies.
 void ApplyDocument(const Json& document, Settings& settings, std::vector<std::string>& problems)
 {
-    if (!document.is_object())
-    {
-        problems.emplace_back("at the top: expected an object");
-        return;
-    }
     for (const auto& [name, values] : document.items())
     {
         if (name == "graphics")
@@ -334,9 +329,10 @@ void ApplyFile(const std::filesystem::path& file, bool mustExist, Settings& sett
     }
     std::string problem;
     const auto document = ParseSettings(read.text, problem);
-    if (!document)
+    if (!document || !document->is_object())
     {
-        Log::Error(named + problem + "; using the default settings");
+        Log::Error(named + (document ? "at the top: expected an object" : problem) +
+                   "; using the default settings");
         return;
     }
     std::vector<std::string> problems;

@@ -190,7 +190,7 @@ std::string Store::Merge(const std::map<std::string, int>& kept)
         if (found != values_.end() && better == found->second)
             continue;
         values_[key] = better;
-        added += (added.empty() ? "" : ", ") + key + " " + std::to_string(better);
+        added += (added.empty() ? "" : ", ") + ShownName(key) + " " + std::to_string(better);
     }
     return added;
 }
