@@ -106,7 +106,7 @@ bool UsedTheDefaults(const std::vector<std::string>& errors)
 {
     return std::any_of(errors.begin(), errors.end(),
                        [](const std::string& line)
-                       { return line.find("using the default settings") != std::string::npos; });
+                       { return line.ends_with("; using the default settings"); });
 }
 } // namespace
 
