@@ -416,12 +416,14 @@ Json KnownSettings(const Json& document, std::vector<std::string>& dropped)
     for (const auto& [name, values] : document.items())
     {
         const Section* section = FindSection(name);
-        if (name == "graphics" || (section && !values.is_object()))
-            known[name] = values;
+        if (!section && name != "graphics")
+        {
+            dropped.push_back(ShownName(name));
+            continue;
+        }
         if (!section || !values.is_object())
         {
-            if (!section && name != "graphics")
-                dropped.push_back(ShownName(name));
+            known[name] = values; // the graphics key, or a section of the wrong kind
             continue;
         }
         Json& kept = known[name] = Json::object();
@@ -443,6 +445,18 @@ void SetSetting(Json& document, const char* section, const char* key, Json value
     if (!values.is_object())
         values = Json::object();
     values[key] = std::move(value);
+}
+
+void PutChoices(const PlayerChoices& choices, Json& document)
+{
+    const ControlSettings& controls = choices.controls;
+    SetSetting(document, "controls", "lookSensitivity", controls.lookSensitivity);
+    SetSetting(document, "controls", "invertLook", controls.invertLook);
+    SetSetting(document, "controls", "safeAreaMargin", controls.safeAreaMargin);
+    SetSetting(document, "audio", "musicVolume", choices.volumes.music);
+    SetSetting(document, "audio", "effectsVolume", choices.volumes.effects);
+    SetSetting(document, "audio", "interfaceVolume", choices.volumes.interface);
+    document["graphics"] = GraphicsTierName(choices.graphics);
 }
 
 std::string Joined(const std::vector<std::string>& names)
@@ -477,14 +491,7 @@ std::optional<std::string> SaveChoices(const std::filesystem::path& file,
     }
     std::vector<std::string> dropped;
     document = KnownSettings(document, dropped);
-    const ControlSettings& controls = choices.controls;
-    SetSetting(document, "controls", "lookSensitivity", controls.lookSensitivity);
-    SetSetting(document, "controls", "invertLook", controls.invertLook);
-    SetSetting(document, "controls", "safeAreaMargin", controls.safeAreaMargin);
-    SetSetting(document, "audio", "musicVolume", choices.volumes.music);
-    SetSetting(document, "audio", "effectsVolume", choices.volumes.effects);
-    SetSetting(document, "audio", "interfaceVolume", choices.volumes.interface);
-    document["graphics"] = GraphicsTierName(choices.graphics);
+    PutChoices(choices, document);
     if (auto failure = WriteFileAtomically(WriteTarget(file), document.dump(2) + "\n"))
     {
         if (failure->replaced)
