@@ -1,6 +1,7 @@
 #include "app/HeadlessRunner.h"
 
 #include "app/ScriptRunner.h"
+#include "level/WinSummary.h"
 #include "platform/Engine.h"
 #include "platform/libs/AdsLibrary.h"
 #include "platform/libs/Libraries.h"
@@ -18,6 +19,7 @@ void PrepareGame(Engine& engine, const SceneCatalog& catalog, const Settings& se
 {
     ConfigureLibraries(settings);
     PlayerSettings::Use(settings.Choices(), settings.file);
+    engine.Store().SetMergeRule(WinSummary::BetterStoredValue);
     engine.Store().Open(settings.StoreFile());
     catalog.Attach(engine, std::move(loaded));
 }
