@@ -13,14 +13,26 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-/// Thrown when an empty or destroyed `Ref` is dereferenced.
+/// Thrown when an empty or destroyed `Ref` is dereferenced. `handle` is the address of the
+/// handle that was dereferenced, so that the guard can name the field it belongs to.
 class MissingReference : public GameError
 {
 public:
-    explicit MissingReference(const std::string& what)
-        : GameError("MissingReference: " + what + " is not set or was destroyed")
+    explicit MissingReference(const std::string& what, const void* handle = nullptr)
+        : GameError(Line(what)), what_(what), handle_(handle)
     {
     }
+
+    const std::string& Target() const { return what_; }
+    const void* Handle() const { return handle_; }
+    static std::string Line(const std::string& what)
+    {
+        return "MissingReference: " + what + " is not set or was destroyed";
+    }
+
+private:
+    std::string what_;
+    const void* handle_;
 };
 
 /// Thrown when a `List` or child index is out of range.
