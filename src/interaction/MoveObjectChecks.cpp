@@ -1,7 +1,9 @@
 #include "interaction/MoveObjectController.h"
 
+#include "interaction/MoveableObject.h"
 #include "inventory/InventoryManager.h"
 #include "level/LevelManager.h"
+#include "platform/anim/Animator.h"
 
 #include "platform/core/Scene.h"
 
@@ -74,7 +76,31 @@ void CheckCount(eh::CheckReport& report, std::string_view field, std::string_vie
                               std::to_string(needed) + " entries in " + std::string(list) +
                               ", it has " + std::to_string(count));
 }
+/// Reports each part below `object` (within `depth` levels) whose open flag `anim` lacks.
+void CheckPartFlags(const eh::SceneObject& object, const eh::Animator& anim, int depth,
+                    eh::CheckReport& report)
+{
+    if (const auto* part = object.GetComponent<MoveableObject>())
+    {
+        const std::string flag = "isOpen_Obj_" + std::to_string(part->objectNumber);
+        if (!anim.HasFlag(flag))
+            report.Problem("anim",
+                           "the animator has no flag '" + flag + "' for the part " + object.Path());
+    }
+    if (depth == 0)
+        return;
+    for (int i = 0; i < object.ChildCount(); ++i)
+        CheckPartFlags(object.Child(i), anim, depth - 1, report);
+}
 } // namespace
+
+void MoveObjectController::CheckScene(const MoveObjectController& controller,
+                                      eh::CheckReport& report)
+{
+    CheckListSizes(controller, report);
+    if (const eh::Animator* anim = controller.anim.Get())
+        CheckPartFlags(controller.Object(), *anim, kMaxParentComparisons - 1, report);
+}
 
 void MoveObjectController::CheckListSizes(const MoveObjectController& controller,
                                           eh::CheckReport& report)

@@ -23,7 +23,6 @@ constexpr float kDotRestScale = 0.3f;
 constexpr float kDotHighlightScale = 0.4f;
 const glm::vec4 kDotRestColor{1.0f, 1.0f, 1.0f, 1.0f};
 const glm::vec4 kDotHighlightColor{0.0f, 1.0f, 0.0f, 1.0f};
-constexpr int kMaxParentComparisons = 6;
 /// The choice panel's children that carry the two answers (child 0 is the question).
 constexpr int kFirstAnswerChild = 1;
 constexpr int kSecondAnswerChild = 2;
@@ -109,7 +108,7 @@ void MoveObjectController::Describe(eh::TypeBuilder<Self>& t)
     // By name it takes the wait; its flag changes nothing, so it is fixed.
     t.OpCall<float>("waitAndTrue", [](Self& self, float wait)
                     { self.StartSequence(self.waitAndTrue(true, wait)); });
-    t.Check(&MoveObjectController::CheckListSizes);
+    t.Check(&MoveObjectController::CheckScene);
 }
 
 LevelManager& MoveObjectController::Level()

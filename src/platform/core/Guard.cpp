@@ -38,24 +38,50 @@ std::string FailureText(const std::exception& failure, const Component* where)
                                   missing->Target() + ")");
 }
 
+/// " (in Type.what on path)", or " (in what)" without a component.
+std::string StepSuffix(std::string_view what, const Component* where)
+{
+    std::string suffix = " (in ";
+    if (where)
+    {
+        suffix += where->Type() ? where->Type()->name : std::string("component");
+        suffix += ".";
+    }
+    suffix += what;
+    if (where)
+    {
+        suffix += " on " + where->Object().Path();
+    }
+    suffix += ")";
+    return suffix;
+}
+
+thread_local GuardedStep currentStep;
+
 } // namespace
 
 void ReportFailure(const std::exception& failure, std::string_view what, const Component* where)
 {
-    std::string line = FailureText(failure, where);
-    line += " (in ";
-    if (where)
-    {
-        line += where->Type() ? where->Type()->name : std::string("component");
-        line += ".";
-    }
-    line += what;
-    if (where)
-    {
-        line += " on " + where->Object().Path();
-    }
-    line += ")";
-    Log::Error(line);
+    Log::Error(FailureText(failure, where) + StepSuffix(what, where));
 }
+
+std::string CurrentStepSuffix()
+{
+    return currentStep.what.empty() ? std::string()
+                                    : StepSuffix(currentStep.what, currentStep.where);
+}
+
+namespace detail
+{
+CurrentStepScope::CurrentStepScope(GuardedStep step) : previous_(currentStep)
+{
+    currentStep = step;
+}
+
+CurrentStepScope::~CurrentStepScope()
+{
+    currentStep = previous_;
+}
+} // namespace detail
 
 } // namespace eh
