@@ -6,10 +6,14 @@
 #include "platform/libs/AdsLibrary.h"
 #include "platform/libs/Libraries.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/scene/SceneWatcher.h"
 #include "platform/store/PlayerSettings.h"
 #include "platform/store/Store.h"
 
+#include <chrono>
+#include <optional>
 #include <string>
+#include <thread>
 
 namespace eh::app
 {
@@ -48,9 +52,20 @@ int RunHeadless(const SceneCatalog& catalog, const RunConfig& config, RunOutput&
     if (!StartHeadless(engine, catalog, config.settings, output))
         return 1;
     ScriptRunner script(config.script);
+    std::optional<SceneWatcher> watcher;
+    if (config.watch)
+        watcher.emplace(catalog);
+    const auto started = std::chrono::steady_clock::now();
     for (uint64_t frame = 1; frame <= config.frames; ++frame)
     {
         output.SetFrame(frame);
+        if (watcher)
+        {
+            std::this_thread::sleep_until(
+                started +
+                std::chrono::duration<double>(static_cast<double>(frame) * kFrameSeconds));
+            watcher->Poll(engine);
+        }
         script.RunDue(frame);
         const bool levelLoads = config.start > 0 && frame == kServiceFrames;
         if (levelLoads)

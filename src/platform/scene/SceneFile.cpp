@@ -146,6 +146,7 @@ public:
         data_.settings.folder = file.parent_path();
         std::vector<std::filesystem::path> stack;
         Gather(file, text, stack);
+        data_.files.assign(gathered_.begin(), gathered_.end());
         for (const Document& document : documents_)
             ReadSettings(document);
         for (const Document& document : documents_)
