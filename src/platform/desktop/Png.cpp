@@ -27,7 +27,6 @@ void* BudgetedRealloc(void* old, std::size_t bytes)
 #define STBI_MALLOC(bytes) BudgetedMalloc(bytes)
 #define STBI_REALLOC(old, bytes) BudgetedRealloc(old, bytes)
 #define STBI_FREE(pointer) std::free(pointer)
-#define STBI_MAX_DIMENSIONS 4096
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #define STBI_ONLY_JPEG
@@ -35,8 +34,6 @@ void* BudgetedRealloc(void* old, std::size_t bytes)
 
 namespace eh::desktop
 {
-
-static_assert(STBI_MAX_DIMENSIONS == kMaxPictureSide);
 
 bool ReadPng(const std::string& path, Picture& picture, std::string& error)
 {

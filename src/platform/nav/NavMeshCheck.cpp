@@ -1,5 +1,7 @@
 #include "platform/nav/NavMeshCheck.h"
 
+#include "platform/nav/NavWorld.h"
+
 #include <DetourCommon.h>
 #include <DetourNavMesh.h>
 
@@ -15,6 +17,11 @@ namespace
 /// How far outside the header's bounds a vertex may lie: Recast rounds heights to whole cells
 /// and the detail mesh samples them, so a vertex can stand a little proud of the box.
 constexpr float kBoundsSlack = 1.0f;
+
+/// How far the bounds may reach: the geometry a mesh is built from lies within kMaxNavReach.
+constexpr float kMaxBounds = 2 * kMaxNavReach;
+/// The least width and depth of a mesh's bounds, far below a cell of any build.
+constexpr float kMinWidth = 1e-3f;
 
 /// The data's arrays, each copied out of the bytes (which need not be aligned).
 struct Tile
@@ -93,9 +100,18 @@ std::string HeaderProblem(const dtMeshHeader& h)
     for (int axis = 0; axis < 3; ++axis)
         if (h.bmin[axis] > h.bmax[axis])
             return "its bounds are inside out";
+    for (int axis = 0; axis < 3; ++axis)
+        if (std::abs(h.bmin[axis]) > kMaxBounds || std::abs(h.bmax[axis]) > kMaxBounds)
+            return "its bounds reach beyond " + std::to_string(static_cast<int>(kMaxBounds)) +
+                   " m from the origin";
     // A single tile's width and depth divide positions in every query.
-    if (h.polyCount > 0 && !(h.bmax[0] > h.bmin[0] && h.bmax[2] > h.bmin[2]))
+    if (h.polyCount > 0 &&
+        !(h.bmax[0] - h.bmin[0] >= kMinWidth && h.bmax[2] - h.bmin[2] >= kMinWidth))
         return "its bounds have no width or depth";
+    // The tree's boxes are 16-bit numbers of quantisation steps.
+    for (int axis = 0; h.bvNodeCount > 0 && axis < 3; ++axis)
+        if ((h.bmax[axis] - h.bmin[axis]) * h.bvQuantFactor > 65535.0f)
+            return "its bounds span more than 65535 bounding-volume steps";
     if (std::any_of(std::begin(agent), std::end(agent), [](float v) { return v < 0.0f; }))
         return "its agent sizes are negative";
     // Detour takes the first polygons as ground ones, the rest as off-mesh connections.

@@ -2,6 +2,7 @@
 #include "platform/nav/NavWorld.h"
 #include "platform/physics/Collider.h"
 #include "support/EngineFixture.h"
+#include "support/HostileFiles.h"
 
 #include <climits>
 #include <cstring>
@@ -15,6 +16,7 @@
 
 using namespace eh;
 using namespace eh::test;
+using eh::test::CraftedInput;
 using ::testing::HasSubstr;
 
 namespace
@@ -338,4 +340,59 @@ TEST_F(BakedNavTest, BakedNothingWalkableLoadsNoMesh)
     EXPECT_EQ(CountLines("nothing walkable in scene \"Room\""), 1);
 }
 
+} // namespace
+
+namespace
+{
+/// Level 1's baked mesh data with one field changed (fuzz/regressions/navmesh): each would send
+/// Detour's path queries outside its arrays or leave the level unplayable.
+TEST_F(BakedNavTest, CraftedMeshDataAreRefusedBeforeDetourReadsThem)
+{
+    const struct
+    {
+        const char* file;
+        const char* says; ///< "" for data that are taken
+    } cases[] = {
+        {"ok", ""},
+        {"bv-leaf-polygon-0x7fffffff",
+         "bounding-volume node 0 names polygon 2147483647, which does not exist"},
+        {"bv-escape-int-min", "bounding-volume node 0 escapes to 2147483648, past the tree's"},
+        {"bv-escape-past-the-end", "bounding-volume node 0 escapes to 73, past the tree's 72"},
+        {"vertex-nan", "vertex 0 is not finite or lies outside the mesh's bounds"},
+        {"vertex-1e38", "vertex 0 is not finite or lies outside the mesh's bounds"},
+        {"last-vertex-infinite", "is not finite or lies outside the mesh's bounds"},
+        {"no-link-room", "room for 1 links, fewer than its 149 edges"},
+        {"neighbour-beyond-the-polygons", "polygon 0 names a neighbour that does not exist"},
+        {"polygon-vertex-0xffff", "polygon 0 names a vertex that does not exist"},
+        {"polygon-of-seven-corners", "polygon 0 has 7 vertices"},
+        {"ground-polygon-as-off-mesh", "polygon 0 is of the wrong kind"},
+        {"off-mesh-base-0", "off-mesh connection counts do not agree"},
+        {"bounds-inside-out", "its bounds are inside out"},
+        {"bounds-1e38", "its bounds reach beyond 200000 m"},
+        {"bounds-without-width", "its bounds have no width or depth"},
+        {"bv-quantisation-1e30", "more than 65535 bounding-volume steps"},
+        {"climb-nan", "agent sizes or quantisation are not finite"},
+        {"detail-triangles-beyond", "polygon 0's detail mesh points outside the data"},
+        {"detail-triangle-corner-beyond", "polygon 0's detail mesh names a vertex"},
+        {"polygon-count-negative", "a count in Detour's header is out of range"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        std::vector<unsigned char> data = CraftedInput("navmesh", c.file);
+        ASSERT_FALSE(data.empty());
+        std::string error;
+        const bool taken = Nav().UseMeshData(data, error);
+        ASSERT_EQ(taken, *c.says == '\0') << error;
+        EXPECT_EQ(Nav().HasMesh(), taken);
+        if (!taken)
+        {
+            EXPECT_THAT(error, HasSubstr(c.says));
+            continue;
+        }
+        // Level 1's hall, on the mesh.
+        glm::vec3 onMesh;
+        EXPECT_TRUE(Nav().NearestPoint(glm::vec3(0, 0, 0), onMesh));
+    }
+}
 } // namespace
