@@ -5,7 +5,10 @@
 #define STB_VORBIS_HEADER_ONLY
 #include <stb/stb_vorbis.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace eh
@@ -22,6 +25,71 @@ std::string OpenProblem(int code)
     if (code == VORBIS_outofmem)
         return "its headers ask for more than the decoder's " + Mebibytes(kClipDecoderBytes);
     return "not a readable Ogg Vorbis file (decoder error " + std::to_string(code) + ")";
+}
+
+/// The first `count` packets of an Ogg stream (fewer when it ends first), joined from their
+/// pages' segments.
+std::vector<std::string> FirstPackets(std::span<const unsigned char> bytes, size_t count)
+{
+    std::vector<std::string> packets(1);
+    size_t at = 0;
+    while (at + 27 <= bytes.size() && std::memcmp(bytes.data() + at, "OggS", 4) == 0)
+    {
+        const size_t segments = bytes[at + 26];
+        size_t body = at + 27 + segments;
+        for (size_t s = 0; s < segments && at + 27 + s < bytes.size(); ++s)
+        {
+            const size_t lace =
+                std::min<size_t>(bytes[at + 27 + s], bytes.size() - std::min(body, bytes.size()));
+            packets.back().append(reinterpret_cast<const char*>(bytes.data()) + body, lace);
+            body += lace;
+            if (lace < 255)
+            {
+                if (packets.size() == count)
+                    return packets;
+                packets.emplace_back();
+            }
+        }
+        at = body;
+    }
+    return packets;
+}
+
+uint32_t Word(const std::string& packet, size_t at)
+{
+    uint32_t value = 0;
+    std::memcpy(&value, packet.data() + at, sizeof value);
+    return value;
+}
+
+/// Why the comment header (the stream's second packet) claims more text than it holds, or "":
+/// the decoder sizes its comment arrays from those counts without checking them.
+std::string CommentProblem(std::span<const unsigned char> bytes)
+{
+    const std::vector<std::string> packets = FirstPackets(bytes, 2);
+    if (packets.size() < 2 || packets[1].size() < 11 || packets[1].compare(0, 7, "\x03vorbis") != 0)
+        return "";
+    const std::string& packet = packets[1];
+    size_t at = 7;
+    const auto text = [&](const char* what) -> std::string
+    {
+        const uint32_t length = at + 4 <= packet.size() ? Word(packet, at) : 0xffffffffu;
+        if (length > packet.size() - std::min(at + 4, packet.size()))
+            return std::string("its comment header's ") + what + " is longer than the header";
+        at += 4 + length;
+        return "";
+    };
+    if (std::string problem = text("vendor"); !problem.empty())
+        return problem;
+    const uint32_t comments = at + 4 <= packet.size() ? Word(packet, at) : 0xffffffffu;
+    at += 4;
+    if (comments > (packet.size() - std::min(at, packet.size())) / 4)
+        return "its comment header counts " + std::to_string(comments) +
+               " comments, more than it holds";
+    for (uint32_t c = 0; c < comments; ++c)
+        if (std::string problem = text("comment"); !problem.empty())
+            return problem;
+    return "";
 }
 
 /// Why the stream's format or its length as the last page gives it is refused, or "".
@@ -49,6 +117,8 @@ std::optional<ClipSamples> DecodeOggBytes(std::span<const unsigned char> bytes, 
 {
     // Every allocation of the decoder comes out of this buffer, so crafted headers cannot make
     // it take more.
+    if (error = CommentProblem(bytes); !error.empty())
+        return std::nullopt;
     std::vector<char> work(kClipDecoderBytes);
     const stb_vorbis_alloc alloc{work.data(), static_cast<int>(work.size())};
     int problem = 0;

@@ -2,7 +2,9 @@
 
 #include "platform/store/TextFile.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 
 namespace
 {
@@ -20,6 +22,40 @@ void* BudgetedMalloc(std::size_t bytes)
 void* BudgetedRealloc(void* old, std::size_t bytes)
 {
     return bytes > kMaxDecoderAllocation ? nullptr : std::realloc(old, bytes);
+}
+/// Why a JPEG's Huffman tables would run the decoder past its arrays (it takes a table's count
+/// of codes, at most 256 in JPEG, on trust), or "". Walks the markers as the decoder does:
+/// segments by their length, entropy-coded data up to the next marker.
+std::string HuffmanProblem(std::span<const unsigned char> bytes)
+{
+    if (bytes.size() < 2 || bytes[0] != 0xFF || bytes[1] != 0xD8)
+        return "";
+    size_t at = 2;
+    while (at + 4 <= bytes.size())
+    {
+        const unsigned char marker = bytes[at + 1];
+        // Entropy-coded bytes, stuffed zeros, restart markers and fill bytes have no length.
+        if (bytes[at] != 0xFF || marker == 0x00 || marker == 0xFF ||
+            (marker >= 0xD0 && marker <= 0xD7))
+        {
+            at += bytes[at] == 0xFF && marker != 0xFF ? 2 : 1;
+            continue;
+        }
+        if (marker == 0xD9)
+            return "";
+        const size_t end = std::min(at + 2 + (bytes[at + 2] << 8 | bytes[at + 3]), bytes.size());
+        for (size_t table = at + 4; marker == 0xC4 && table + 17 <= end;)
+        {
+            size_t codes = 0;
+            for (size_t length = 1; length <= 16; ++length)
+                codes += bytes[table + length];
+            if (codes > 256)
+                return "a Huffman table of " + std::to_string(codes) + " codes; JPEG allows 256";
+            table += 17 + codes;
+        }
+        at = std::max(end, at + 4);
+    }
+    return "";
 }
 } // namespace
 
@@ -80,6 +116,11 @@ bool DecodePicture(std::span<const unsigned char> bytes, Picture& picture, std::
         error = "is " + std::to_string(width) + " x " + std::to_string(height) +
                 " pixels; pictures are at most " + std::to_string(kMaxPictureSide) + " x " +
                 std::to_string(kMaxPictureSide);
+        return false;
+    }
+    if (const std::string problem = HuffmanProblem(bytes); !problem.empty())
+    {
+        error = "a damaged JPEG picture (" + problem + ")";
         return false;
     }
     unsigned char* pixels =

@@ -159,10 +159,20 @@ std::string PolygonProblem(const Tile& tile, int index)
     if (static_cast<long long>(detail.vertBase) + detail.vertCount > h.detailVertCount ||
         static_cast<long long>(detail.triBase) + detail.triCount > h.detailTriCount)
         return which + "'s detail mesh points outside the data";
+    // Detour's nearest point on a polygon takes the nearest of its detail triangles' edges on
+    // the polygon's boundary, and reads through a null pointer when there is none.
+    bool boundary = false;
     for (size_t t = detail.triBase; t < detail.triBase + detail.triCount; ++t)
+    {
         for (int corner = 0; corner < 3; ++corner)
             if (tile.detailTris[t * 4 + corner] >= poly.vertCount + detail.vertCount)
                 return which + "'s detail mesh names a vertex that does not exist";
+        for (int edge = 0; edge < 3; ++edge)
+            boundary |= (dtGetDetailTriEdgeFlags(tile.detailTris[t * 4 + 3], edge) &
+                         DT_DETAIL_EDGE_BOUNDARY) != 0;
+    }
+    if (!boundary)
+        return which + "'s detail mesh has no triangle edge on the polygon's boundary";
     return "";
 }
 

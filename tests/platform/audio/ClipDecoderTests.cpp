@@ -33,6 +33,9 @@ TEST(ClipDecoderTest, CraftedHeadersAreRefusedBeforeAnyBufferIsSized)
         {"last-granule-1099511627776", "over the limit of 180 s"},
         {"last-granule-4611686018427387904", "over the limit of 180 s"},
         {"truncated", "not a readable Ogg Vorbis file"},
+        // Found by the fuzzer: the decoder sized its comment list from this count unchecked.
+        {"comment-count-1885952000",
+         "its comment header counts 1885952000 comments, more than it holds"},
     };
     for (const auto& c : cases)
     {

@@ -29,6 +29,8 @@ TEST(PictureTest, PicturesOverTheSizeAllowedAreRefusedBeforeDecoding)
         {"png-30000x20000", "not a readable PNG or JPEG picture"},
         {"png-0x0", "not a readable PNG or JPEG picture"},
         {"jpeg-cut-in-half", "not a readable PNG or JPEG picture"},
+        // Found by the fuzzer: the decoder wrote past its table of 257 code sizes.
+        {"jpeg-huffman-table-of-2550-codes", "a Huffman table of 2550 codes; JPEG allows 256"},
     };
     for (const auto& c : cases)
     {

@@ -375,6 +375,9 @@ TEST_F(BakedNavTest, CraftedMeshDataAreRefusedBeforeDetourReadsThem)
         {"detail-triangles-beyond", "polygon 0's detail mesh points outside the data"},
         {"detail-triangle-corner-beyond", "polygon 0's detail mesh names a vertex"},
         {"polygon-count-negative", "a count in Detour's header is out of range"},
+        // Found by the fuzzer: Detour's nearest point read through a null pointer.
+        {"detail-meshes-without-triangles",
+         "detail mesh has no triangle edge on the polygon's boundary"},
     };
     for (const auto& c : cases)
     {
