@@ -44,10 +44,12 @@ std::string HuffmanProblem(std::span<const unsigned char> bytes)
         if (marker == 0xD9)
             return "";
         const size_t end = std::min(at + 2 + (bytes[at + 2] << 8 | bytes[at + 3]), bytes.size());
-        for (size_t table = at + 4; marker == 0xC4 && table + 17 <= end;)
+        // As the decoder reads them: table after table while the segment has bytes left, each
+        // read whole even where it runs past the segment's end.
+        for (size_t table = at + 4; marker == 0xC4 && table < end;)
         {
             size_t codes = 0;
-            for (size_t length = 1; length <= 16; ++length)
+            for (size_t length = 1; length <= 16 && table + length < bytes.size(); ++length)
                 codes += bytes[table + length];
             if (codes > 256)
                 return "a Huffman table of " + std::to_string(codes) + " codes; JPEG allows 256";
@@ -104,6 +106,12 @@ bool DecodePicture(std::span<const unsigned char> bytes, Picture& picture, std::
             "is larger than the limit of " + std::to_string(kMaxPictureFileBytes >> 20) + " MiB";
         return false;
     }
+    // Before the size is read too: reading the size reads the tables before it.
+    if (const std::string problem = HuffmanProblem(bytes); !problem.empty())
+    {
+        error = "a damaged JPEG picture (" + problem + ")";
+        return false;
+    }
     const int size = static_cast<int>(bytes.size());
     int width = 0, height = 0, channels = 0;
     if (!stbi_info_from_memory(bytes.data(), size, &width, &height, &channels))
@@ -116,11 +124,6 @@ bool DecodePicture(std::span<const unsigned char> bytes, Picture& picture, std::
         error = "is " + std::to_string(width) + " x " + std::to_string(height) +
                 " pixels; pictures are at most " + std::to_string(kMaxPictureSide) + " x " +
                 std::to_string(kMaxPictureSide);
-        return false;
-    }
-    if (const std::string problem = HuffmanProblem(bytes); !problem.empty())
-    {
-        error = "a damaged JPEG picture (" + problem + ")";
         return false;
     }
     unsigned char* pixels =

@@ -20,8 +20,9 @@ constexpr float kBoundsSlack = 1.0f;
 
 /// How far the bounds may reach: the geometry a mesh is built from lies within kMaxNavReach.
 constexpr float kMaxBounds = 2 * kMaxNavReach;
-/// The least width and depth of a mesh's bounds, far below a cell of any build.
-constexpr float kMinWidth = 1e-3f;
+/// The least width and depth of a mesh's bounds: below an agent's own width nothing is
+/// walkable, and Detour's queries visit every tile width their box spans.
+constexpr float kMinWidth = 0.5f;
 
 /// The data's arrays, each copied out of the bytes (which need not be aligned).
 struct Tile
@@ -105,8 +106,7 @@ std::string HeaderProblem(const dtMeshHeader& h)
             return "its bounds reach beyond " + std::to_string(static_cast<int>(kMaxBounds)) +
                    " m from the origin";
     // A single tile's width and depth divide positions in every query.
-    if (h.polyCount > 0 &&
-        !(h.bmax[0] - h.bmin[0] >= kMinWidth && h.bmax[2] - h.bmin[2] >= kMinWidth))
+    if (!(h.bmax[0] - h.bmin[0] >= kMinWidth && h.bmax[2] - h.bmin[2] >= kMinWidth))
         return "its bounds have no width or depth";
     // The tree's boxes are 16-bit numbers of quantisation steps.
     for (int axis = 0; h.bvNodeCount > 0 && axis < 3; ++axis)
@@ -114,6 +114,9 @@ std::string HeaderProblem(const dtMeshHeader& h)
             return "its bounds span more than 65535 bounding-volume steps";
     if (std::any_of(std::begin(agent), std::end(agent), [](float v) { return v < 0.0f; }))
         return "its agent sizes are negative";
+    // A build that finds nothing walkable gives no data at all, never a mesh of no polygons.
+    if (h.polyCount == 0)
+        return "it holds no polygons";
     // Detour takes the first polygons as ground ones, the rest as off-mesh connections.
     if (h.offMeshBase < 0 || h.offMeshBase > h.polyCount || h.detailMeshCount != h.offMeshBase ||
         h.polyCount - h.offMeshBase != h.offMeshConCount)

@@ -31,6 +31,7 @@ TEST(PictureTest, PicturesOverTheSizeAllowedAreRefusedBeforeDecoding)
         {"jpeg-cut-in-half", "not a readable PNG or JPEG picture"},
         // Found by the fuzzer: the decoder wrote past its table of 257 code sizes.
         {"jpeg-huffman-table-of-2550-codes", "a Huffman table of 2550 codes; JPEG allows 256"},
+        {"jpeg-huffman-table-past-its-segment", "a Huffman table of 1169 codes"},
     };
     for (const auto& c : cases)
     {

@@ -378,6 +378,8 @@ TEST_F(BakedNavTest, CraftedMeshDataAreRefusedBeforeDetourReadsThem)
         // Found by the fuzzer: Detour's nearest point read through a null pointer.
         {"detail-meshes-without-triangles",
          "detail mesh has no triangle edge on the polygon's boundary"},
+        // Found by the fuzzer: queries over bounds a hair wide visited millions of tiles.
+        {"header-without-polygons", "its bounds have no width or depth"},
     };
     for (const auto& c : cases)
     {
