@@ -67,7 +67,7 @@ uint32_t Word(const std::string& packet, size_t at)
 std::string CommentProblem(std::span<const unsigned char> bytes)
 {
     const std::vector<std::string> packets = FirstPackets(bytes, 2);
-    if (packets.size() < 2 || packets[1].size() < 11 || packets[1].compare(0, 7, "\x03vorbis") != 0)
+    if (packets.size() < 2 || packets[1].size() < 7 || packets[1].compare(0, 7, "\x03vorbis") != 0)
         return "";
     const std::string& packet = packets[1];
     size_t at = 7;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace
@@ -59,6 +60,33 @@ std::string HuffmanProblem(std::span<const unsigned char> bytes)
     }
     return "";
 }
+/// `bytes` without a PNG's empty IDAT chunks, which hold nothing but which the decoder, when one
+/// comes first, copies into a buffer it has not yet made; `bytes` itself when there are none.
+std::span<const unsigned char> WithoutEmptyData(std::span<const unsigned char> bytes,
+                                                std::vector<unsigned char>& copy)
+{
+    static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (bytes.size() < 8 || !std::equal(kSignature, kSignature + 8, bytes.begin()))
+        return bytes;
+    size_t kept = 0;
+    for (size_t at = 8; at + 12 <= bytes.size();)
+    {
+        const size_t length =
+            size_t{bytes[at]} << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 | bytes[at + 3];
+        if (length > bytes.size() - at - 12)
+            break;
+        if (length == 0 && std::memcmp(bytes.data() + at + 4, "IDAT", 4) == 0)
+        {
+            copy.insert(copy.end(), bytes.begin() + kept, bytes.begin() + at);
+            kept = at + 12;
+        }
+        at += 12 + length;
+    }
+    if (kept == 0)
+        return bytes;
+    copy.insert(copy.end(), bytes.begin() + kept, bytes.end());
+    return copy;
+}
 } // namespace
 
 // A damaged stream could otherwise make the decoder inflate far beyond any picture's size.
@@ -72,6 +100,16 @@ std::string HuffmanProblem(std::span<const unsigned char> bytes)
 
 namespace eh::desktop
 {
+namespace
+{
+/// The decoder's reason for the last failure, when it gave one.
+std::string Unreadable()
+{
+    const char* reason = stbi_failure_reason();
+    const std::string why = reason ? reason : "";
+    return "not a readable PNG or JPEG picture" + (why.empty() ? "" : " (" + why + ")");
+}
+} // namespace
 
 bool ReadPng(const std::string& path, Picture& picture, std::string& error)
 {
@@ -106,6 +144,8 @@ bool DecodePicture(std::span<const unsigned char> bytes, Picture& picture, std::
             "is larger than the limit of " + std::to_string(kMaxPictureFileBytes >> 20) + " MiB";
         return false;
     }
+    std::vector<unsigned char> copy;
+    bytes = WithoutEmptyData(bytes, copy);
     // Before the size is read too: reading the size reads the tables before it.
     if (const std::string problem = HuffmanProblem(bytes); !problem.empty())
     {
@@ -116,7 +156,7 @@ bool DecodePicture(std::span<const unsigned char> bytes, Picture& picture, std::
     int width = 0, height = 0, channels = 0;
     if (!stbi_info_from_memory(bytes.data(), size, &width, &height, &channels))
     {
-        error = std::string("not a readable PNG or JPEG picture (") + stbi_failure_reason() + ")";
+        error = Unreadable();
         return false;
     }
     if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide)
@@ -130,7 +170,7 @@ bool DecodePicture(std::span<const unsigned char> bytes, Picture& picture, std::
         stbi_load_from_memory(bytes.data(), size, &picture.width, &picture.height, &channels, 4);
     if (!pixels)
     {
-        error = std::string("not a readable PNG or JPEG picture (") + stbi_failure_reason() + ")";
+        error = Unreadable();
         picture = {};
         return false;
     }

@@ -36,6 +36,7 @@ TEST(ClipDecoderTest, CraftedHeadersAreRefusedBeforeAnyBufferIsSized)
         // Found by the fuzzer: the decoder sized its comment list from this count unchecked.
         {"comment-count-1885952000",
          "its comment header counts 1885952000 comments, more than it holds"},
+        {"comment-header-cut-short", "its comment header's vendor is longer than the header"},
     };
     for (const auto& c : cases)
     {

@@ -32,6 +32,8 @@ TEST(PictureTest, PicturesOverTheSizeAllowedAreRefusedBeforeDecoding)
         // Found by the fuzzer: the decoder wrote past its table of 257 code sizes.
         {"jpeg-huffman-table-of-2550-codes", "a Huffman table of 2550 codes; JPEG allows 256"},
         {"jpeg-huffman-table-past-its-segment", "a Huffman table of 1169 codes"},
+        // Found by the fuzzer: an empty first data chunk was copied into no buffer.
+        {"png-empty-first-data-chunk", "not a readable PNG or JPEG picture"},
     };
     for (const auto& c : cases)
     {
