@@ -4,6 +4,8 @@
 #include "InstallTarget.h"
 #include "MediaTargets.h"
 #include "SceneTarget.h"
+#include "ScriptTarget.h"
+#include "SettingsTarget.h"
 #include "StoreTarget.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +70,18 @@ TEST(FuzzRegressions, SceneLoadKeepsItsPromisesOnEveryRegressionFile)
 TEST(FuzzRegressions, StoreReaderKeepsItsPromisesOnEveryRegressionFile)
 {
     const int replayed = Replay("store", eh::fuzz::FuzzStoreFile);
+    RecordProperty("replayed", replayed);
+}
+
+TEST(FuzzRegressions, SettingsKeepTheirPromisesOnEveryRegressionFile)
+{
+    const int replayed = Replay("settings", eh::fuzz::FuzzSettingsFile);
+    RecordProperty("replayed", replayed);
+}
+
+TEST(FuzzRegressions, ScriptReaderKeepsItsPromisesOnEveryRegressionFile)
+{
+    const int replayed = Replay("script", eh::fuzz::FuzzScriptText);
     RecordProperty("replayed", replayed);
 }
 
