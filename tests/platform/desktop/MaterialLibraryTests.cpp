@@ -38,11 +38,14 @@ TEST(MaterialListTest, TileAndRoughnessAreRefusedOutsideTheirRanges)
                                             "library.json", list, error);
         ASSERT_EQ(read, *c.says == '\0') << error;
         if (read)
+        {
             EXPECT_EQ(list.count("plaster"), 1u);
+        }
         else
+        {
             EXPECT_EQ(error.rfind(std::string("library.json: ") + "plaster: ", 0), 0u) << error;
-        if (!read)
             EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        }
     }
 }
 

@@ -16,8 +16,8 @@ TEST(PictureTest, PicturesOverTheSizeAllowedAreRefusedBeforeDecoding)
     {
         const char* file;
         const char* says; ///< "" for a picture that decodes
-        int width;
-        int height;
+        int width = 0;
+        int height = 0;
     } cases[] = {
         {"jpeg-ok", "", 512, 512},
         {"png-4096x1-ok", "", 4096, 1},
