@@ -1,5 +1,6 @@
 #include "app/DesktopGame.h"
 
+#include "app/WindowIcon.h"
 #include "platform/Engine.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/Mixer.h"
@@ -92,6 +93,8 @@ int RunDesktop(const DesktopOptions& options, const DesktopHooks& hooks)
     desc.hidden = capture;
     desc.vsync = !capture;
     desc.gles = options.gles;
+    desc.windowClass = EH_APP_ID;
+    desc.iconPng = kWindowIcon;
     if (!window.Open(desc, error))
     {
         std::fprintf(stderr, "escape-house: %s\n", error.c_str());

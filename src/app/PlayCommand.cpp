@@ -17,7 +17,8 @@ namespace eh::app
 {
 
 const char* const kPlayUsage =
-    "escape-house [--scenes DIR] [--data-dir DIR] [--settings FILE] [--width W] [--height H]\n"
+    "escape-house [--scenes DIR] [--assets DIR] [--data-dir DIR] [--settings FILE]\n"
+    "             [--width W] [--height H]\n"
     "             [--volume 0..1] [--music-volume 0..1] [--effects-volume 0..1]\n"
     "             [--interface-volume 0..1] [--interface on|off]\n"
     "             [--graphics low|medium|high] [--look-sensitivity 0.2..3]\n"
@@ -29,7 +30,9 @@ const char* const kPlayUsage =
     "  --audio also writes the sound of those frames, mixed offline (48 kHz 16-bit stereo WAV).\n"
     "  --interface off draws the world alone (level thumbnails, key art).\n"
     "  --graphics, the volumes, --look-sensitivity and --invert-look override the settings\n"
-    "  file for this run; --gles draws through OpenGL ES 3.0.\n";
+    "  file for this run; --gles draws through OpenGL ES 3.0. --scenes and --assets read the\n"
+    "  scenes (and the sounds they name) and the models and textures from other folders.\n"
+    "  A run that logged an error (a missing asset, say) exits with 1 after its frames.\n";
 
 namespace
 {
@@ -147,7 +150,7 @@ int Play(const CommandLine& line, std::ostream& err)
     }
     options.pictureFolder = scenes.string();
     options.drawInterface = OnOff(line, "interface").value_or(true);
-    options.assetFolder = DefaultAssetsFolder().string();
+    options.assetFolder = line.Option("assets").value_or(DefaultAssetsFolder().string());
     std::shared_ptr<ScriptRunner> script;
     if (const auto file = line.Option("script"))
     {
@@ -171,8 +174,15 @@ int Play(const CommandLine& line, std::ostream& err)
     options.interfaceVolume = static_cast<float>(thisRun.volumes.interface);
     options.graphics = thisRun.graphics;
     options.gles = line.Flag("gles");
-    return RunDesktop(options, MakeHooks(*catalog, settings, thisRun, !options.screenshot.empty(),
-                                         start, script));
+    const int status = RunDesktop(
+        options, MakeHooks(*catalog, settings, thisRun, !options.screenshot.empty(), start, script));
+    if (status == 0 && Log::ErrorCount() > 0)
+    {
+        err << "escape-house: the run logged " << Log::ErrorCount()
+            << " error line(s) above; exiting with 1\n";
+        return 1;
+    }
+    return status;
 }
 
 } // namespace
@@ -183,7 +193,7 @@ int PlayCommand(const std::vector<std::string>& args, std::ostream&, std::ostrea
     {
         return Play(
             CommandLine::Parse(args,
-                               {"scenes", "data-dir", "settings", "width", "height", "screenshot",
+                               {"scenes", "assets", "data-dir", "settings", "width", "height", "screenshot",
                                 "frames", "script", "start", "volume", "music-volume",
                                 "effects-volume", "interface-volume", "audio", "interface",
                                 "graphics", "look-sensitivity", "invert-look"},

@@ -11,7 +11,8 @@ const char* const kRunUsage =
     "escape-house run [--scenes DIR] [--start N] [--script FILE] [--seconds S | --frames N]\n"
     "                 [--data-dir DIR] [--settings FILE]\n"
     "  Plays the game headless with fixed 1/60 s frames and prints one line per event.\n"
-    "  Defaults: the game's scenes, scene 0, 10 seconds.\n";
+    "  Defaults: the game's scenes, scene 0, 10 seconds. Progress and analytics stay in memory\n"
+    "  unless --data-dir names a folder for them.\n";
 
 namespace
 {
@@ -70,7 +71,7 @@ int Run(const CommandLine& line, std::ostream& out, std::ostream& err)
 
     RunOutput output(out);
     output.CaptureLog();
-    config.settings = LoadSettings(SettingsSourcesOf(line));
+    config.settings = ToolSettings(line);
     return CheckedExitStatus(out, err, "run", RunHeadless(*catalog, config, output));
 }
 } // namespace
