@@ -85,16 +85,16 @@ set(CPACK_PACKAGE_NAME escape-house)
 set(CPACK_PACKAGE_VENDOR "The Escape House developers")
 set(CPACK_PACKAGE_CONTACT "${EH_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "first-person escape game for touch screens")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "first-person escape game for touch screens
- Escape House is a first-person escape game. You stand in a house and walk
- and look around with two on-screen sticks (or the mouse as one finger).
- Point at a piece of furniture and it asks a question with two answers: the
- right one opens it, hands you an item and moves you on; the wrong one mostly
- releases an enemy that hunts you down.
- .
- Four levels lead from the lounge to the way out. Items go into a bar at the
- top of the screen and are used on other objects. Progress is saved.")
+# cpack makes the Debian description of the summary and these paragraphs.
+set(CPACK_PACKAGE_DESCRIPTION
+    "Escape House is a first-person escape game. You stand in a house and
+walk and look around with two on-screen sticks (or the mouse as one
+finger). Point at a piece of furniture and it asks a question with two
+answers: the right one opens it, hands you an item and moves you on; the
+wrong one mostly releases an enemy that hunts you down.
+
+Four levels lead from the lounge to the way out. Items go into a bar at
+the top of the screen and are used on other objects. Progress is saved.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
