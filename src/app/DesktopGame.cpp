@@ -82,11 +82,11 @@ bool FollowGraphicsChoice(std::unique_ptr<eh::desktop::Renderer>& renderer,
 
 /// Saves the picture `options` asks for at `frame` (counted from 1), if any; false when it cannot
 /// be written (the error printed).
-bool SaveScreenshot(const DesktopOptions& options, int frame,
-                    const eh::desktop::Renderer& renderer, glm::ivec2 drawable)
+bool SaveScreenshot(const DesktopOptions& options, int frame, const eh::desktop::Renderer& renderer,
+                    glm::ivec2 drawable)
 {
     const auto more = options.moreScreenshots.find(frame);
-    const std::string* file = frame == options.frames           ? &options.screenshot
+    const std::string* file = frame == options.frames                 ? &options.screenshot
                               : more != options.moreScreenshots.end() ? &more->second
                                                                       : nullptr;
     std::string error;

@@ -203,8 +203,8 @@ int Play(const CommandLine& line, std::ostream& err)
     options.interfaceVolume = static_cast<float>(thisRun.volumes.interface);
     options.graphics = thisRun.graphics;
     options.gles = line.Flag("gles");
-    const int status = RunDesktop(
-        options, MakeHooks(*catalog, settings, thisRun, !options.screenshot.empty(), start, script));
+    const int status = RunDesktop(options, MakeHooks(*catalog, settings, thisRun,
+                                                     !options.screenshot.empty(), start, script));
     if (status == 0 && Log::ErrorCount() > 0)
     {
         err << "escape-house: the run logged " << Log::ErrorCount()
@@ -220,14 +220,18 @@ int PlayCommand(const std::vector<std::string>& args, std::ostream&, std::ostrea
 {
     try
     {
-        return Play(
-            CommandLine::Parse(args,
-                               {"scenes", "assets", "data-dir", "settings", "width", "height", "screenshot",
-                                "frames", "script", "start", "volume", "music-volume",
-                                "effects-volume", "interface-volume", "audio", "interface",
-                                "graphics", "look-sensitivity", "invert-look", "screenshots"},
-                               {"gles"}),
-            err);
+        return Play(CommandLine::Parse(args, {"scenes",         "assets",
+                                              "data-dir",       "settings",
+                                              "width",          "height",
+                                              "screenshot",     "frames",
+                                              "script",         "start",
+                                              "volume",         "music-volume",
+                                              "effects-volume", "interface-volume",
+                                              "audio",          "interface",
+                                              "graphics",       "look-sensitivity",
+                                              "invert-look",    "screenshots"},
+                                       {"gles"}),
+                    err);
     }
     catch (const UsageError& error)
     {

@@ -195,7 +195,8 @@ std::string BuildId()
                 while (at + sizeof(ElfW(Nhdr)) <= end)
                 {
                     const auto* note = reinterpret_cast<const ElfW(Nhdr)*>(at);
-                    const unsigned char* desc = at + sizeof(ElfW(Nhdr)) + ((note->n_namesz + 3) & ~3u);
+                    const unsigned char* desc =
+                        at + sizeof(ElfW(Nhdr)) + ((note->n_namesz + 3) & ~3u);
                     if (note->n_type == NT_GNU_BUILD_ID)
                     {
                         static const char kHex[] = "0123456789abcdef";
@@ -230,9 +231,9 @@ void PrepareTraceFile(const char* program)
     gStateFolder = new std::string(state);
     gTraceFolder = new std::string(state.empty() ? "" : state + "/" + program);
     gTraceFile = new std::string(state.empty() ? ""
-                                                : *gTraceFolder + "/crash-" +
-                                                      std::to_string(std::time(nullptr)) + "-" +
-                                                      std::to_string(getpid()) + ".txt");
+                                               : *gTraceFolder + "/crash-" +
+                                                     std::to_string(std::time(nullptr)) + "-" +
+                                                     std::to_string(getpid()) + ".txt");
     // ~/.local/state itself may be missing: its parent is made too.
     if (!state.empty() && std::getenv("XDG_STATE_HOME") == nullptr)
         mkdir((std::string(std::getenv("HOME")) + "/.local").c_str(), 0700);
@@ -293,7 +294,8 @@ int CrashHandler::OutputError()
 void CrashHandler::Install(const char* program, const char* version)
 {
     gProgram = program;
-    gIdentity = new std::string(std::string(program) + " " + version + " (build " + BuildId() + ")");
+    gIdentity =
+        new std::string(std::string(program) + " " + version + " (build " + BuildId() + ")");
     PrepareTraceFile(program);
     std::cout.flush();
     std::cout.rdbuf(&StandardOutput());

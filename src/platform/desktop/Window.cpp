@@ -61,9 +61,9 @@ void SetIcon(SDL_Window* window, std::span<const unsigned char> png)
         Log::Error("Window icon: " + error);
         return;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        picture.rgba.data(), picture.width, picture.height, 32, picture.width * 4,
-        SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(picture.rgba.data(), picture.width, picture.height, 32,
+                                           picture.width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface)
         return;
     SDL_SetWindowIcon(window, surface);

@@ -22,8 +22,7 @@ volatile std::uintptr_t gUnmapped = 0x10;
 
 std::filesystem::path StateHome()
 {
-    return std::filesystem::temp_directory_path() /
-           ("eh-crash-state-" + std::to_string(getpid()));
+    return std::filesystem::temp_directory_path() / ("eh-crash-state-" + std::to_string(getpid()));
 }
 
 /// The crash trace files the child left under its state folder, as one text.

@@ -43,16 +43,15 @@ TEST_F(DataRootTest, AnInstalledBinaryFindsItsDataAtTheConfiguredPathInAnyLayout
         const char* binToData;
         const char* data;
     };
-    for (const Layout& layout : {Layout{"bin", "../share/escape-house", "share/escape-house"},
-                                 Layout{"games", "../share/games/escape-house",
-                                        "share/games/escape-house"},
-                                 Layout{"lib/x/bin", "../../../opt/eh", "opt/eh"}})
+    for (const Layout& layout :
+         {Layout{"bin", "../share/escape-house", "share/escape-house"},
+          Layout{"games", "../share/games/escape-house", "share/games/escape-house"},
+          Layout{"lib/x/bin", "../../../opt/eh", "opt/eh"}})
     {
         SCOPED_TRACE(layout.bin);
         fs::create_directories(Prefix() / layout.data / "scenes");
-        const DataRootChoice choice =
-            ChooseDataRoot(Prefix() / layout.bin / "escape-house", layout.binToData, BuildTree(),
-                           SourceTree());
+        const DataRootChoice choice = ChooseDataRoot(Prefix() / layout.bin / "escape-house",
+                                                     layout.binToData, BuildTree(), SourceTree());
         EXPECT_EQ(choice.folder, Prefix() / layout.data);
         EXPECT_EQ(choice.how, "installed");
     }
@@ -70,8 +69,8 @@ TEST_F(DataRootTest, OnlyABuildTreeBinaryFallsBackToTheSourceTree)
     const fs::path installed = Prefix() / "games" / "escape-house";
     for (const Case& c :
          {Case{"a build-tree binary", BuildTree() / "escape-house", false, "build tree"},
-          Case{"a test binary deeper in the build tree", BuildTree() / "tests" / "app" / "t",
-               false, "build tree"},
+          Case{"a test binary deeper in the build tree", BuildTree() / "tests" / "app" / "t", false,
+               "build tree"},
           Case{"an installed binary without its data", installed, false, "missing"},
           Case{"an installed binary whose scenes are a file", installed, true, "missing"}})
     {
