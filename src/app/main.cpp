@@ -122,7 +122,8 @@ int main(int argc, char** argv)
     RegisterAllTypes();
     const int status = Dispatch({argv + 1, argv + argc});
     std::cout.flush();
-    if (!std::cout || eh::CrashHandler::OutputError() != 0)
+    // A command that checks its own output says so itself and returns 1.
+    if ((!std::cout || eh::CrashHandler::OutputError() != 0) && status != 1)
     {
         std::cerr << "escape-house: cannot write the output: "
                   << (closedOutput ? "standard output is closed"

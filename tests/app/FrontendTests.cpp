@@ -224,9 +224,11 @@ void TakeGroup(const std::vector<const Planned*>& group, const std::string& data
     std::string command = std::string("'") + EH_GAME_BINARY + "' --screenshot '" +
                           ShotPath(last.name).string() + "' --frames " +
                           std::to_string(last.frames);
+    // One picture a frame; another planned at the same frame is a copy of it.
+    std::map<int, std::filesystem::path> byFrame{{last.frames, ShotPath(last.name)}};
     std::string more;
     for (const Planned* planned : group)
-        if (planned != &last)
+        if (byFrame.emplace(planned->frames, ShotPath(planned->name)).second)
             more += (more.empty() ? "" : ",") + std::to_string(planned->frames) + ":" +
                     ShotPath(planned->name).string();
     if (!more.empty())
@@ -235,6 +237,10 @@ void TakeGroup(const std::vector<const Planned*>& group, const std::string& data
     const int status = std::system(command.c_str());
     for (const Planned* planned : group)
     {
+        std::error_code copied;
+        if (status == 0 && byFrame.at(planned->frames) != ShotPath(planned->name))
+            std::filesystem::copy_file(byFrame.at(planned->frames), ShotPath(planned->name),
+                                       std::filesystem::copy_options::overwrite_existing, copied);
         Taken& result = taken[planned->name];
         result.frames = planned->frames;
         std::string error;
