@@ -8,21 +8,25 @@ binary="$1" entry="$2" work="$3"
 rm -rf "$work" && mkdir -p "$work"
 wanted=$(sed -n 's/^StartupWMClass=//p' "$entry")
 [ -n "$wanted" ] || { echo "window-class: $entry has no StartupWMClass" >&2; exit 1; }
-"$binary" --screenshot "$work/shot.png" --frames 100000 --data-dir "$work/data" 2>/dev/null &
+"$binary" --screenshot "$work/shot.png" --frames 100000 --data-dir "$work/data" 2>"$work/err" &
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
 # The window appears before SDL gives it its icon: look until both are there, or time runs out.
 window="" class="" icon=""
 for _ in $(seq 300); do
-    window=$(xwininfo -root -tree | awk '/"Escape House"/ {print $1; exit}')
+    # Windows come and go while the game starts: a failed look is tried again.
+    window=$(xwininfo -root -tree 2>/dev/null | awk '/"Escape House"/ {print $1; exit}' || true)
     if [ -n "$window" ]; then
-        class=$(xprop -id "$window" WM_CLASS)
-        icon=$(xprop -id "$window" _NET_WM_ICON | head -1)
+        class=$(xprop -id "$window" WM_CLASS 2>/dev/null || true)
+        icon=$(xprop -id "$window" _NET_WM_ICON 2>/dev/null | head -1 || true)
         [[ "$icon" == *"Icon (64 x 64)"* ]] && break
     fi
     sleep 0.1
 done
-[ -n "$window" ] || { echo "window-class: no window named Escape House appeared" >&2; exit 1; }
+[ -n "$window" ] || {
+    echo "window-class: no window named Escape House appeared: $(cat "$work/err")" >&2
+    exit 1
+}
 [ "$class" = "WM_CLASS(STRING) = \"$wanted\", \"$wanted\"" ] ||
     { echo "window-class: $class, not $wanted as $entry says" >&2; exit 1; }
 [[ "$icon" == *"Icon (64 x 64)"* ]] || { echo "window-class: no 64x64 icon: $icon" >&2; exit 1; }
