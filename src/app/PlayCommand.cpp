@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/libs/AdsLibrary.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/scene/SceneWatcher.h"
 #include "platform/store/PlayerSettings.h"
 
 #include <algorithm>
@@ -24,7 +25,7 @@ const char* const kPlayUsage =
     "             [--volume 0..1] [--music-volume 0..1] [--effects-volume 0..1]\n"
     "             [--interface-volume 0..1] [--interface on|off]\n"
     "             [--graphics low|medium|high] [--look-sensitivity 0.2..3]\n"
-    "             [--invert-look on|off] [--gles]\n"
+    "             [--invert-look on|off] [--gles] [--watch]\n"
     "             [--screenshot FILE.png [--frames N] [--script FILE] [--start N] [--audio "
     "FILE.wav]\n"
     "              [--screenshots FRAME:FILE.png,...]]\n"
@@ -34,9 +35,11 @@ const char* const kPlayUsage =
     "  --screenshots saves more pictures of the same run, each at its frame (1 to N).\n"
     "  --interface off draws the world alone (level thumbnails, key art).\n"
     "  --graphics, the volumes, --look-sensitivity and --invert-look override the settings\n"
-    "  file for this run; --gles draws through OpenGL ES 3.0. --scenes and --assets read the\n"
-    "  scenes (and the sounds they name) and the models and textures from other folders.\n"
-    "  A run that logged an error (a missing asset, say) exits with 1 after its frames.\n";
+    "  file for this run; --gles draws through OpenGL ES 3.0; --watch reloads the running\n"
+    "  scene when its files change (one that fails the check is refused). --scenes and\n"
+    "  --assets read the scenes (and the sounds they name) and the models and textures from\n"
+    "  other folders. A run that logged an error (a missing asset, say) exits with 1 after its\n"
+    "  frames.\n";
 
 namespace
 {
@@ -49,9 +52,10 @@ void Report(const std::vector<SceneProblem>& problems, std::ostream& err)
 
 DesktopHooks MakeHooks(const SceneCatalog& catalog, const Settings& settings,
                        const PlayerChoices& thisRun, bool capture, int start,
-                       std::shared_ptr<ScriptRunner> script)
+                       std::shared_ptr<ScriptRunner> script, bool watch)
 {
     auto frame = std::make_shared<uint64_t>(0);
+    auto watcher = watch ? std::make_shared<SceneWatcher>(catalog) : nullptr;
     DesktopHooks hooks;
     hooks.start = [&catalog, settings, thisRun, capture](Engine& engine)
     {
@@ -68,9 +72,11 @@ DesktopHooks MakeHooks(const SceneCatalog& catalog, const Settings& settings,
             AdsLibrary::Get().UseRealClock(1.0);
         return engine.Scenes().LoadSceneNow(0);
     };
-    hooks.beforeFrame = [frame, start, capture, script](Engine& engine)
+    hooks.beforeFrame = [frame, start, capture, script, watcher](Engine& engine)
     {
         ++*frame;
+        if (watcher)
+            watcher->Poll(engine);
         if (script)
             script->RunDue(*frame);
         if (start > 0 && *frame == kServiceFrames)
@@ -203,8 +209,9 @@ int Play(const CommandLine& line, std::ostream& err)
     options.interfaceVolume = static_cast<float>(thisRun.volumes.interface);
     options.graphics = thisRun.graphics;
     options.gles = line.Flag("gles");
-    const int status = RunDesktop(options, MakeHooks(*catalog, settings, thisRun,
-                                                     !options.screenshot.empty(), start, script));
+    const int status =
+        RunDesktop(options, MakeHooks(*catalog, settings, thisRun, !options.screenshot.empty(),
+                                      start, script, line.Flag("watch")));
     if (status == 0 && Log::ErrorCount() > 0)
     {
         err << "escape-house: the run logged " << Log::ErrorCount()
@@ -230,7 +237,7 @@ int PlayCommand(const std::vector<std::string>& args, std::ostream&, std::ostrea
                                               "audio",          "interface",
                                               "graphics",       "look-sensitivity",
                                               "invert-look",    "screenshots"},
-                                       {"gles"}),
+                                       {"gles", "watch"}),
                     err);
     }
     catch (const UsageError& error)
