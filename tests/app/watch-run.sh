@@ -19,11 +19,14 @@ for _ in $(seq 400); do
     sleep 0.05
 done
 python3 - "$work/scenes/Level1.json" <<'PY'
-import json, sys
+import json, os, sys
 path = sys.argv[1]
 scene = json.load(open(path))
 scene["objects"].append({"name": "WatchProbe"})
-json.dump(scene, open(path, "w"), indent=1)
+# Written whole and renamed into place, as editors save, so the watcher never reads half a file.
+with open(path + ".new", "w") as out:
+    json.dump(scene, out, indent=1)
+os.replace(path + ".new", path)
 PY
 status=0
 wait "$pid" || status=$?
