@@ -5,6 +5,9 @@
 #include "platform/Engine.h"
 #include "platform/core/Errors.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/ui/Joystick.h"
+
+#include <vector>
 
 eh::Ref<UIController> UIController::Instance;
 std::string UIController::SceneName;
@@ -21,6 +24,17 @@ void UIController::Wake()
     if (!Instance)
         Instance = this;
     LevelRun::Begin();
+}
+
+void UIController::Update()
+{
+    if (!GameplayPanel)
+        return;
+    const bool choosing = OptionsPanel && OptionsPanel->ActiveInHierarchy();
+    std::vector<eh::Joystick*> sticks;
+    GameplayPanel->GetComponentsInChildren(sticks);
+    for (eh::Joystick* stick : sticks)
+        stick->visibleAtRest = !choosing;
 }
 
 void UIController::ReloadScene()

@@ -24,6 +24,8 @@ public:
     static std::string SceneName;
 
     void Wake() override;
+    /// The sticks' resting hints step aside while the choice panel takes the lower screen.
+    void Update() override;
 
     /// Restart: shows a full-screen ad, then reloads the level named in `SceneName` 1.5 s later.
     void ReloadScene();

@@ -1,6 +1,7 @@
 #include "level/UIController.h"
 
 #include "LevelFixture.h"
+#include "platform/ui/Joystick.h"
 
 namespace
 {
@@ -153,3 +154,19 @@ TEST_F(UIControllerTest, FocusLossInTheMenuChangesNothing)
 }
 
 } // namespace
+
+TEST_F(UIControllerTest, TheSticksRestOutOfSightWhileTheChoicePanelShows)
+{
+    Open(1);
+    eh::SceneObject& stick = Find("UI/Gameplay").AddChild("MoveStick");
+    const eh::Joystick& joystick = stick.AddComponent<eh::Joystick>();
+    Ui().OptionsPanel->SetActive(false);
+    Step(1);
+    EXPECT_TRUE(joystick.visibleAtRest);
+    Ui().OptionsPanel->SetActive(true);
+    Step(1);
+    EXPECT_FALSE(joystick.visibleAtRest);
+    Ui().OptionsPanel->SetActive(false);
+    Step(1);
+    EXPECT_TRUE(joystick.visibleAtRest);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/scene/Registry.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+#include <utility>
+#include <vector>
+
+/// On a panel that ends the level (won or lost), with a `FrozenFrame`: how the end is shown. For
+/// `Hold` seconds the frozen moment stands as it was (the creature's face, the open way out);
+/// over `Settle` seconds it darkens and blurs behind its vignette; the panel's card (every image
+/// and text below the panel) fades in over `FadeIn` seconds as the settling ends. Drawing only:
+/// the panel is active, and its buttons answer, from the moment it is shown.
+class ResultCard : public eh::Component
+{
+public:
+    float Hold = 0.6f;
+    float Settle = 0.5f;
+    float FadeIn = 0.3f;
+
+    void OnEnable() override;
+    void Update() override;
+
+    using Self = ResultCard;
+    static void Describe(eh::TypeBuilder<Self>& t);
+
+private:
+    void Show();
+
+    float shown_ = 0.0f; ///< seconds since the panel came up
+    /// The card's pictures and texts with the opacity the scene gave them.
+    std::vector<std::pair<eh::Ref<eh::Image>, float>> images_;
+    std::vector<std::pair<eh::Ref<eh::Text>, float>> texts_;
+};
