@@ -526,7 +526,7 @@ class Interactable:
     (`RIGHT_BUTTON`)."""
 
     def __init__(self, parent, name, kind, pos, yaw, question, first, second,
-                 stand=(0.0, 1.1), zone=(1.2, 1.2), reach=3.0, number=1):
+                 stand=(0.0, 1.1), zone=(1.2, 1.2), reach=3.0, number=1, stand_back=0.0):
         self.node = parent.add(Node(name, pos, yaw=yaw))
         height = pos[1]
         self.mc = self.node.comp("MoveObjectController", ObjectType=kind, isScenarioPlayed=False,
@@ -535,7 +535,9 @@ class Interactable:
                        optionText=question, firstBtnText=first, secondBtnText=second)
         self.node.comp("BoxCollider", isTrigger=True,
                        center=[stand[0], 1.0 - height, stand[1]], size=[zone[0], 2.0, zone[1]])
-        self.stand = self.node.add(Node("Stand", (stand[0], -height, stand[1])))
+        # Where a player studying the object stands: the zone's middle, or `stand_back` further
+        # out (still in the zone) for a large piece that would otherwise fill the view.
+        self.stand = self.node.add(Node("Stand", (stand[0], -height, stand[1] + stand_back)))
 
     def set(self, **fields):
         self.mc.update(fields)
@@ -796,7 +798,7 @@ class Canvas:
                                            ("RestartButton", "Try again",
                                             [listener(c, "ReloadScene")]),
                                            ("MenuButton", "Menu", [listener(c, "MenuScene")])],
-                                       frozen=(0.4, 12.0, rgb(0.5, 0.0, 0.0, 0.9)))
+                                       frozen=(0.4, 8.0, rgb(0.35, 0.0, 0.0, 0.85)))
         # Restarting needs game time to run again: the reload waits 1.5 s of it.
         self.pause = self._result_panel("PausePannel", None, "Paused", rgb(0, 0, 0, 0.8), [
             ("ResumeButton", "Resume", [listener(c, "ResumeGame")]),
@@ -843,9 +845,9 @@ class Canvas:
         image(panel, rgb(0, 0, 0, 0))
         panel.comp("FrozenFrame", darken=darken, blur=blur, vignette=vignette)
         panel.comp("ResultCard", Hold=0.6, Settle=0.5, FadeIn=0.3)
-        # The lost level's card sits low, under the creature's face.
-        middle, height = (0, 780) if summary else (-215, 520)
-        card = ui(panel, "Card", pos=(0, middle), size=(1320 if summary else 860, height))
+        # The lost level's card sits low, under the creature's face, its buttons in a row.
+        middle, height = (0, 780) if summary else (-300, 400)
+        card = ui(panel, "Card", pos=(0, middle), size=(1320 if summary else 900, height))
         image(card, color, "ui/panel", raycast=False)
         top = middle + height / 2 - 95
         label(panel, "Title", title, 96, rect=((0.5, 0.5), (0.5, 0.5), (0, top), (1200, 150)))
@@ -865,7 +867,8 @@ class Canvas:
                        size=(380, 120))
         else:
             for i, (bname, caption, listeners) in enumerate(buttons):
-                button(panel, bname, caption, listeners, pos=(0, top - 170 - 150 * i))
+                button(panel, bname, caption, listeners, pos=(-205 + 410 * i, top - 175),
+                       size=(380, 120))
         return panel
 
 
@@ -2123,7 +2126,8 @@ def level3():
     # The curtains over the window.
     cu = Interactable(living, "Curtains", "Curtains", (-2.0, 0, -3.925), 0.0,
                       "Heavy curtains cover the window.",
-                      "Draw them open gently", "Tear them down", stand=(0.0, 1.2))
+                      "Draw them open gently", "Tear them down", stand=(0.0, 1.2),
+                      stand_back=0.45)
     pole = box(cu.node, "Rod", (0, 2.35, 0.14), (0.04, 1.9, 0.04), BRASS, collide=False,
                euler=(0.0, 0.0, 90.0), look=False)
     prop(pole, DETAILS + "CurtainPole", (-0.032, -0.947, -0.14), (0.032, 0.947, 0.047))
@@ -2151,7 +2155,8 @@ def level3():
     # cup (the selection rule).
     dc = Interactable(study, "DisplayCabinet", "DisplayCabinet", (3.0, 0, -3.925), 0.0,
                       "A locked display cabinet full of curios.",
-                      "Smash the glass", "Pick the little lock", stand=(0.0, 1.2))
+                      "Smash the glass", "Pick the little lock", stand=(0.0, 1.2),
+                      stand_back=0.45)
     for name, pos, size in (("SideL", (-0.49, 0.9, 0.22), (0.03, 1.8, 0.44)),
                             ("SideR", (0.49, 0.9, 0.22), (0.03, 1.8, 0.44)),
                             ("Top", (0, 1.79, 0.22), (1.0, 0.03, 0.44)),

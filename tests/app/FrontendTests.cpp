@@ -549,12 +549,12 @@ double RedShare(const eh::desktop::Picture& picture, glm::vec4 rect)
 
 TEST(FrontendTest, TheCaptureHoldsTheFaceThenTheLoseCardComesOverTheStill)
 {
-    // The blow lands about frame 420 and the lose panel is active from then on. The creature's
-    // face stands still and clear, with none of the play's controls over it; then it darkens and
-    // blurs behind a red vignette, and the card comes in over it.
+    // The blow lands a little before frame 420 and the lose panel is active from then on. The
+    // creature's face stands still and clear for 0.6 s, with none of the play's controls over
+    // it; then it darkens and blurs behind a red vignette, and the card comes in over it.
     const Shot shot{.start = 1};
-    const auto held = Render("capture-held.png", 440, "level1_capture.json", shot);
-    const auto stillHeld = Render("capture-held-later.png", 450, "level1_capture.json", shot);
+    const auto held = Render("capture-held.png", 424, "level1_capture.json", shot);
+    const auto stillHeld = Render("capture-held-later.png", 444, "level1_capture.json", shot);
     const auto card = Render("capture-card.png", 520, "level1_capture.json", shot);
     EXPECT_LT(Differences(held, stillHeld).size(), static_cast<size_t>(kWidth * kHeight / 100))
         << "the moment stands still";
@@ -563,7 +563,7 @@ TEST(FrontendTest, TheCaptureHoldsTheFaceThenTheLoseCardComesOverTheStill)
     const Placed title = PlaceInLevel1("Canvas/LevelLoosePannel/Title");
     EXPECT_EQ(CountNear(held, title.rect, {1, 1, 1}), 0) << "no card over the face yet";
     EXPECT_GT(CountNear(card, title.rect, {1, 1, 1}), 200) << "the card's title";
-    const glm::vec4 corner(0, 0, kWidth / 8, kHeight / 6);
+    const glm::vec4 corner(0, 0, kWidth / 20, kHeight / 15);
     EXPECT_GT(RedShare(card, corner), 0.8) << "a red vignette about the edges";
     EXPECT_LT(RedShare(held, corner), 0.2);
     // A still of the room, blurred, not a flat colour: its top third keeps many shades.

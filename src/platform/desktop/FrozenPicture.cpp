@@ -34,7 +34,7 @@ void main()
     }
     vec3 c = sum / 13.0 * (1.0 - uDarken);
     vec2 q = (vUv - 0.5) * vec2(1.0, 0.8);
-    float edge = smoothstep(0.2, 0.7, length(q)) * uVignette.a;
+    float edge = smoothstep(0.25, 0.8, length(q)) * uVignette.a;
     fragColor = vec4(mix(c, uVignette.rgb, edge), 1.0);
 }
 )";
