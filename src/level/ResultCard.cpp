@@ -17,26 +17,13 @@ float Smooth(float t)
 void ResultCard::OnEnable()
 {
     shown_ = 0.0f;
-    if (images_.empty() && texts_.empty())
-    {
-        for (const auto& child : Object().Children())
-        {
-            std::vector<eh::Image*> images;
-            std::vector<eh::Text*> texts;
-            child->GetComponentsInChildren(images);
-            child->GetComponentsInChildren(texts);
-            for (eh::Image* image : images)
-                images_.emplace_back(image, image->color.a);
-            for (eh::Text* text : texts)
-                texts_.emplace_back(text, text->color.a);
-        }
-    }
+    card_.Take(Object(), false);
     Show();
 }
 
 void ResultCard::Update()
 {
-    shown_ += eh::GameTime().unscaledDeltaTime;
+    shown_ += eh::GameTime().deltaTime;
     Show();
 }
 
@@ -45,13 +32,7 @@ void ResultCard::Show()
     const float settled = Smooth((shown_ - Hold) / std::max(Settle, 1e-3f));
     if (auto* frame = Object().GetComponent<eh::FrozenFrame>())
         frame->amount = settled;
-    const float card = Smooth((shown_ - Hold - Settle * 0.5f) / std::max(FadeIn, 1e-3f));
-    for (auto& [image, alpha] : images_)
-        if (image)
-            image->color.a = alpha * card;
-    for (auto& [text, alpha] : texts_)
-        if (text)
-            text->color.a = alpha * card;
+    card_.Apply(Smooth((shown_ - Hold - Settle * 0.5f) / std::max(FadeIn, 1e-3f)));
 }
 
 void ResultCard::Describe(eh::TypeBuilder<Self>& t)

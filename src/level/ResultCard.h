@@ -1,13 +1,8 @@
 #pragma once
 
+#include "level/PanelFade.h"
 #include "platform/core/Component.h"
-#include "platform/core/Ref.h"
 #include "platform/scene/Registry.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Text.h"
-
-#include <utility>
-#include <vector>
 
 /// On a panel that ends the level (won or lost), with a `FrozenFrame`: how the end is shown. For
 /// `Hold` seconds the frozen moment stands as it was (the creature's face, the open way out);
@@ -31,7 +26,5 @@ private:
     void Show();
 
     float shown_ = 0.0f; ///< seconds since the panel came up
-    /// The card's pictures and texts with the opacity the scene gave them.
-    std::vector<std::pair<eh::Ref<eh::Image>, float>> images_;
-    std::vector<std::pair<eh::Ref<eh::Text>, float>> texts_;
+    PanelFade card_;
 };
