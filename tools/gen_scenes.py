@@ -526,7 +526,7 @@ class Interactable:
     (`RIGHT_BUTTON`)."""
 
     def __init__(self, parent, name, kind, pos, yaw, question, first, second,
-                 stand=(0.0, 1.1), zone=(1.2, 1.2), reach=3.0, number=1):
+                 stand=(0.0, 1.1), zone=(1.2, 1.2), reach=3.0, number=1, stand_back=0.0):
         self.node = parent.add(Node(name, pos, yaw=yaw))
         height = pos[1]
         self.mc = self.node.comp("MoveObjectController", ObjectType=kind, isScenarioPlayed=False,
@@ -535,7 +535,9 @@ class Interactable:
                        optionText=question, firstBtnText=first, secondBtnText=second)
         self.node.comp("BoxCollider", isTrigger=True,
                        center=[stand[0], 1.0 - height, stand[1]], size=[zone[0], 2.0, zone[1]])
-        self.stand = self.node.add(Node("Stand", (stand[0], -height, stand[1])))
+        # Where a player studying the object stands: the zone's middle, or `stand_back` further
+        # out (still in the zone) for a large piece that would otherwise fill the view.
+        self.stand = self.node.add(Node("Stand", (stand[0], -height, stand[1] + stand_back)))
 
     def set(self, **fields):
         self.mc.update(fields)
@@ -725,13 +727,16 @@ class Canvas:
             self.slots.append(slot)
         self.pause_button = button(gp, "PauseButton", "II", [listener(c, "PauseGame")], (1, 1),
                                    (1, 1), (-24, -24), (110, 110), rgb(1, 1, 1, 0.6), "ui/pause")
-        # 24 reference pixels across at rest (scale 0.3), 32 on an object (scale 0.4).
+        # A box of 24 reference pixels at rest (scale 0.3; the dot fills 18 of them), 32 on an
+        # object (scale 0.4).
         self._hints(gp, hints)
         self.dot = ui(c, "AimDot", size=(80, 80))
         self.dot.scale = (0.3, 0.3, 0.3)
         image(self.dot, WHITE, "ui/dot", raycast=False)
-        # Close-up cameras show their object alone: the controls and the dot step aside.
-        hud = c.comp("CloseUpHud", Hud=[gp, self.dot])
+        # Close-up cameras show their object alone: the controls and the dot step aside; the
+        # pause button stays, so a close-up can be paused or left for the menu.
+        hud = c.comp("CloseUpHud",
+                     Hud=[n for n in gp.children if n is not self.pause_button] + [self.dot])
         if tutorial:
             tp = self.tutorial = ui(c, "TutorialPanel", (0, 0), (1, 1), size=(0, 0))
             # Above the choice panel's top edge and below the item bar, so neither covers them.
@@ -781,17 +786,19 @@ class Canvas:
         self.flash = ui(c, "CaptureFlash", (0, 0), (1, 1), size=(0, 0), active=False)
         image(self.flash, rgb(0.03, 0.0, 0.0, 0.0), raycast=False)
         self.win = self._result_panel("LevelWinPannel", "Win", "You escaped!",
-                                      rgb(0.04, 0.16, 0.08, 1.0), [
+                                      rgb(0.04, 0.16, 0.08, 0.9), [
                                           ("NextButton", "Next level", [listener(c, "NextScene")]),
                                           ("RestartButton", "Play again",
                                            [listener(c, "ReloadScene")]),
                                           ("MenuButton", "Menu", [listener(c, "MenuScene")])],
-                                      summary=True)
+                                      summary=True,
+                                      frozen=(0.45, 8.0, rgb(0.0, 0.01, 0.04, 0.6)))
         self.lose = self._result_panel("LevelLoosePannel", "loose", "It caught you!",
-                                       rgb(0.2, 0.02, 0.02, 1.0), [
+                                       rgb(0.2, 0.02, 0.02, 0.9), [
                                            ("RestartButton", "Try again",
                                             [listener(c, "ReloadScene")]),
-                                           ("MenuButton", "Menu", [listener(c, "MenuScene")])])
+                                           ("MenuButton", "Menu", [listener(c, "MenuScene")])],
+                                       frozen=(0.4, 8.0, rgb(0.35, 0.0, 0.0, 0.85)))
         # Restarting needs game time to run again: the reload waits 1.5 s of it.
         self.pause = self._result_panel("PausePannel", None, "Paused", rgb(0, 0, 0, 0.8), [
             ("ResumeButton", "Resume", [listener(c, "ResumeGame")]),
@@ -819,26 +826,49 @@ class Canvas:
                font=56)
         self.hint_panel = panel
 
-    def _result_panel(self, name, kind, title, color, buttons, summary=False):
+    def _result_panel(self, name, kind, title, color, buttons, summary=False, frozen=None):
+        """A panel over the whole screen. With `frozen` (the still's darkening, blur and
+        vignette colour) it ends the level: the world stops on its last picture and the title,
+        summary and buttons come in over it on a card, laid out about the screen's middle."""
         panel = ui(self.node, name, (0, 0), (1, 1), size=(0, 0), active=False)
         if kind:
             panel.comp("OnenableScript", Type=kind)
-        image(panel, color)
-        top = 0.86 if summary else 0.75
-        label(panel, "Title", title, 96, rect=((0.5, top), (0.5, 0.5), (0, 0), (1400, 160)))
-        first = 0.36 if summary else 0.45
-        for i, (bname, caption, listeners) in enumerate(buttons):
-            button(panel, bname, caption, listeners, (0.5, first), pos=(0, -140 * i))
+        if not frozen:
+            image(panel, color)
+            top = 0.86 if summary else 0.75
+            label(panel, "Title", title, 96, rect=((0.5, top), (0.5, 0.5), (0, 0), (1400, 160)))
+            for i, (bname, caption, listeners) in enumerate(buttons):
+                button(panel, bname, caption, listeners, (0.5, 0.45), pos=(0, -140 * i))
+            return panel
+        darken, blur, vignette = frozen
+        # Clear, but it still takes the touches meant for the world under it.
+        image(panel, rgb(0, 0, 0, 0))
+        panel.comp("FrozenFrame", darken=darken, blur=blur, vignette=vignette)
+        panel.comp("ResultCard", Hold=0.6, Settle=0.5, FadeIn=0.3)
+        # The lost level's card sits low, under the creature's face, its buttons in a row.
+        middle, height = (0, 780) if summary else (-300, 400)
+        card = ui(panel, "Card", pos=(0, middle), size=(1320 if summary else 900, height))
+        image(card, color, "ui/panel", raycast=False)
+        top = middle + height / 2 - 95
+        label(panel, "Title", title, 96, rect=((0.5, 0.5), (0.5, 0.5), (0, top), (1200, 150)))
         if summary:
-            # The run at a glance: time and best time side by side, the answers below.
-            card = ui(panel, "Summary", (0.5, 0.61), size=(1200, 330))
+            # The run at a glance: time and best time side by side, the answers below; the
+            # buttons in a row under it.
+            card = ui(panel, "Summary", pos=(0, 50), size=(1200, 330))
             image(card, rgb(0, 0, 0, 0.35), "ui/card", raycast=False)
             time = label(card, "Time", "", 56, rect=((0.25, 1), (0.5, 1), (0, -16), (560, 90)))
             best = label(card, "Best", "", 48, rgb(1.0, 0.86, 0.42),
                          rect=((0.75, 1), (0.5, 1), (0, -16), (560, 90)))
-            choices = label(card, "Choices", "", 34, rgb(0.9, 0.92, 0.9),
+            choices = label(card, "Choices", "", 40, rgb(0.9, 0.92, 0.9),
                             rect=((0.5, 0), (0.5, 0), (0, 14), (1140, 220)))
             panel.comp("WinSummary", TimeText=time, BestText=best, ChoicesText=choices)
+            for i, (bname, caption, listeners) in enumerate(buttons):
+                button(panel, bname, caption, listeners, pos=(-410 + 410 * i, -260),
+                       size=(380, 120))
+        else:
+            for i, (bname, caption, listeners) in enumerate(buttons):
+                button(panel, bname, caption, listeners, pos=(-205 + 410 * i, top - 175),
+                       size=(380, 120))
         return panel
 
 
@@ -876,10 +906,12 @@ def player(level, pos, yaw, canvas, hand_items=()):
     cam = rig.add(Node("MainCamera", tag="MainCamera"))
     cam.comp("Camera", fieldOfView=65.0, nearClip=0.05, farClip=60.0)
     cam.comp("CaptureView", TurnTime=0.6, FaceHeight=1.95, Zoom=14.0, ShakeAngle=1.6,
-             Flash=canvas.flash, FlashAlpha=0.8, FlashAt=0.5)
+             Flash=canvas.flash, FlashAlpha=0.3, FlashAt=0.5)
     # Slams and breaks nearby (ViewJolt) shake the picture, never the aim.
     cam.comp("ViewShake", Duration=0.45, MaxAngle=2.5)
-    hand = cam.add(Node("Hand", (0.24, -0.24, -0.5)))
+    # Low at the right and tipped up towards the eye, as a thing held out to look at, not lying
+    # on the floor ahead.
+    hand = cam.add(Node("Hand", (0.22, -0.2, -0.5), euler=(35.0, -15.0, 0.0)))
     hands = {}
     for name, size, color, shape in hand_items:
         hands[name] = box(hand, name, (0, 0, 0), size, color, shape, collide=False, active=False,
@@ -2094,7 +2126,8 @@ def level3():
     # The curtains over the window.
     cu = Interactable(living, "Curtains", "Curtains", (-2.0, 0, -3.925), 0.0,
                       "Heavy curtains cover the window.",
-                      "Draw them open gently", "Tear them down", stand=(0.0, 1.2))
+                      "Draw them open gently", "Tear them down", stand=(0.0, 1.2),
+                      stand_back=0.45)
     pole = box(cu.node, "Rod", (0, 2.35, 0.14), (0.04, 1.9, 0.04), BRASS, collide=False,
                euler=(0.0, 0.0, 90.0), look=False)
     prop(pole, DETAILS + "CurtainPole", (-0.032, -0.947, -0.14), (0.032, 0.947, 0.047))
@@ -2122,7 +2155,8 @@ def level3():
     # cup (the selection rule).
     dc = Interactable(study, "DisplayCabinet", "DisplayCabinet", (3.0, 0, -3.925), 0.0,
                       "A locked display cabinet full of curios.",
-                      "Smash the glass", "Pick the little lock", stand=(0.0, 1.2))
+                      "Smash the glass", "Pick the little lock", stand=(0.0, 1.2),
+                      stand_back=0.45)
     for name, pos, size in (("SideL", (-0.49, 0.9, 0.22), (0.03, 1.8, 0.44)),
                             ("SideR", (0.49, 0.9, 0.22), (0.03, 1.8, 0.44)),
                             ("Top", (0, 1.79, 0.22), (1.0, 0.03, 0.44)),

@@ -7,6 +7,7 @@
 #include "level/MenuManager.h"
 #include "level/ObjectTrigger.h"
 #include "level/OnenableScript.h"
+#include "level/ResultCard.h"
 #include "level/ScenarioManager.h"
 #include "level/SettingsPanel.h"
 #include "level/TutorialManager.h"
@@ -26,6 +27,7 @@ void RegisterLevelTypes(eh::Registry& registry)
     registry.Add<UIController>("UIController");
     registry.Add<OnenableScript>("OnenableScript");
     registry.Add<WinSummary>("WinSummary");
+    registry.Add<ResultCard>("ResultCard");
     registry.Add<HintPanel>("HintPanel");
     registry.Add<SettingsPanel>("SettingsPanel");
     registry.Add<TutorialManager>("TutorialManager");

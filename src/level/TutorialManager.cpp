@@ -1,5 +1,7 @@
 #include "level/TutorialManager.h"
 
+#include "level/LevelManager.h"
+#include "level/UIController.h"
 #include "platform/Engine.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/Store.h"
@@ -19,8 +21,22 @@ void TutorialManager::Start()
     TutorialPanel->SetActive(eh::Engine::Get().Store().GetInt("Tutorial", 0) == 0);
 }
 
+bool TutorialManager::PlayTookOver()
+{
+    const auto shown = [](const eh::Ref<eh::SceneObject>& panel)
+    { return panel && panel->ActiveInHierarchy(); };
+    const UIController* ui = UIController::Instance.Get();
+    const LevelManager* level = LevelManager::_instnace.Get();
+    return (ui && (shown(ui->OptionsPanel) || shown(ui->OpenPannel))) ||
+           (level && level->isPlayerCaptured);
+}
+
 void TutorialManager::Update()
 {
+    // Hidden again each frame: the close-up HUD brings back what it hid when a close-up ends.
+    dismissed_ = dismissed_ || PlayTookOver();
+    if (dismissed_ && TutorialPanel->ActiveSelf())
+        TutorialPanel->SetActive(false);
     if (isTutorialPlayed || eh::Engine::Get().Scenes().ActiveIndex() != kTutorialScene)
         return;
     if (Touched(*MoveJoystick))

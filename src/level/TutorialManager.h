@@ -7,6 +7,8 @@
 #include "platform/ui/Widgets.h"
 
 /// The first level's stick tutorial: movement hint first, then the camera stick and its hint.
+/// Its cards step aside for good once the play takes over: when the first object offers its
+/// choice (or its "Open") and when the creature comes for the player.
 class TutorialManager : public eh::Component
 {
 public:
@@ -17,7 +19,12 @@ public:
     eh::Ref<eh::Joystick> CameraJoystick;
 
 private:
+    /// Whether the play has taken over: the choice panel or the door prompt showed, or the
+    /// creature was let loose.
+    static bool PlayTookOver();
+
     bool isTutorialPlayed = false;
+    bool dismissed_ = false;
 
 public:
     eh::Ref<eh::SceneObject> TutorialPanel;

@@ -5,6 +5,11 @@
 #include "platform/Engine.h"
 #include "platform/core/Errors.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Joystick.h"
+
+#include <algorithm>
+#include <vector>
 
 eh::Ref<UIController> UIController::Instance;
 std::string UIController::SceneName;
@@ -14,6 +19,8 @@ namespace
 // Leaving a level waits this long after the button, ad shown or not.
 constexpr float kSceneChangeDelay = 1.5f;
 constexpr int kLastLevelScene = 4;
+/// Seconds an answered choice panel takes to fade out.
+constexpr float kAnsweredFade = 0.15f;
 } // namespace
 
 void UIController::Wake()
@@ -21,6 +28,42 @@ void UIController::Wake()
     if (!Instance)
         Instance = this;
     LevelRun::Begin();
+}
+
+void UIController::Update()
+{
+    const bool choosing = OptionsPanel && OptionsPanel->ActiveInHierarchy();
+    RestSticks(choosing);
+    FadeAnsweredChoice(choosing);
+}
+
+void UIController::RestSticks(bool choosing)
+{
+    if (!GameplayPanel)
+        return;
+    std::vector<eh::Joystick*> sticks;
+    GameplayPanel->GetComponentsInChildren(sticks);
+    for (eh::Joystick* stick : sticks)
+        stick->visibleAtRest = !choosing;
+}
+
+void UIController::FadeAnsweredChoice(bool choosing)
+{
+    if (!choosing)
+    {
+        // Whole again for its next showing, which may carry other captions and parts.
+        answeredFor_ = 0.0f;
+        choiceFade_.Release();
+        return;
+    }
+    std::vector<eh::Button*> buttons;
+    OptionsPanel->GetComponentsInChildren(buttons);
+    const bool answered =
+        !buttons.empty() && std::none_of(buttons.begin(), buttons.end(),
+                                         [](const eh::Button* b) { return b->interactable; });
+    answeredFor_ = answered ? answeredFor_ + eh::GameTime().deltaTime : 0.0f;
+    choiceFade_.Take(*OptionsPanel, true);
+    choiceFade_.Apply(1.0f - std::clamp(answeredFor_ / kAnsweredFade, 0.0f, 1.0f));
 }
 
 void UIController::ReloadScene()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "level/PanelFade.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Registry.h"
@@ -23,7 +24,15 @@ public:
     /// The scene in which restart was last pressed; kept across scene loads.
     static std::string SceneName;
 
+private:
+    PanelFade choiceFade_;
+    float answeredFor_ = 0.0f; ///< seconds the choice panel has shown with its answers closed
+
+public:
     void Wake() override;
+    /// The sticks' resting hints step aside while the choice panel takes the lower screen; an
+    /// answered choice panel fades out at once, clear of the item that flies from the object.
+    void Update() override;
 
     /// Restart: shows a full-screen ad, then reloads the level named in `SceneName` 1.5 s later.
     void ReloadScene();
@@ -41,6 +50,8 @@ public:
     static void Describe(eh::TypeBuilder<Self>& t);
 
 private:
+    void RestSticks(bool choosing);
+    void FadeAnsweredChoice(bool choosing);
     void LoadScene();
     void loadMenuScene();
     void LoadNamedScene();

@@ -140,7 +140,7 @@ std::vector<Planned> PlannedPictures()
          "",
          "",
          R"({"Level": 1, "BestTime1": 83000})"},
-        {"level1-win.png", 330, "level1_win.json", {.data = "win"}},
+        {"level1-win.png", 372, "level1_win.json", {.data = "win"}},
         {"level1-ad.png", 240, "level1_hint.json"},
         {"level1-hint.png", 560, "level1_hint.json"},
         {"level3-items.png",
@@ -154,6 +154,9 @@ std::vector<Planned> PlannedPictures()
         {"level1-item-landed.png", 300, "level1_items.json", {.data = "flight"}},
         {"creature-walking.png", kCaptureWalking, "level1_capture.json", {.start = 1}},
         {"capture.png", kCaptureHeight, "level1_capture.json", {.start = 1}},
+        {"capture-held.png", 420, "level1_capture.json", {.start = 1}},
+        {"capture-held-later.png", 440, "level1_capture.json", {.start = 1}},
+        {"capture-card.png", 520, "level1_capture.json", {.start = 1}},
         {"creature-walking-unseen.png",
          kCaptureWalking,
          "level1_capture.json",
@@ -611,12 +614,18 @@ TEST(FrontendTest, AnOptionOverridesASettingForOneRunOnly)
 
 TEST(FrontendTest, TheWinPanelShowsTheRun)
 {
+    // The panel shows at frame 300; its card has come in over the still 1.2 s later.
     const eh::desktop::Picture win =
-        Render("level1-win.png", 330, "level1_win.json", {kWidth, kHeight, "win", ""});
+        Render("level1-win.png", 372, "level1_win.json", {kWidth, kHeight, "win", ""});
     const Placed summary = PlaceInLevel1("Canvas/LevelWinPannel/Summary");
     // The time and the best time in white and gold over the summary card.
     EXPECT_GT(CountNear(win, summary.rect, {1, 1, 1}), 100);
     EXPECT_GT(CountNear(win, summary.rect, {1.0f, 0.86f, 0.42f}), 100);
+    // The room stands still behind the card, not a flat screen: its top rows keep many shades.
+    eh::desktop::Picture top = win;
+    top.height = kHeight / 8;
+    top.rgba.resize(static_cast<size_t>(kWidth) * top.height * 4);
+    EXPECT_GT(DistinctColours(top), 200u);
     std::ifstream store(DataFolder("win") / "store.json");
     const std::string kept((std::istreambuf_iterator<char>(store)), {});
     EXPECT_NE(kept.find("\"BestTime1\""), std::string::npos) << kept;
@@ -753,6 +762,51 @@ TEST(FrontendTest, TheCreatureWalksInAndTheCaptureMeetsItsFace)
     EXPECT_GT(nearMiddle, 80 * 80 / 2) << "the view meets the creature, not the floor it looked at";
 }
 
+/// The share of a picture's pixels whose red is well above their green and blue.
+double RedShare(const eh::desktop::Picture& picture, glm::vec4 rect)
+{
+    int red = 0;
+    int all = 0;
+    for (int y = static_cast<int>(rect.y); y < static_cast<int>(rect.y + rect.w); ++y)
+        for (int x = static_cast<int>(rect.x); x < static_cast<int>(rect.x + rect.z); ++x)
+        {
+            const glm::vec3 c = PixelAt(picture, {x, y});
+            red += c.r > 0.15f && c.r > 2.0f * std::max(c.g, c.b) ? 1 : 0;
+            ++all;
+        }
+    return all ? static_cast<double>(red) / all : 0.0;
+}
+
+TEST(FrontendTest, TheCaptureHoldsTheFaceThenTheLoseCardComesOverTheStill)
+{
+    // The blow lands a little before frame 420 and the lose panel is active from then on. The
+    // creature's face stands still and clear for 0.6 s, with none of the play's controls over
+    // it; then it darkens and blurs behind a red vignette, and the card comes in over it.
+    const Shot shot{.start = 1};
+    const auto held = Render("capture-held.png", 420, "level1_capture.json", shot);
+    const auto stillHeld = Render("capture-held-later.png", 440, "level1_capture.json", shot);
+    const auto card = Render("capture-card.png", 520, "level1_capture.json", shot);
+    // Still, but for the first trace of the darkening that follows.
+    size_t moved = 0;
+    for (size_t i = 0; i < held.rgba.size() && held.rgba.size() == stillHeld.rgba.size(); ++i)
+        moved += std::abs(int(held.rgba[i]) - int(stillHeld.rgba[i])) > 6 ? 1 : 0;
+    EXPECT_LT(moved, static_cast<size_t>(kWidth * kHeight / 100)) << "the moment stands still";
+    const Placed pause = PlaceInLevel1("Canvas/GameplayPanel/PauseButton");
+    EXPECT_EQ(CountNear(held, pause.rect, pause.colour), 0) << "the controls are gone";
+    const Placed title = PlaceInLevel1("Canvas/LevelLoosePannel/Title");
+    // The face's own highlights may be white; the card's title is a great deal more.
+    EXPECT_LT(CountNear(held, title.rect, {1, 1, 1}), 150) << "no card over the face yet";
+    EXPECT_GT(CountNear(card, title.rect, {1, 1, 1}), 600) << "the card's title";
+    const glm::vec4 corner(0, 0, kWidth / 20, kHeight / 15);
+    EXPECT_GT(RedShare(card, corner), 0.8) << "a red vignette about the edges";
+    EXPECT_LT(RedShare(held, corner), 0.2);
+    // A still of the room, blurred, not a flat colour: its top third keeps many shades.
+    eh::desktop::Picture top = card;
+    top.height = kHeight / 3;
+    top.rgba.resize(static_cast<size_t>(kWidth) * top.height * 4);
+    EXPECT_GT(DistinctColours(top), 400u);
+}
+
 TEST(FrontendTest, NoFlameFallsBelowTheHearth)
 {
     // The camera at the armchair looks at the flames from the side, as the script aims it.
@@ -794,19 +848,25 @@ TEST(FrontendTest, NoFlameFallsBelowTheHearth)
     }
 }
 
-TEST(FrontendTest, ACloseUpShowsItsObjectWithoutTheHud)
+TEST(FrontendTest, ACloseUpShowsItsObjectWithOnlyThePauseButton)
 {
-    // Across the pause button's left edge the playing view steps from the room to the button;
-    // in the close-up the room runs on across where the button was.
+    // Across the hint button's right edge the playing view steps from the button to the room; in
+    // the close-up the room runs on across where the button was. The pause button stays.
+    const Placed hint = PlaceInLevel1("Canvas/GameplayPanel/HintButton");
     const Placed pause = PlaceInLevel1("Canvas/GameplayPanel/PauseButton");
-    const glm::vec2 inside = glm::vec2(pause.rect.x, pause.rect.y) + glm::vec2(6.0f, 20.0f);
-    const glm::vec2 outside = inside - glm::vec2(12.0f, 0.0f);
+    const glm::vec2 inside = glm::vec2(hint.rect.x + hint.rect.z, hint.rect.y) - glm::vec2(6, -20);
+    const glm::vec2 outside = inside + glm::vec2(12.0f, 0.0f);
     const auto step = [&](const eh::desktop::Picture& picture)
     { return glm::length(PixelAt(picture, inside) - PixelAt(picture, outside)); };
     const auto playing = Render("level1-hud.png", 60, "", Shot{.start = 1});
     const auto closeUp = Render("closeup.png", 60, "level1_closeup.json", Shot{.start = 1});
     EXPECT_GT(step(playing), 0.2f);
-    EXPECT_LT(step(closeUp), 0.05f) << "the pause button is still drawn";
+    EXPECT_LT(step(closeUp), 0.05f) << "the hint button is still drawn";
+    // Across the pause button's left edge, at its middle height, the close-up steps onto it.
+    const glm::vec2 onPause(pause.rect.x + 10.0f, pause.rect.y + pause.rect.w * 0.5f);
+    EXPECT_GT(glm::length(PixelAt(closeUp, onPause) - PixelAt(closeUp, onPause - glm::vec2(16, 0))),
+              0.15f)
+        << "the pause button is not drawn";
     EXPECT_GT(Differences(playing, closeUp).size(), static_cast<size_t>(kWidth * kHeight / 2))
         << "the close-up has the screen";
 }

@@ -3,6 +3,8 @@
 #include "LevelFixture.h"
 #include "platform/ui/Widgets.h"
 
+#include <functional>
+
 namespace
 {
 
@@ -15,6 +17,9 @@ protected:
         if (stored)
             GetEngine().Store().SetInt("Tutorial", 1);
         Open(scene);
+        // As a level starts: no object has offered its choice yet.
+        Ui().OptionsPanel->SetActive(false);
+        Ui().OpenPannel->SetActive(false);
         panel = &Spawn("TutorialPanel");
         moveHint = &panel->AddChild("MoveHint");
         cameraHint = &panel->AddChild("CameraHint");
@@ -88,6 +93,31 @@ TEST_F(TutorialTest, LaterVisitHidesThePanelButStillShowsTheCameraStick)
     Push(*moveStick);
 
     EXPECT_TRUE(cameraStick->ActiveSelf());
+}
+
+TEST_F(TutorialTest, TheCardsStepAsideForGoodOnceThePlayTakesOver)
+{
+    const std::function<void()> takeOvers[] = {[this] { Ui().OptionsPanel->SetActive(true); },
+                                               [this] { Ui().OpenPannel->SetActive(true); },
+                                               [this] { Level().isPlayerCaptured = true; }};
+    for (const auto& takeOver : takeOvers)
+    {
+        Begin(1);
+        Push(*moveStick);
+        takeOver();
+        Step(1);
+        EXPECT_FALSE(panel->ActiveSelf());
+        // A close-up's HUD brings back what it hid when it ends: the cards stay away.
+        Ui().OptionsPanel->SetActive(false);
+        Ui().OpenPannel->SetActive(false);
+        panel->SetActive(true);
+        Step(1);
+        EXPECT_FALSE(panel->ActiveSelf());
+        // The steps go on underneath: the look stick still ends the tutorial.
+        Push(*lookStick);
+        EXPECT_TRUE(Stored());
+        GetEngine().Store().SetInt("Tutorial", 0);
+    }
 }
 
 TEST_F(TutorialTest, DoesNothingOutsideTheFirstLevel)

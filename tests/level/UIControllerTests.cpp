@@ -1,6 +1,7 @@
 #include "level/UIController.h"
 
 #include "LevelFixture.h"
+#include "platform/ui/Widgets.h"
 #include "support/CaseNames.h"
 
 namespace
@@ -156,3 +157,47 @@ TEST_F(UIControllerTest, FocusLossInTheMenuChangesNothing)
 }
 
 } // namespace
+
+TEST_F(UIControllerTest, TheSticksRestOutOfSightWhileTheChoicePanelShows)
+{
+    Open(1);
+    eh::SceneObject& stick = Find("UI/Gameplay").AddChild("MoveStick");
+    const eh::Joystick& joystick = stick.AddComponent<eh::Joystick>();
+    Ui().OptionsPanel->SetActive(false);
+    Step(1);
+    EXPECT_TRUE(joystick.visibleAtRest);
+    Ui().OptionsPanel->SetActive(true);
+    Step(1);
+    EXPECT_FALSE(joystick.visibleAtRest);
+    Ui().OptionsPanel->SetActive(false);
+    Step(1);
+    EXPECT_TRUE(joystick.visibleAtRest);
+}
+
+TEST_F(UIControllerTest, AnAnsweredChoicePanelFadesOutAndComesBackWhole)
+{
+    Open(1);
+    eh::SceneObject& options = *Ui().OptionsPanel;
+    eh::Image& backing = options.AddComponent<eh::Image>();
+    backing.color.a = 0.85f;
+    eh::SceneObject& answer = options.AddChild("FirstButton");
+    eh::Button& button = answer.AddComponent<eh::Button>();
+    eh::Text& caption = answer.AddComponent<eh::Text>();
+    options.SetActive(false);
+    Step(1);
+    options.SetActive(true);
+    Step(1);
+    EXPECT_FLOAT_EQ(backing.color.a, 0.85f);
+    button.interactable = false;
+    StepSeconds(0.3f);
+    EXPECT_FLOAT_EQ(backing.color.a, 0.0f);
+    EXPECT_FLOAT_EQ(caption.color.a, 0.0f);
+    EXPECT_TRUE(options.ActiveSelf()) << "only its drawing fades";
+    options.SetActive(false);
+    Step(1);
+    button.interactable = true;
+    options.SetActive(true);
+    Step(1);
+    EXPECT_FLOAT_EQ(backing.color.a, 0.85f);
+    EXPECT_FLOAT_EQ(caption.color.a, 1.0f);
+}

@@ -368,8 +368,9 @@ void InterfacePainter::Reticle(glm::vec4 box, glm::vec4 color)
         Disc(around(side * 0.28f), color, 0.0f);
         return;
     }
-    Disc(around(side * 0.5f + 4.0f), rim, 0.0f);
-    Disc(around(side * 0.5f), color, 0.0f);
+    // At rest three quarters of its box: 18 reference pixels, found at a glance on a phone.
+    Disc(around(side * 0.75f + 4.0f), rim, 0.0f);
+    Disc(around(side * 0.75f), color, 0.0f);
 }
 
 void InterfacePainter::ItemPicture(const Image& image, glm::vec4 box, glm::vec4 tint, float scale,
@@ -502,10 +503,14 @@ void InterfacePainter::DrawInterface(SceneManager& scenes, glm::ivec2 drawable,
     const float scale = UiSystem::Scale(screen);
     Begin(drawable);
     lifted_.clear();
+    // A portrait phone is held closer and its reference pixels are smaller: no text under 40.
+    const float minimumText = screen.y > screen.x ? 40.0f : 0.0f;
+    bool reached = world.frozenPanel == nullptr;
     scenes.ForEachObject(
         [&](SceneObject& object)
         {
-            if (!object.ActiveInHierarchy())
+            reached = reached || &object == world.frozenPanel;
+            if (!reached || !object.ActiveInHierarchy())
                 return;
             const UiRect* rect = object.GetComponent<UiRect>();
             if (!rect)
@@ -534,10 +539,11 @@ void InterfacePainter::DrawInterface(SceneManager& scenes, glm::ivec2 drawable,
                     Shape(box, color, LookOf(image->sprite), scale);
             }
             if (const Text* text = object.GetComponent<Text>(); text && text->IsEnabled())
-                Label(text->text, box, text->fontSize * scale, text->color, text->alignment);
+                Label(text->text, box, std::max(text->fontSize, minimumText) * scale, text->color,
+                      text->alignment);
             if (const Joystick* stick = object.GetComponent<Joystick>();
                 stick && stick->IsEnabled())
-                Stick(*stick, box, scale);
+                Stick(*stick, box, screen, scale);
         });
     // In flight over every panel, until they land.
     for (const Lifted& item : lifted_)
@@ -545,17 +551,23 @@ void InterfacePainter::DrawInterface(SceneManager& scenes, glm::ivec2 drawable,
     glDisable(GL_BLEND);
 }
 
-void InterfacePainter::Stick(const Joystick& stick, glm::vec4 box, float scale)
+void InterfacePainter::Stick(const Joystick& stick, glm::vec4 box, glm::vec2 screen, float scale)
 {
     const float radius = stick.radius * scale;
     const bool held = stick.Finger() >= 0;
-    const glm::vec2 centre =
-        held ? stick.Origin() : glm::vec2(box.x + box.z * 0.5f, box.y + box.w * 0.5f);
-    const float alpha = held ? 0.55f : 0.18f;
-    Disc({centre.x - radius, centre.y - radius, 2 * radius, 2 * radius}, {1, 1, 1, alpha}, 0.8f);
+    if (!held && !stick.visibleAtRest)
+        return;
+    // At rest a faint hint low in its area's outer corner, where a thumb finds it, clear of the
+    // panels about the screen's middle; under a finger, fully drawn where the finger came down.
+    const bool left = box.x + box.z * 0.5f < screen.x * 0.5f;
+    const float inset = radius * 1.6f;
+    const glm::vec2 home(left ? box.x + inset : box.x + box.z - inset, box.y + inset);
+    const glm::vec2 centre = held ? stick.Origin() : home;
+    const float alpha = held ? 1.0f : 0.18f;
+    Disc({centre.x - radius, centre.y - radius, 2 * radius, 2 * radius}, {1, 1, 1, alpha}, 0.84f);
     const glm::vec2 handle = centre + stick.Direction() * radius;
     const float knob = radius * 0.45f;
-    Disc({handle.x - knob, handle.y - knob, 2 * knob, 2 * knob}, {1, 1, 1, alpha + 0.2f}, 0.0f);
+    Disc({handle.x - knob, handle.y - knob, 2 * knob, 2 * knob}, {1, 1, 1, alpha}, 0.0f);
 }
 
 glm::vec4 InterfacePainter::AdvertisementCloseRect(glm::ivec2 drawable)

@@ -52,6 +52,9 @@ struct InterfaceWorld
     const IconRenderer& icons;
     const std::optional<glm::mat4>& view;
     double clock = 0.0;
+    /// The panel whose frozen still stands in for the world, if one does: what comes before it
+    /// (the controls, the item bar) belonged to the play and is not drawn over the still.
+    const SceneObject* frozenPanel = nullptr;
 };
 
 /// Draws the user interface in screen pixels over the world: the scenes' rects, images, texts
@@ -82,7 +85,7 @@ private:
     void Disc(glm::vec4 rect, glm::vec4 color, float inner);
     void Shape(glm::vec4 box, glm::vec4 color, const UiLook& look, float scale);
     void Reticle(glm::vec4 box, glm::vec4 color);
-    void Stick(const Joystick& stick, glm::vec4 box, float scale);
+    void Stick(const Joystick& stick, glm::vec4 box, glm::vec2 screen, float scale);
     void Segment(glm::vec2 from, glm::vec2 to, float width, glm::vec4 color);
     void Padlock(glm::vec4 box, glm::vec4 color);
     void Tick(glm::vec4 box, glm::vec4 color);

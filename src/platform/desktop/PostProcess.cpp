@@ -8,17 +8,6 @@ namespace eh::desktop
 namespace
 {
 
-/// One triangle that covers the screen, made from the vertex index alone.
-const char* kFullScreen = R"(
-out vec2 vUv;
-void main()
-{
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    vUv = p;
-    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
 const char* kBright = R"(
 in vec2 vUv;
 uniform sampler2D uSource;
@@ -75,9 +64,9 @@ PostProcess::~PostProcess()
 
 bool PostProcess::Init(bool gles, std::string& error)
 {
-    bright_ = LinkProgram(kFullScreen, kBright, gles, error);
-    blur_ = LinkProgram(kFullScreen, kBlur, gles, error);
-    composite_ = LinkProgram(kFullScreen, kComposite, gles, error);
+    bright_ = LinkProgram(kFullScreenVertex, kBright, gles, error);
+    blur_ = LinkProgram(kFullScreenVertex, kBlur, gles, error);
+    composite_ = LinkProgram(kFullScreenVertex, kComposite, gles, error);
     glGenVertexArrays(1, &vao_);
     return error.empty();
 }

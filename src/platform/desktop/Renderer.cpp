@@ -6,9 +6,11 @@
 #include "platform/desktop/Shader.h"
 #include "platform/desktop/ShadowPass.h"
 #include "platform/render/Camera.h"
+#include "platform/render/FrozenFrame.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/OutputFile.h"
+#include "platform/ui/UiSystem.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
@@ -39,6 +41,8 @@ constexpr float kExposure = 0.85f;
 constexpr float kLowRenderScale = 0.6f;
 /// Moonlight through the windows and light bounced about the house: dim and cool, as at night.
 constexpr glm::vec3 kAmbient{0.028f, 0.03f, 0.042f};
+/// What the player holds is lit as if by the room at large, warm and soft.
+constexpr glm::vec3 kHeldAmbient{0.2f, 0.18f, 0.16f};
 
 /// The model read from `file` under `assets` on first use, or nullptr when it cannot be read.
 template <class M>
@@ -85,7 +89,8 @@ bool Renderer::Init(const RenderSettings& settings, std::string& error)
         !painter_.Init(settings.gles, error) || !outline_.Init(settings.gles, error) ||
         (settings.tier == GraphicsTier::High && !post_.Init(settings.gles, error)) ||
         (settings.tier != GraphicsTier::Low && !shadow_.Init(settings.gles, error)) ||
-        !particles_.Init(settings.gles, error) || !icons_.Init(settings.gles, error))
+        !particles_.Init(settings.gles, error) || !icons_.Init(settings.gles, error) ||
+        !frozen_.Init(settings.gles, error))
     {
         return false;
     }
@@ -138,6 +143,19 @@ const GlMesh& Renderer::MeshFor(const MeshRenderer& renderer)
     return cached.second;
 }
 
+const FrozenFrame* Renderer::FrozenFrameOf(SceneManager& scenes)
+{
+    const FrozenFrame* found = nullptr;
+    scenes.ForEachObject(
+        [&](SceneObject& object)
+        {
+            const auto* frame = object.GetComponent<FrozenFrame>();
+            if (!found && frame && frame->IsEnabled() && object.ActiveInHierarchy())
+                found = frame;
+        });
+    return found;
+}
+
 void Renderer::DrawFrame(SceneManager& scenes, glm::ivec2 drawable, const Overlay& overlay)
 {
     screen_ = drawable;
@@ -145,6 +163,40 @@ void Renderer::DrawFrame(SceneManager& scenes, glm::ivec2 drawable, const Overla
         icons_.Prepare(scenes, [this](const MeshRenderer& mesh, const glm::mat4& placed,
                                       std::vector<IconPiece>& pieces)
                        { return IconPieces(mesh, placed, pieces); });
+    const FrozenFrame* frozen = overlay.interface ? FrozenFrameOf(scenes) : nullptr;
+    if (!frozen)
+        frozen_.Forget();
+    drawnView_.reset();
+    if (frozen && frozen_.Holds(drawable))
+    {
+        // The play has ended: its last picture stands in for the world, which is not drawn.
+        stats_ = {};
+        frozen_.Draw(*frozen, drawable, UiSystem::Scale(glm::vec2(drawable)));
+    }
+    else
+    {
+        DrawScene(scenes, drawable);
+        if (frozen)
+        {
+            frozen_.Capture(drawable);
+            frozen_.Draw(*frozen, drawable, UiSystem::Scale(glm::vec2(drawable)));
+        }
+        // After the tone curve, so that the outline keeps its own colour on every tier.
+        else if (drawnView_)
+            outline_.Draw(*drawnView_, drawable,
+                          [this](const MeshRenderer& mesh) -> const GlMesh&
+                          { return MeshFor(mesh); });
+    }
+    glDisable(GL_DEPTH_TEST); // the interface lies over everything
+    if (overlay.interface)
+        painter_.DrawInterface(
+            scenes, drawable,
+            {icons_, drawnView_, overlay.clock, frozen ? &frozen->Object() : nullptr});
+    painter_.DrawOverlay(overlay, drawable);
+}
+
+void Renderer::DrawScene(SceneManager& scenes, glm::ivec2 drawable)
+{
     const bool hdr = settings_.tier == GraphicsTier::High;
     const bool scaled = settings_.tier == GraphicsTier::Low;
     const glm::ivec2 world = scaled ? ScaledTarget::SizeFor(drawable, kLowRenderScale) : drawable;
@@ -157,20 +209,11 @@ void Renderer::DrawFrame(SceneManager& scenes, glm::ivec2 drawable, const Overla
         scaled_.Begin(world);
     else
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    drawnView_.reset();
     DrawWorld(scenes, world);
     if (hdr)
         post_.Finish(kExposure);
     if (scaled)
         scaled_.Finish(drawable);
-    // After the tone curve, so that the outline keeps its own colour on every tier.
-    if (drawnView_)
-        outline_.Draw(*drawnView_, drawable,
-                      [this](const MeshRenderer& mesh) -> const GlMesh& { return MeshFor(mesh); });
-    glDisable(GL_DEPTH_TEST); // the interface lies over everything
-    if (overlay.interface)
-        painter_.DrawInterface(scenes, drawable, {icons_, drawnView_, overlay.clock});
-    painter_.DrawOverlay(overlay, drawable);
 }
 
 bool Renderer::IconPieces(const MeshRenderer& renderer, const glm::mat4& placed,
@@ -265,7 +308,7 @@ void Renderer::Place(const WorldUniforms& at, const glm::mat4& model)
     glUniformMatrix3fv(at.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
 }
 
-const WorldProgram* Renderer::Use(unsigned features)
+WorldProgram* Renderer::Use(unsigned features)
 {
     std::string error;
     WorldProgram* program = shaders_.For(features, error);
@@ -284,22 +327,66 @@ const WorldProgram* Renderer::Use(unsigned features)
     const FrameUniforms& f = frameUniforms_;
     glUniformMatrix4fv(at.viewProjection, 1, GL_FALSE, glm::value_ptr(f.viewProjection));
     glUniform3fv(at.eye, 1, glm::value_ptr(f.eye));
-    glUniform3fv(at.ambient, 1, glm::value_ptr(kAmbient));
+    glUniform3fv(at.ambient, 1, glm::value_ptr(f.ambient));
     glUniform1f(at.exposure, kExposure);
     glUniform1f(at.hdr, settings_.tier == GraphicsTier::High ? 1.0f : 0.0f);
     glUniform2fv(at.screen, 1, glm::value_ptr(f.screen));
-    const auto count = static_cast<GLsizei>(f.lightPosition.size());
-    glUniform1i(at.lightCount, (features & kLightmapped) ? f.dynamicLights : count);
-    if (count > 0)
-    {
-        glUniform4fv(at.lightPosition, count, glm::value_ptr(f.lightPosition.front()));
-        glUniform3fv(at.lightColor, count, glm::value_ptr(f.lightColor.front()));
-        glUniform1fv(at.lightRange, count, f.lightRange.data());
-    }
+    program->lights = ~0u;
     glUniform1f(at.bakedRange, lightmap_.Range() * kBakedStrength);
     glUniformMatrix4fv(at.shadowMatrix, 1, GL_FALSE, glm::value_ptr(f.shadowMatrix));
-    glUniform1i(at.shadowLight, f.shadowLight);
     return program;
+}
+
+unsigned Renderer::LightsReaching(const Draw& draw) const
+{
+    const FrameUniforms& f = frameUniforms_;
+    const unsigned all = (1u << f.lightPosition.size()) - 1u;
+    if (draw.half == glm::vec3(0.0f)) // a skinned piece: no box to test
+        return all;
+    unsigned reaching = 0;
+    for (size_t i = 0; i < f.lightPosition.size(); ++i)
+    {
+        const glm::vec4 light = f.lightPosition[i];
+        const glm::vec3 nearest =
+            glm::clamp(glm::vec3(light), draw.centre - draw.half, draw.centre + draw.half);
+        if (light.w == 0.0f || glm::distance(nearest, glm::vec3(light)) < f.lightRange[i])
+            reaching |= 1u << i;
+    }
+    return reaching;
+}
+
+void Renderer::UseLights(WorldProgram& program, unsigned lights, unsigned features)
+{
+    // Only the lights whose range reaches the draw's box: the others add exactly nothing there,
+    // and a software rasteriser runs every pass of the shader's loop for every pixel.
+    program.lights = lights;
+    const FrameUniforms& f = frameUniforms_;
+    const WorldUniforms& at = program.uniforms;
+    std::vector<glm::vec4> position;
+    std::vector<glm::vec3> color;
+    std::vector<float> range;
+    int dynamic = 0;
+    int shadow = -1;
+    for (size_t i = 0; i < f.lightPosition.size(); ++i)
+    {
+        if (!(lights & (1u << i)))
+            continue;
+        if (static_cast<int>(i) == f.shadowLight)
+            shadow = static_cast<int>(position.size());
+        dynamic += static_cast<int>(i) < f.dynamicLights ? 1 : 0;
+        position.push_back(f.lightPosition[i]);
+        color.push_back(f.lightColor[i]);
+        range.push_back(f.lightRange[i]);
+    }
+    const auto count = static_cast<GLsizei>(position.size());
+    glUniform1i(at.lightCount, (features & kLightmapped) ? dynamic : count);
+    if (count > 0)
+    {
+        glUniform4fv(at.lightPosition, count, glm::value_ptr(position.front()));
+        glUniform3fv(at.lightColor, count, glm::value_ptr(color.front()));
+        glUniform1fv(at.lightRange, count, range.data());
+    }
+    glUniform1i(at.shadowLight, shadow);
 }
 
 void Renderer::DrawWorld(SceneManager& scenes, glm::ivec2 drawable)
@@ -357,6 +444,7 @@ void Renderer::DrawWorld(SceneManager& scenes, glm::ivec2 drawable)
                                                                      { return !light.baked; }) -
                                                lights.begin());
     frameUniforms_ = {viewProjection, eye, glm::vec2(drawable), {}, {}, {}, dynamicLights};
+    frameUniforms_.ambient = kAmbient;
     for (const LightEntry& light : lights)
     {
         frameUniforms_.lightPosition.push_back(light.position);
@@ -396,6 +484,7 @@ void Renderer::DrawWorld(SceneManager& scenes, glm::ivec2 drawable)
         const float distance = glm::dot(apart, apart);
         const glm::mat4 placed = renderer->Object().GetTransform().LocalToWorld() *
                                  glm::translate(glm::mat4(1.0f), renderer->offset);
+        const bool held = Holds(*camera, renderer->Object());
         const GlModel* model = nullptr;
         if (const auto* part = renderer->mesh.empty() ? nullptr : PartFor(*renderer, model))
         {
@@ -403,6 +492,7 @@ void Renderer::DrawWorld(SceneManager& scenes, glm::ivec2 drawable)
             for (const GlModel::Piece& piece : part->pieces)
             {
                 Draw draw{&piece.mesh, model->SurfaceOf(piece), fitted};
+                draw.held = held;
                 draw.surface.emissive *= kEmissiveStrength;
                 draw.surface.color.a *= renderer->color.a;
                 draw.surface.blend = draw.surface.blend || renderer->color.a < 0.999f;
@@ -420,6 +510,7 @@ void Renderer::DrawWorld(SceneManager& scenes, glm::ivec2 drawable)
                             : nullptr;
         draw.centre = centre;
         draw.half = half;
+        draw.held = held;
         draws.push_back(draw);
     }
     for (Draw& draw : draws)
@@ -460,49 +551,82 @@ void Renderer::DrawWorld(SceneManager& scenes, glm::ivec2 drawable)
         glBindSampler(3, lowSampler_);
     }
     lightmap_.Bind(3);
-    const WorldProgram* program = nullptr;
-    unsigned features = ~0u;
-    for (const Draw& draw : draws)
-    {
-        if (draw.features != features)
-        {
-            features = draw.features;
-            program = Use(features);
-        }
-        if (!program)
-            continue;
-        const WorldUniforms& at = program->uniforms;
-        if (draw.surface.blend)
-        {
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            glDepthMask(GL_FALSE);
-        }
-        Place(at, draw.model);
-        UseSurface(at, draw.surface, draw.size);
-        if (draw.lightmap)
-            glUniform4fv(at.lightRect, 6, glm::value_ptr(draw.lightmap->front()));
-        ++stats_.drawCalls;
-        if (draw.skinned)
-        {
-            glUniformMatrix4fv(at.joints, static_cast<GLsizei>(draw.joints->size()), GL_FALSE,
-                               glm::value_ptr(draw.joints->front()));
-            draw.skinned->Draw(*draw.piece);
-            stats_.triangles += draw.piece->count / 3;
-            continue;
-        }
-        draw.mesh->Draw();
-        stats_.triangles += draw.mesh->Triangles();
-    }
+    // What the player holds comes last, over the room it would otherwise sink into.
+    const auto held = std::stable_partition(draws.begin(), draws.end(),
+                                            [](const Draw& draw) { return !draw.held; });
+    DrawList(draws.begin(), held);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindSampler(0, 0);
     glBindSampler(3, 0);
     particles_.Draw(scenes, *camera, settings_.tier == GraphicsTier::High ? post_.SceneDepth() : 0,
                     drawable);
+    if (held != draws.end())
+        DrawHeld(held, draws.end());
     drawnView_ = viewProjection;
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
+}
+
+void Renderer::DrawList(DrawIterator first, DrawIterator last)
+{
+    WorldProgram* program = nullptr;
+    unsigned features = ~0u;
+    for (auto draw = first; draw != last; ++draw)
+    {
+        if (draw->features != features)
+        {
+            features = draw->features;
+            program = Use(features);
+        }
+        if (!program)
+            continue;
+        if (const unsigned lights = LightsReaching(*draw); lights != program->lights)
+            UseLights(*program, lights, features);
+        const WorldUniforms& at = program->uniforms;
+        if (draw->surface.blend)
+        {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+        }
+        Place(at, draw->model);
+        UseSurface(at, draw->surface, draw->size);
+        if (draw->lightmap)
+            glUniform4fv(at.lightRect, 6, glm::value_ptr(draw->lightmap->front()));
+        ++stats_.drawCalls;
+        if (draw->skinned)
+        {
+            glUniformMatrix4fv(at.joints, static_cast<GLsizei>(draw->joints->size()), GL_FALSE,
+                               glm::value_ptr(draw->joints->front()));
+            draw->skinned->Draw(*draw->piece);
+            stats_.triangles += draw->piece->count / 3;
+            continue;
+        }
+        draw->mesh->Draw();
+        stats_.triangles += draw->mesh->Triangles();
+    }
+}
+
+void Renderer::DrawHeld(DrawIterator first, DrawIterator last)
+{
+    // In an even light of its own, so that it reads the same in the dark hall as by the fire,
+    // and not as one more thing lying in the room.
+    frameUniforms_.ambient = kHeldAmbient;
+    ++frame_;
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    if (settings_.tier == GraphicsTier::Low)
+        glBindSampler(0, lowSampler_);
+    else
+        shadow_.Bind(4);
+    DrawList(first, last);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindSampler(0, 0);
+    frameUniforms_.ambient = kAmbient;
 }
 
 bool Renderer::Encloses(const Draw& draw, glm::vec3 point)
@@ -510,23 +634,69 @@ bool Renderer::Encloses(const Draw& draw, glm::vec3 point)
     return glm::all(glm::lessThanEqual(glm::abs(point - draw.centre), draw.half));
 }
 
+bool Renderer::Holds(const Camera& camera, const SceneObject& object)
+{
+    for (const SceneObject* at = object.Parent(); at; at = at->Parent())
+        if (at == &camera.Object())
+            return true;
+    return false;
+}
+
+bool Renderer::CastsShadow(const Draw& draw, glm::vec3 light)
+{
+    // The architecture's shadows are baked and its walls bound the rooms the lights reach, so
+    // the furniture and what moves cast: half the draws of drawing them all. What holds the light
+    // (a hearth about its fire, a shade about its bulb) would shut it in and throw its openings'
+    // outlines over the room, so it casts none of this light's shadow.
+    return !draw.lightmap && !draw.held && !draw.surface.blend &&
+           draw.surface.emissive == glm::vec3(0.0f) && !(draw.mesh && Encloses(draw, light));
+}
+
+glm::vec3 Renderer::ShadowAim(const Camera& camera, glm::vec3 light)
+{
+    // Aimed at what lies before the player, so the map's texels go where they are seen; the aim
+    // holds while the player looks about within the map's wide view, so a still room keeps its map.
+    const Transform& eye = camera.GetTransform();
+    const glm::vec3 target = eye.Position() + eye.Forward() * 2.0f - glm::vec3(0.0f, 0.8f, 0.0f);
+    constexpr float kAimDrift = 0.6f; // metres
+    if (!shadowAim_ || shadowAim_->first != light ||
+        glm::distance(shadowAim_->second, target) > kAimDrift)
+        shadowAim_ = std::make_pair(light, target);
+    return shadowAim_->second;
+}
+
 void Renderer::DrawShadows(const std::vector<Draw>& draws, const LightEntry& light,
                            const Camera& camera, int index)
 {
-    // Aimed at what lies before the player, so the map's texels go where they are seen.
-    const Transform& eye = camera.GetTransform();
-    const glm::vec3 target = eye.Position() + eye.Forward() * 2.0f - glm::vec3(0.0f, 0.8f, 0.0f);
     const glm::vec3 from(light.position);
-    const glm::mat4 view = ShadowPass::ViewOf(from, target, light.range);
-    shadow_.Begin(view);
+    const glm::mat4 view = ShadowPass::ViewOf(from, ShadowAim(camera, from), light.range);
+    // The map is drawn again only when its view or a caster's place, pose or presence changed.
+    ShadowPass::Casters casters(view);
     for (const Draw& draw : draws)
     {
-        // The architecture's shadows are baked and its walls bound the rooms the lights reach,
-        // so the furniture and what moves cast: half the draws of drawing them all. What holds
-        // the light (a hearth about its fire, a shade about its bulb) would shut it in and
-        // throw its openings' outlines over the room, so it casts none of this light's shadow.
-        if (draw.lightmap || draw.surface.blend || draw.surface.emissive != glm::vec3(0.0f) ||
-            (draw.mesh && Encloses(draw, from)))
+        if (!CastsShadow(draw, from))
+            continue;
+        if (draw.skinned)
+            casters.Add(draw.piece, draw.model, draw.joints);
+        else
+            casters.Add(draw.mesh, draw.model, nullptr);
+    }
+    if (!shadow_.Holds(casters))
+    {
+        shadow_.Begin(view);
+        DrawShadowCasters(draws, from);
+        shadow_.End(std::move(casters));
+    }
+    shadow_.Bind(4);
+    frameUniforms_.shadowMatrix = view;
+    frameUniforms_.shadowLight = index;
+}
+
+void Renderer::DrawShadowCasters(const std::vector<Draw>& draws, glm::vec3 light)
+{
+    for (const Draw& draw : draws)
+    {
+        if (!CastsShadow(draw, light))
             continue;
         if (draw.skinned)
         {
@@ -540,10 +710,6 @@ void Renderer::DrawShadows(const std::vector<Draw>& draws, const LightEntry& lig
         }
         ++stats_.drawCalls;
     }
-    shadow_.End();
-    shadow_.Bind(4);
-    frameUniforms_.shadowMatrix = view;
-    frameUniforms_.shadowLight = index;
 }
 
 void Renderer::WaitForGpu() const

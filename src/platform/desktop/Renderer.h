@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/desktop/FrozenPicture.h"
 #include "platform/desktop/GlMesh.h"
 #include "platform/desktop/GlModel.h"
 #include "platform/desktop/GlProgram.h"
@@ -29,6 +30,8 @@ namespace eh
 {
 class SceneManager;
 class Camera;
+class FrozenFrame;
+class SceneObject;
 class MeshRenderer;
 class SkinnedMesh;
 } // namespace eh
@@ -94,7 +97,9 @@ private:
         unsigned features = 0;  ///< WorldFeature bits: which world program draws it
         glm::vec3 centre{0.0f}; ///< the renderer's box in the world
         glm::vec3 half{0.0f};
+        bool held = false; ///< carried by the camera: what the player holds
     };
+    using DrawIterator = std::vector<Draw>::const_iterator;
     /// What every draw of a frame shares, given to each program the first time it draws.
     struct FrameUniforms
     {
@@ -107,9 +112,14 @@ private:
         int dynamicLights = 0; ///< the first lights, those not in the lightmap
         glm::mat4 shadowMatrix{1.0f};
         int shadowLight = -1; ///< the light whose shadows the map holds, or -1
+        glm::vec3 ambient{0.0f};
     };
 
     Camera* ChooseCamera(SceneManager& scenes) const;
+    /// The panel that has ended the play and freezes the picture, if one shows.
+    static const FrozenFrame* FrozenFrameOf(SceneManager& scenes);
+    /// The world through the tier's targets into the window.
+    void DrawScene(SceneManager& scenes, glm::ivec2 drawable);
     void DrawWorld(SceneManager& scenes, glm::ivec2 drawable);
     const GlMesh& MeshFor(const MeshRenderer& renderer);
     /// What `renderer` draws, placed by `placed` and fitted as the world fits it (item icons);
@@ -127,14 +137,29 @@ private:
     static bool Encloses(const Draw& draw, glm::vec3 point);
     /// Makes the world program for `features` current, with this frame's shared uniforms;
     /// nullptr (logged once) when it does not build.
-    const WorldProgram* Use(unsigned features);
+    WorldProgram* Use(unsigned features);
+    /// Which of this frame's lights reach the draw's box, as bits of their indices.
+    unsigned LightsReaching(const Draw& draw) const;
+    /// Gives `program` the lights of `lights` (bits of this frame's light indices).
+    void UseLights(WorldProgram& program, unsigned lights, unsigned features);
     void UseSurface(const WorldUniforms& at, const Surface& surface, glm::vec3 size);
     void Place(const WorldUniforms& at, const glm::mat4& model);
     /// Reads the level's baked light when the level changes.
     void UseLightmapOf(const std::string& level);
-    /// Fills the shadow map from the light `index` of this frame's lights.
+    /// Fills the shadow map from the light `index` of this frame's lights, unless it already
+    /// holds what that light sees.
     void DrawShadows(const std::vector<Draw>& draws, const LightEntry& light, const Camera& camera,
                      int index);
+    void DrawShadowCasters(const std::vector<Draw>& draws, glm::vec3 light);
+    /// The draws in order, each with its program, lights and surface.
+    void DrawList(DrawIterator first, DrawIterator last);
+    /// What the player holds, over everything drawn before it.
+    void DrawHeld(DrawIterator first, DrawIterator last);
+    /// Whether `object` is carried by `camera` (its hand).
+    static bool Holds(const Camera& camera, const SceneObject& object);
+    static bool CastsShadow(const Draw& draw, glm::vec3 light);
+    /// Where the shadow map of the light at `light` looks.
+    glm::vec3 ShadowAim(const Camera& camera, glm::vec3 light);
 
     WorldShader shaders_;
     FrameUniforms frameUniforms_;
@@ -149,7 +174,8 @@ private:
     MaterialLibrary library_;
     Lightmap lightmap_;
     ShadowPass shadow_;
-    uint32_t lowSampler_ = 0; ///< the low tier's texture filtering
+    std::optional<std::pair<glm::vec3, glm::vec3>> shadowAim_; ///< the light and its map's aim
+    uint32_t lowSampler_ = 0;                                  ///< the low tier's texture filtering
     std::map<std::string, std::unique_ptr<GlModel>> models_;
     std::map<std::string, std::unique_ptr<GlSkinnedModel>> skinnedModels_;
     std::set<std::string> missingMeshes_;
@@ -158,6 +184,7 @@ private:
     InterfacePainter painter_;
     OutlinePass outline_;
     IconRenderer icons_;
+    FrozenPicture frozen_;
 };
 
 } // namespace eh::desktop

@@ -4,6 +4,17 @@
 
 namespace eh::desktop
 {
+
+const char* const kFullScreenVertex = R"(
+out vec2 vUv;
+void main()
+{
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
 namespace
 {
 

@@ -85,6 +85,7 @@ bool ShadowPass::Init(bool gles, std::string& error)
 
 void ShadowPass::Begin(const glm::mat4& lightViewProjection)
 {
+    drawn_.reset();
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previousFramebuffer_);
     glGetIntegerv(GL_VIEWPORT, previousViewport_);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
@@ -126,8 +127,18 @@ void ShadowPass::Draw(const GlSkinnedModel& skinned, const GlSkinnedModel::Piece
     skinned.Draw(piece);
 }
 
-void ShadowPass::End() const
+void ShadowPass::Casters::Add(const void* mesh, const glm::mat4& model,
+                              const std::vector<glm::mat4>* joints)
 {
+    meshes_.push_back(mesh);
+    places_.push_back(model);
+    if (joints)
+        places_.insert(places_.end(), joints->begin(), joints->end());
+}
+
+void ShadowPass::End(Casters casters)
+{
+    drawn_ = std::move(casters);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer_));
     glViewport(previousViewport_[0], previousViewport_[1], previousViewport_[2],

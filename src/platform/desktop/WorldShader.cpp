@@ -173,12 +173,14 @@ float Shadow()
     float reach = clamp(min(inside.x, inside.y) * 12.0, 0.0, 1.0);
     if (reach <= 0.0 || c.z > 1.0)
         return 1.0;
-    // Nine filtered taps: flames and lamps are not points, so their shadows' edges are soft.
-    float lit = 0.0;
-    for (int y = -1; y <= 1; ++y)
-        for (int x = -1; x <= 1; ++x)
-            lit += texture(uShadowMap, c + vec3(vec2(x, y) * 2.5 / 1024.0, 0.0));
-    return mix(1.0, lit / 9.0, reach);
+    // Four filtered taps, each a blend of four comparisons, over a square four texels across:
+    // flames and lamps are not points, so their shadows' edges are soft.
+    const float spread = 1.75 / 1024.0;
+    float lit = texture(uShadowMap, c + vec3(-spread, -spread, 0.0)) +
+                texture(uShadowMap, c + vec3(spread, -spread, 0.0)) +
+                texture(uShadowMap, c + vec3(-spread, spread, 0.0)) +
+                texture(uShadowMap, c + vec3(spread, spread, 0.0));
+    return mix(1.0, lit * 0.25, reach);
 }
 #endif
 

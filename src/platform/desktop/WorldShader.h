@@ -35,6 +35,7 @@ struct WorldProgram
     GlProgram gl;
     WorldUniforms uniforms{};
     unsigned long long frame = 0; ///< the frame whose shared uniforms it holds
+    unsigned lights = ~0u;        ///< which of the frame's lights it was given last, as bits
 };
 
 /// The world shader's variants for one tier, built on first use. Texture units: 0 base colour,

@@ -9,6 +9,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
+#include "platform/render/FrozenFrame.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Widgets.h"
 
@@ -31,6 +32,7 @@ void RegisterEngineTypes(Registry& registry)
     registry.Add<MeshRenderer>("MeshRenderer");
     registry.Add<Light>("Light");
     registry.Add<ParticleEffect>("ParticleEffect");
+    registry.Add<FrozenFrame>("FrozenFrame");
     registry.Add<UiRect>("UiRect");
     registry.Add<Image>("Image");
     registry.Add<Text>("Text");

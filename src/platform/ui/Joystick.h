@@ -29,6 +29,9 @@ public:
     bool snapX = false;       ///< horizontal reads -1, 0 or 1
     bool snapY = false;       ///< vertical reads -1, 0 or 1
     float radius = 120.0f;    ///< reference pixels of full deflection
+    /// Whether the front end draws the stick while no finger holds it (a faint hint of where it
+    /// is); the game hides it while a panel takes the lower screen. Drawing only.
+    bool visibleAtRest = true;
 
     /// The deflection, clamped to the unit circle, after the dead zone and snapping; 0 at rest.
     float Horizontal() const { return Direction().x; }
