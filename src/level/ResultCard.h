@@ -2,7 +2,7 @@
 
 #include "level/PanelFade.h"
 #include "platform/core/Component.h"
-#include "platform/scene/Registry.h"
+#include "platform/core/Registry.h"
 
 /// On a panel that ends the level (won or lost), with a `FrozenFrame`: how the end is shown. For
 /// `Hold` seconds the frozen moment stands as it was (the creature's face, the open way out);
