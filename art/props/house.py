@@ -74,8 +74,14 @@ def front_door(leaf, handle):
 
 def ceiling_lamp():
     """A frosted glass dome under a brass ceiling rose."""
-    dome = a.sphere("Dome", 0.15, (0, 0, 0), (1.0, 1.0, 0.55), lamp_glow, 24)
-    return a.join("CeilingLamp", [dome])
+    parts = [a.sphere("Dome", 0.15, (0, 0, 0), (1.0, 1.0, 0.55), lamp_glow, 24)]
+    # The fitter that holds the glass, with a band round its rim, hung from the rose by a stem.
+    parts.append(a.torus("Rim", 0.15, 0.008, (0, 0, 0.0), (0, 0, 0), brass))
+    parts.append(a.cylinder("Gallery", 0.1, 0.03, (0, 0, 0.07), 32, 0.004, brass,
+                            radius2=0.06))
+    parts.append(a.cylinder("Stem", 0.012, 0.03, (0, 0, 0.095), 12, 0.002, brass))
+    parts.append(a.cylinder("Rose", 0.075, 0.022, (0, 0, 0.1065), 32, 0.006, brass))
+    return a.join("CeilingLamp", parts)
 
 
 def key():
