@@ -9,7 +9,8 @@ it). Faces drawn with a tiled library surface or a plain factor material (glass,
 no atlas texels and are left out: the library's own density is its image size over its repeat.
 
 Only what a player can come within a metre of counts: nodes fitted into boxes whose lowest
-point is under CLOSE_HEIGHT (a standing player's eye, about 1.6 m, plus a metre) in the four
+point is under CLOSE_HEIGHT above the floor (a standing player's eye, about 1.6 m, plus a
+metre) in the four
 levels; the menu's house, seen from its fixed camera across the lawn, and what stands beyond
 the doors and windows (listed in FAR) are measured but only reported.
 """
@@ -18,6 +19,7 @@ import array
 import json
 import math
 import struct
+import sys
 from pathlib import Path
 
 MINIMUM = 256.0
@@ -25,7 +27,7 @@ CLOSE_HEIGHT = 2.6
 COVERED = 0.95
 LEVELS = ("Level1", "Level2", "Level3", "Level4")
 # Seen only through a door or a window, outside the house's walls.
-FAR = {"cabinets.glb#Night", "cabinets.glb#NightWindow"}
+FAR = {"cabinets.glb#NightGarden", "cabinets.glb#NightWindow"}
 
 _COMPONENTS = {5120: "b", 5121: "B", 5122: "h", 5123: "H", 5125: "I", 5126: "f"}
 _WIDTHS = {"SCALAR": 1, "VEC2": 2, "VEC3": 3, "VEC4": 4}
@@ -149,8 +151,9 @@ def node_densities(doc, binary, scale_of):
 
 
 def fitted_boxes(scenes):
-    """"file.glb#Node" -> [(size, lowest world height, scene)] of every renderer drawing it.
-    Heights follow the parents' positions (rotations are rare on props and ignored here)."""
+    """"file.glb#Node" -> [(size, lowest height above the floor, scene)] of every renderer
+    drawing it. Heights follow the parents' positions (rotations are rare on props and ignored
+    here) from the scene's top object (the house on its floor, the player on his feet)."""
     boxes = {}
 
     def walk(obj, y, scene):
@@ -166,11 +169,9 @@ def fitted_boxes(scenes):
 
     for path in scenes:
         doc = json.loads(path.read_text(encoding="utf-8"))
-        for obj in doc.get("objects", []):
-            walk(obj, 0.0, path.stem)
-        for template in doc.get("templates", {}).values() if isinstance(
-                doc.get("templates"), dict) else doc.get("templates", []):
-            walk(template, 0.0, path.stem)
+        # Templates (the creature) are spawned on the floor.
+        for obj in doc.get("objects", []) + doc.get("templates", []):
+            walk(obj, -obj.get("position", [0, 0, 0])[1], path.stem)
     return boxes
 
 
@@ -201,12 +202,11 @@ def check(root):
     failing = [r for r in rows if r[2] and r[1] < MINIMUM]
     for key, density, _ in failing:
         print("texel density: %s: %.0f texels per metre on %d %% of its area (needs %d)" % (
-            key, density, COVERED * 100, MINIMUM))
+            key, density, COVERED * 100, MINIMUM), file=sys.stderr)
     return len(failing)
 
 
 if __name__ == "__main__":
-    import sys
     root = Path(__file__).resolve().parent.parent
     for key, density, close in measure(root / "assets", sorted((root / "scenes").glob("*.json"))):
         print("%6.0f %s %s" % (density, "close" if close else "far  ", key))

@@ -1622,10 +1622,10 @@ def level1():
     sparks.comp("ParticleEffect", color=rgb(1.0, 0.6, 0.2), duration=1.0, count=10, speed=0.6,
                 loop=True, gravity=-0.3, spread=0.25, radius=0.15, lifetime=1.4, size=0.025,
                 endSize=0.01)
-    # The fire's light shines from just before the opening: the chimney breast and mantel then
-    # shade the wall and ceiling above them as they would, and the guard's bars throw their
-    # shadow back into the hearth rather than spokes across the ceiling.
-    glow = flames.add(Node("Glow", (0, 0.23, 0.63)))
+    # The fire's light is its glow spilling into the room, 0.4 m before the hearth: from inside
+    # the opening the guard's bars threw hard spokes over the ceiling and floor (a real fire is
+    # too broad a light for such thin shadows), and the chimney breast shades the wall above.
+    glow = flames.add(Node("Glow", (0, 0.23, 0.98)))
     glow.comp("Light", type="Point", color=[1.0, 0.55, 0.2], intensity=1.5, range=4.0)
     sound(flames, "fire", volume=1.0, loop=True, play=True, spatial=True, near=0.8, far=9.0)
     for i, (x, z, yaw) in enumerate(((0.0, -0.04, 8.0), (0.02, 0.05, -12.0))):
@@ -2322,7 +2322,10 @@ def level4():
     box(bd.node, "Pillow", (0, 0.7, 0.3), (0.9, 0.12, 0.35), WHITE, collide=False,
         model=ROOMS + "Pillow")
     blanket = part(bd.node, "Blanket", (0, 0.69, 1.3), (1.36, 0.08, 1.3), FABRIC_BLUE,
-                   model=ROOMS + "Quilt")
+                   look=False)
+    # Draped over the mattress and down its sides, resting on its top.
+    box(blanket, "Drape", (0, -0.145, 0), (1.4, 0.27, 1.3), FABRIC_BLUE, collide=False,
+        model=ROOMS + "Quilt")
     open_animator(bd.node, {1: clip("BlanketBack", 0.6, [
         slide("Blanket", (0, 0.69, 1.3), (0, 0.7, 1.75), 0.0, 0.6),
         track("Blanket", "scale", [(0.0, (1, 1, 1)), (0.6, (1, 1.4, 0.4))], ease="out")])})

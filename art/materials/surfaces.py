@@ -168,6 +168,21 @@ def metal(t):
     return t.finish(col, t.ramp(streak, [(0.3, (0.35,) * 3), (0.7, (0.55,) * 3)]))
 
 
+@surface("fabric", 0.25, 1.0)
+def fabric(t):
+    # A neutral woven cloth the upholstery, bedding and curtains tint: crossing threads, a
+    # slight slub and wear.
+    threads = 40
+    warp = t.math("ABSOLUTE", t.math("SINE", t.math("MULTIPLY", t.u, 3.14159265 * threads)))
+    weft = t.math("ABSOLUTE", t.math("SINE", t.math("MULTIPLY", t.v, 3.14159265 * threads)))
+    cross = t.math("MULTIPLY", warp, weft)
+    slub = t.torus_noise(8, 30, 3.0)
+    col = t.ramp(t.math("ADD", t.math("MULTIPLY", cross, 0.6), t.math("MULTIPLY", slub, 0.5)),
+                 [(0.2, (0.36,) * 3), (0.9, (0.6,) * 3)])
+    t.bump(cross, 0.25)
+    return t.finish(col, 0.95)
+
+
 @surface("stone", 1.2, 0.85)
 def stone(t):
     # Sawn slate flags for a hearth: a dark ground with lighter veins and worn patches.

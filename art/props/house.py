@@ -12,8 +12,8 @@ import eh_art as a  # noqa: E402
 
 a.reset()
 
-door_paint = a.painted("DoorPaint", (0.33, 0.2, 0.12), 0.45)
-brass = a.metal("Brass", (0.75, 0.55, 0.22), 0.3)
+door_paint = a.surface("paint_white", (0.45, 0.28, 0.18))
+brass = a.surface("metal", (1.27, 0.93, 0.37))
 steel = a.metal("Steel", (0.55, 0.56, 0.58), 0.35)
 red = a.painted("ExtinguisherRed", (0.6, 0.04, 0.03), 0.3, 0.03)
 black = a.painted("Rubber", (0.03, 0.03, 0.03), 0.8)
