@@ -1428,7 +1428,7 @@ def house_at_night():
     """Behind the menu: the house seen from its garden at night, under the moon. Nothing here
     collides."""
     night = Node("Backdrop")
-    box(night, "Sky", (0, 8, -24), (90, 40, 0.2), rgb(0.12, 0.16, 0.36), collide=False,
+    box(night, "Sky", (0, 20, -24), (120, 70, 0.2), rgb(0.12, 0.16, 0.36), collide=False,
         emissive=True)
     box(night, "Moon", (16, 10, -22), (2.4, 2.4, 2.4), rgb(0.95, 0.93, 0.82), shape="Sphere",
         collide=False, emissive=True)
@@ -1483,7 +1483,7 @@ def house_at_night():
     moon.comp("Light", type="Directional", color=[0.45, 0.55, 0.9], intensity=0.6)
     porch = group(night, "PorchLight", (0, 2.4, -6.5))
     porch.comp("Light", type="Point", color=[1.0, 0.75, 0.45], intensity=1.4, range=7.0)
-    cam = night.add(Node("Camera", (0, 1.2, 10.5), euler=(0.0, 0.0, 0.0), tag="MainCamera"))
+    cam = night.add(Node("Camera", (0, 1.2, 10.5), euler=(1.5, 0.0, 0.0), tag="MainCamera"))
     cam.comp("Camera", fieldOfView=60.0)
     return night
 

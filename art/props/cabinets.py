@@ -20,7 +20,7 @@ random.seed(5)
 
 walnut = a.surface("wood_dark", (1.05, 1.0, 0.95))
 oak = a.surface("wood", (1.0, 1.0, 0.95))
-mahogany = a.surface("wood", (0.8, 0.32, 0.24))
+mahogany = a.surface("wood_dark", (1.5, 0.62, 0.42))
 lining = a.fabric("Lining", (0.28, 0.05, 0.07), weave=260, fuzz=0.08)
 brass = a.surface("metal", (1.27, 0.93, 0.37))
 chrome = a.surface("metal", (1.5, 1.5, 1.5))
