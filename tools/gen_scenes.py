@@ -1625,7 +1625,7 @@ def level1():
     # The fire's light is its glow spilling into the room, 0.4 m before the hearth: from inside
     # the opening the guard's bars threw hard spokes over the ceiling and floor (a real fire is
     # too broad a light for such thin shadows), and the chimney breast shades the wall above.
-    glow = flames.add(Node("Glow", (0, 0.23, 0.98)))
+    glow = flames.add(Node("Glow", (0, 0.45, 0.98)))
     glow.comp("Light", type="Point", color=[1.0, 0.55, 0.2], intensity=1.5, range=4.0)
     sound(flames, "fire", volume=1.0, loop=True, play=True, spatial=True, near=0.8, far=9.0)
     for i, (x, z, yaw) in enumerate(((0.0, -0.04, 8.0), (0.02, 0.05, -12.0))):

@@ -35,7 +35,7 @@ gravel_stone = a.surface("stone", (1.8, 1.6, 1.3))
 # The library's bricks at their true size, mapped as the walls are, so their courses run on
 # unbroken round the surround's corners.
 brick = a.surface("brick", (0.95, 0.9, 0.9))
-stone = a.surface("stone", (0.6, 0.59, 0.57))
+stone = a.surface("stone", (0.22, 0.215, 0.21))
 
 
 def sofa():
