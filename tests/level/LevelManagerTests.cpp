@@ -13,6 +13,7 @@
 #include "player/InputController.h"
 #include "support/CaughtAssertions.h"
 
+#include <algorithm>
 #include <functional>
 #include <glm/glm.hpp>
 #include <initializer_list>
@@ -173,6 +174,21 @@ TEST_P(TrolleyExit, WinsInRangeOtherwiseLooksAtTheVentAndAlwaysBeatsTheDrawerExi
 INSTANTIATE_TEST_SUITE_P(Range, TrolleyExit,
                          ::testing::Values(TrolleyCase{1.5f, true}, TrolleyCase{2.0f, true},
                                            TrolleyCase{6.0f, false}));
+
+TEST_F(LevelManagerTest, CaptureWithoutItsCameraNamesTheEmptyFieldEveryFrame)
+{
+    AddSpawner({{10.0f, 0.5f, 5.0f}});
+    level->FpsCam = nullptr;
+    level->TimeToLook = 0.0f;
+    level->WrongOptionSelected();
+    Step(3);
+    const std::string expected = "MissingReference: LevelManager.FpsCam (SceneObject) is not set "
+                                 "or was destroyed (in LevelManager.Update on " +
+                                 level->Object().Path() + ")";
+    const std::vector<std::string> errors = Errors();
+    EXPECT_GE(std::count(errors.begin(), errors.end(), expected), 2)
+        << ::testing::PrintToString(errors);
+}
 
 TEST_F(LevelManagerTest, TrolleyExitCarriesAPlayerWhoWalkedOffToTheVentAndWins)
 {

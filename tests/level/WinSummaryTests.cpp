@@ -101,3 +101,31 @@ INSTANTIATE_TEST_SUITE_P(Times, FormatTimeTest,
                                            TimeCase{-3.0, "0:00"}));
 
 } // namespace
+
+namespace
+{
+
+TEST(WinSummaryMergeTest, TheBetterOfTwoStoredValuesIsTheShorterTimeOrTheLargerProgress)
+{
+    struct Case
+    {
+        const char* key;
+        int stored;
+        int kept;
+        int better;
+    };
+    const Case cases[] = {
+        {"BestTime1", 31000, 25000, 25000},
+        {"BestTime1", 25000, 31000, 25000},
+        {"BestTime2", 0, 31000, 31000},
+        {"BestTime2", 31000, -5, 31000},
+        {"Level", 1, 3, 3},
+        {"Level", 3, 1, 3},
+        {"Tutorial", 0, 1, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WinSummary::BetterStoredValue(c.key, c.stored, c.kept), c.better)
+            << c.key << " " << c.stored << " " << c.kept;
+}
+
+} // namespace

@@ -136,6 +136,7 @@ struct FieldInfo
     const std::type_info* refTypeId = nullptr; ///< component type of a ComponentRef (or list of)
     const TypeInfo* structType = nullptr;      ///< member layout of a Struct (or list of)
     bool required = false;                     ///< the checker reports it when empty
+    bool optional = false;                     ///< declared as allowed to stay empty
     int minCount = 0;                          ///< the checker reports a shorter list
     std::function<void(void* self, FieldReader&)> read;
     std::function<void(const void* self, FieldWriter&)> write;
@@ -143,6 +144,9 @@ struct FieldInfo
     /// For references and lists of references: whether the value is set / how many entries.
     std::function<bool(const void* self)> isSet;
     std::function<int(const void* self)> count;
+    /// For references and lists of references: whether `handle` is this field (or one of its
+    /// entries) on `self`, so a failure can name the field whose handle it dereferenced.
+    std::function<bool(const void* self, const void* handle)> holds;
 
     /// For component references: whether a component has the referenced (possibly abstract) type.
     bool (*accepts)(const Component*) = nullptr;
@@ -350,8 +354,23 @@ public:
             field.accepts = detail::AcceptsOf<M>();
         }
         if constexpr (detail::IsRef<M>::value)
+        {
             field.isSet = [member](const void* self)
             { return static_cast<bool>(static_cast<const T*>(self)->*member); };
+            field.holds = [member](const void* self, const void* handle)
+            { return &(static_cast<const T*>(self)->*member) == handle; };
+        }
+        if constexpr (detail::IsList<M>::value)
+        {
+            if constexpr (detail::IsRef<typename detail::IsList<M>::Element>::value)
+                field.holds = [member](const void* self, const void* handle)
+                {
+                    for (const auto& entry : static_cast<const T*>(self)->*member)
+                        if (&entry == handle)
+                            return true;
+                    return false;
+                };
+        }
         field.read = [member](void* self, FieldReader& reader)
         { detail::FieldTraits<M>::Read(static_cast<T*>(self)->*member, reader); };
         field.write = [member](const void* self, FieldWriter& writer)
@@ -369,6 +388,13 @@ public:
     TypeBuilder& Required()
     {
         info_.fields.back().required = true;
+        return *this;
+    }
+    /// Marks the last field as a reference the code checks before it uses it, so that a scene
+    /// may leave it empty. Every reference field is declared one way or the other.
+    TypeBuilder& Optional()
+    {
+        info_.fields.back().optional = true;
         return *this;
     }
     TypeBuilder& MinCount(int count)
