@@ -65,6 +65,7 @@ TEST_F(CheckTest, ListsTooShortForAKindsOutcomesAreReportedBeforePlay)
     };
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(::testing::PrintToString(c.kind));
         LoadLevel(1);
         auto& controller = AddInteractable(c.kind);
         EXPECT_TRUE(Check(controller).found.empty());
@@ -94,6 +95,7 @@ TEST_F(CheckTest, FlagsTheOutcomesSetMustBeDeclaredOnTheAnimator)
     };
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(::testing::PrintToString(c.kind));
         LoadLevel(1);
         auto& controller = AddInteractable(c.kind);
         EXPECT_TRUE(Check(controller).found.empty());

@@ -11,6 +11,7 @@
 #include "platform/render/Camera.h"
 #include "player/FirstPersonController.h"
 #include "player/InputController.h"
+#include "support/CaseNames.h"
 #include "support/CaughtAssertions.h"
 
 #include <algorithm>
@@ -78,7 +79,13 @@ INSTANTIATE_TEST_SUITE_P(Items, SelectedItem,
                                            ItemCase{"key", false, true, false, false},
                                            ItemCase{"Key", true, true, true, true},
                                            ItemCase{"MusicBox", true, true, false, true},
-                                           ItemCase{"MusicBox", true, false, false, false}));
+                                           ItemCase{"MusicBox", true, false, false, false}),
+                         [](const auto& info)
+                         {
+                             const ItemCase& c = info.param;
+                             return std::string(c.itemName) + (c.freeze ? "Freezing" : "") +
+                                    (c.choiceShown ? "WithChoice" : "");
+                         });
 
 TEST_F(LevelManagerTest, CapturedWithNoEnemyOnlyRetriesTheSearch)
 {
@@ -173,7 +180,9 @@ TEST_P(TrolleyExit, WinsInRangeOtherwiseLooksAtTheVentAndAlwaysBeatsTheDrawerExi
 
 INSTANTIATE_TEST_SUITE_P(Range, TrolleyExit,
                          ::testing::Values(TrolleyCase{1.5f, true}, TrolleyCase{2.0f, true},
-                                           TrolleyCase{6.0f, false}));
+                                           TrolleyCase{6.0f, false}),
+                         [](const auto& info)
+                         { return "VentAt" + eh::test::Identifier(info.param.ventDistance); });
 
 TEST_F(LevelManagerTest, CaptureWithoutItsCameraNamesTheEmptyFieldEveryFrame)
 {
@@ -349,6 +358,7 @@ TEST_P(SceneChangerTest, LoadsTheNextSceneAndTheMenuAfterSceneThree)
 }
 
 INSTANTIATE_TEST_SUITE_P(Wrap, SceneChangerTest,
-                         ::testing::Values(std::pair{1, 2}, std::pair{2, 3}, std::pair{3, 0}));
+                         ::testing::Values(std::pair{1, 2}, std::pair{2, 3}, std::pair{3, 0}),
+                         eh::test::FromToName{});
 
 } // namespace

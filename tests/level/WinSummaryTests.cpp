@@ -2,6 +2,7 @@
 #include "level/WinSummary.h"
 
 #include "LevelFixture.h"
+#include "support/CaseNames.h"
 
 namespace
 {
@@ -98,7 +99,9 @@ TEST_P(FormatTimeTest, MinutesAndSeconds)
 INSTANTIATE_TEST_SUITE_P(Times, FormatTimeTest,
                          ::testing::Values(TimeCase{0.0, "0:00"}, TimeCase{9.6, "0:10"},
                                            TimeCase{65.4, "1:05"}, TimeCase{3725.0, "62:05"},
-                                           TimeCase{-3.0, "0:00"}));
+                                           TimeCase{-3.0, "0:00"}),
+                         [](const auto& info)
+                         { return "Seconds" + eh::test::Identifier(info.param.seconds); });
 
 } // namespace
 

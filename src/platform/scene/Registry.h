@@ -72,6 +72,8 @@ inline std::vector<std::pair<std::string, int>> EnumValues(std::span<const EnumE
 
 /// Specialised for every enumeration a registered field uses (see EH_ENUM).
 template <class E> const EnumInfo& EnumOf();
+/// True for the enumerations EH_ENUM names, so code can ask whether `EnumOf<E>` exists.
+template <class E> inline constexpr bool kEnumHasNames = false;
 
 /// One value of scene data being read into a field. Implemented by the scene loader; throws
 /// `SceneDataError` when the value has the wrong type or names nothing.
@@ -518,7 +520,8 @@ private:
                       "EH_ENUM(" #Type ") must name every value once, in order, by its own name"); \
         static const ::eh::EnumInfo info{#Type, ::eh::EnumValues(kEntries)};                       \
         return info;                                                                               \
-    }
+    }                                                                                              \
+    template <> inline constexpr bool ::eh::kEnumHasNames<Type> = true;
 
 } // namespace eh
 
