@@ -498,8 +498,9 @@ def room(parent, name, x0, z0, x1, z1, floor_color, light_color=rgb(1.0, 0.9, 0.
         lamp = group(r, "CeilingLight%d" % i if len(lights) > 1 else "CeilingLight",
                      (x0 + w * fx, WALL_HEIGHT - 0.12, z0 + d * fz))
         lamp.comp("Light", type="Point", color=light_color[:3], intensity=1.3, range=7.0)
-        mesh(lamp, (0.3, 0.12, 0.3), rgb(1.0, 0.97, 0.85), "Sphere", emissive=True,
-             model="props/house.glb#CeilingLamp")
+        # The glass dome below its brass fitter and rose, which touches the ceiling.
+        mesh(lamp, (0.316, 0.2, 0.316), rgb(1.0, 0.97, 0.85), "Sphere", offset=(0, 0.02, 0),
+             emissive=True, model="props/house.glb#CeilingLamp")
     return r
 
 
@@ -1362,17 +1363,19 @@ def menu_scene():
     main = ui(canvas, "MainPanel", (0, 0), (1, 1), size=(0, 0))
     # The key art is the house itself, drawn live behind a light veil so the title reads.
     image(main, rgb(0.02, 0.02, 0.06, 0.25), "ui/menu_bg")
+    # The title and subtitle stand in the sky above the roof, the house between them and the
+    # buttons, which sit on the lawn.
     label(main, "Title", "Escape House", 140, rgb(1.0, 0.95, 0.85),
-          rect=((0.5, 0.76), (0.5, 0.5), (0, 0), (1400, 220)))
+          rect=((0.5, 0.885), (0.5, 0.5), (0, 0), (1400, 200)))
     label(main, "Subtitle", "Choose wisely. Something is listening.", 46,
-          rgb(0.85, 0.8, 0.75), rect=((0.5, 0.63), (0.5, 0.5), (0, 0), (1400, 80)))
+          rgb(0.85, 0.8, 0.75), rect=((0.5, 0.79), (0.5, 0.5), (0, 0), (1400, 70)))
     play_button = button(main, "PlayButton", "Play", [listener(menu, "ShowPanel", 1), tap],
-                         (0.5, 0.42), size=(480, 140), font=52)
+                         (0.5, 0.29), size=(480, 140), font=52)
     shine = ui(play_button, "Shine", (0, 0), (0.2, 1), size=(0, 0))
     image(shine, rgb(1, 1, 1, 0.25), "ui/shine", raycast=False)
     play_button.comp("buttonShine", Shine=shine, Speed=1.5, offset=0.2, minDelay=2.0,
                      maxDelay=4.0)
-    button(main, "SettingsButton", "Settings", [listener(menu, "ShowPanel", 2), tap], (0.5, 0.27),
+    button(main, "SettingsButton", "Settings", [listener(menu, "ShowPanel", 2), tap], (0.5, 0.15),
            size=(400, 110), color=rgb(0.2, 0.2, 0.28, 0.92), text_color=WHITE)
     select = ui(canvas, "LevelSelectPanel", (0, 0), (1, 1), size=(0, 0), active=False)
     image(select, rgb(0.03, 0.03, 0.07, 0.82), "ui/menu_bg")
@@ -1397,8 +1400,12 @@ def menu_scene():
                  active=False)
         image(won, WHITE, "ui/tick", raycast=False)
         won_marks.append(won)
-        label(b, "Number", "Level %d" % (k + 1), 34, DARK,
-              rect=((0.5, 0.12), (0.5, 0.5), (0, 0), (300, 70)))
+        # The number on a dark plate of its own, so it reads on the white card of an open level
+        # and the grey one of a locked level alike.
+        plate = ui(b, "NumberPlate", (0.5, 0.12), size=(260, 64))
+        image(plate, rgb(0.1, 0.1, 0.14, 0.92), "ui/page", raycast=False)
+        label(plate, "Number", "Level %d" % (k + 1), 34, WHITE,
+              rect=((0.5, 0.5), (0.5, 0.5), (0, 0), (260, 64)))
         image(b, WHITE, "ui/level_locked")
         b.comp("Button", interactable=False,
                onClick=[listener(menu, "SceneChanger", k + 1, "MenuManager"), choose])
@@ -1453,17 +1460,26 @@ def house_at_night():
     """Behind the menu: the house seen from its garden at night, under the moon. Nothing here
     collides."""
     night = Node("Backdrop")
-    box(night, "Sky", (0, 8, -24), (90, 40, 0.2), rgb(0.12, 0.16, 0.36), collide=False,
+    box(night, "Sky", (0, 20, -24), (120, 70, 0.2), rgb(0.12, 0.16, 0.36), collide=False,
         emissive=True)
-    box(night, "Moon", (-6.5, 7.5, -20), (2.4, 2.4, 2.4), rgb(0.95, 0.93, 0.82), shape="Sphere",
+    box(night, "Moon", (16, 10, -22), (2.4, 2.4, 2.4), rgb(0.95, 0.93, 0.82), shape="Sphere",
         collide=False, emissive=True)
     for k, (x, y) in enumerate([(-12, 9), (-6, 11), (2, 12.5), (12, 10), (-16, 6), (16, 13),
                                 (-2, 9.5), (9, 14)]):
         box(night, "Star%d" % k, (x, y, -23), (0.12, 0.12, 0.12), rgb(0.9, 0.9, 1.0),
             shape="Sphere", collide=False, emissive=True)
-    box(night, "Lawn", (0, -0.1, -8), (60, 0.2, 40), rgb(0.06, 0.12, 0.08), collide=False)
-    box(night, "Path", (0, -0.04, -3.5), (1.2, 0.1, 7), rgb(0.3, 0.28, 0.26), collide=False,
-        model=EXTERIOR + "GardenPath")
+    box(night, "Lawn", (0, -0.1, -4), (60, 0.2, 40), rgb(1.0, 1.0, 1.0), collide=False,
+        material="grass")
+    # The path runs from the door past the bottom of the picture.
+    for k in range(3):
+        box(night, "Path%d" % k if k else "Path", (0, -0.04, -3.5 + 7 * k), (1.2, 0.1, 7),
+            rgb(0.3, 0.28, 0.26), collide=False, model=EXTERIOR + "GardenPath")
+    # Night mist: veils behind the house, each a little more of the sky's colour, so the lawn
+    # fades into the distance instead of ending at a hard horizon.
+    for k in range(10):
+        top = 0.6 + 0.35 * k
+        box(night, "Mist%d" % k, (0, (top - 1.0) / 2, -14.0 - 1.2 * k), (90, top + 1.0, 0.05),
+            rgb(0.1, 0.12, 0.24, 0.16), collide=False, emissive=True)
     house = group(night, "House", (0, 0, -10))
     # Each piece of the house is its own prop, fitted round where its box stood: the gable
     # rises from the walls' top (4.4) to under the ridge, the chimney stands in the roof.
@@ -1499,7 +1515,7 @@ def house_at_night():
     moon.comp("Light", type="Directional", color=[0.45, 0.55, 0.9], intensity=0.6)
     porch = group(night, "PorchLight", (0, 2.4, -6.5))
     porch.comp("Light", type="Point", color=[1.0, 0.75, 0.45], intensity=1.4, range=7.0)
-    cam = night.add(Node("Camera", (0, 1.3, 8.0), euler=(-8.0, 0.0, 0.0), tag="MainCamera"))
+    cam = night.add(Node("Camera", (0, 1.2, 10.5), euler=(1.5, 0.0, 0.0), tag="MainCamera"))
     cam.comp("Camera", fieldOfView=60.0)
     return night
 
@@ -1638,7 +1654,11 @@ def level1():
     sparks.comp("ParticleEffect", color=rgb(1.0, 0.6, 0.2), duration=1.0, count=10, speed=0.6,
                 loop=True, gravity=-0.3, spread=0.25, radius=0.15, lifetime=1.4, size=0.025,
                 endSize=0.01)
-    flames.comp("Light", type="Point", color=[1.0, 0.55, 0.2], intensity=1.5, range=4.0)
+    # The fire's light is its glow spilling into the room, 0.4 m before the hearth: from inside
+    # the opening the guard's bars threw hard spokes over the ceiling and floor (a real fire is
+    # too broad a light for such thin shadows), and the chimney breast shades the wall above.
+    glow = flames.add(Node("Glow", (0, 0.45, 0.98)))
+    glow.comp("Light", type="Point", color=[1.0, 0.55, 0.2], intensity=1.5, range=4.0)
     sound(flames, "fire", volume=1.0, loop=True, play=True, spatial=True, near=0.8, far=9.0)
     for i, (x, z, yaw) in enumerate(((0.0, -0.04, 8.0), (0.02, 0.05, -12.0))):
         log = box(flames, "Log%d" % i, (x, -0.03, z), (0.09, 0.55, 0.09), rgb(0.22, 0.12, 0.07),
@@ -2336,7 +2356,10 @@ def level4():
     box(bd.node, "Pillow", (0, 0.7, 0.3), (0.9, 0.12, 0.35), WHITE, collide=False,
         model=ROOMS + "Pillow")
     blanket = part(bd.node, "Blanket", (0, 0.69, 1.3), (1.36, 0.08, 1.3), FABRIC_BLUE,
-                   model=ROOMS + "Quilt")
+                   look=False)
+    # Draped over the mattress and down its sides, resting on its top.
+    box(blanket, "Drape", (0, -0.145, 0), (1.4, 0.27, 1.3), FABRIC_BLUE, collide=False,
+        model=ROOMS + "Quilt")
     open_animator(bd.node, {1: clip("BlanketBack", 0.6, [
         slide("Blanket", (0, 0.69, 1.3), (0, 0.7, 1.75), 0.0, 0.6),
         track("Blanket", "scale", [(0.0, (1, 1, 1)), (0.6, (1, 1.4, 0.4))], ease="out")])})

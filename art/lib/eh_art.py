@@ -377,6 +377,18 @@ def plain(name, color, roughness=0.5, emission=None, alpha=1.0):
     return mat
 
 
+def surface(name, tint=(1.0, 1.0, 1.0)):
+    """A face drawn with the library's tiling surface `name` (art/materials/surfaces.py) at its
+    true size, tinted by `tint`, as walls are: it takes no room in the family's atlas, and a
+    large face (a table top, a cabinet's side) keeps the library's texels per metre."""
+    mat = bpy.data.materials.new("surface:" + name)
+    mat.use_nodes = True
+    mat.node_tree.nodes["Principled BSDF"].inputs["Base Color"].default_value = tuple(tint) + (
+        1.0,)
+    mat["eh_keep"] = True
+    return mat
+
+
 def picture(name, pixels, size, roughness=0.6):
     """A material showing an image painted by a script (a list of RGBA floats, rows from the
     bottom) through the "Picture" UV layer that `project` makes, baked into the atlas like the
@@ -409,9 +421,9 @@ def _atlas_uvs(objects):
         layer = obj.data.uv_layers.get("Atlas") or obj.data.uv_layers.new(name="Atlas")
         obj.data.uv_layers.active = layer
         layer.active_render = True
+        _select_baked_faces(obj)
     _select(objects)
     bpy.ops.object.mode_set(mode="EDIT")
-    bpy.ops.mesh.select_all(action="SELECT")
     # No aspect correction: it stretches the islands of an object whose material shows a
     # painted picture by that picture's proportions, after they are packed, over its neighbours.
     bpy.ops.uv.smart_project(angle_limit=math.radians(60), island_margin=0.004,
@@ -425,6 +437,20 @@ def _atlas_uvs(objects):
     bpy.ops.uv.select_all(action="SELECT")
     bpy.ops.uv.pack_islands(margin=0.004)
     bpy.ops.object.mode_set(mode="OBJECT")
+
+
+def _select_baked_faces(obj):
+    """Selects the faces the atlas holds, so that only they are unwrapped and packed; a kept
+    material's faces (glass, a library surface) get none of its texels: their UVs meet in one
+    point outside the atlas, where the bake writes nothing."""
+    kept = [_kept(slot.material) for slot in obj.material_slots]
+    layer = obj.data.uv_layers["Atlas"].data
+    for poly in obj.data.polygons:
+        keep = bool(kept) and kept[poly.material_index]
+        poly.select = not keep
+        if keep:
+            for index in poly.loop_indices:
+                layer[index].uv = (1.5, 1.5)
 
 
 def _enlarge_islands(obj, factor):

@@ -75,13 +75,13 @@ def paint_blue(t):
 
 @surface("oak_floor", 1.2, 0.9)
 def oak_floor(t):
-    planks = 6
+    # Boards 12 cm wide and 1.2 m long, as a room is floored, each row cut at its own place.
+    planks = 10
     tone = t.cell_hash(t.u, planks)
-    # Each row of boards is cut at its own place along its length.
-    shifted = t.math("FRACT", t.math("ADD", t.math("MULTIPLY", t.v, 2), tone))
-    seam = t.math("MAXIMUM", t.bands(t.u, planks, 0.03),
+    shifted = t.math("FRACT", t.math("ADD", t.v, tone))
+    seam = t.math("MAXIMUM", t.bands(t.u, planks, 0.05),
                   t.math("LESS_THAN", t.math("MINIMUM", shifted, t.math("SUBTRACT", 1, shifted)),
-                         0.006))
+                         0.004))
     grain = t.torus_noise(planks * 14, 3, 4.0, 2.0)
     light = t.ramp(tone, [(0.0, (0.3, 0.17, 0.08)), (1.0, (0.45, 0.28, 0.14))])
     col = t.mix(t.math("MULTIPLY", grain, 0.6), light, (0.16, 0.08, 0.04))
@@ -166,6 +166,44 @@ def metal(t):
     streak = t.torus_noise(2, 200, 2.0)
     col = t.ramp(streak, [(0.3, (0.45, 0.46, 0.48)), (0.7, (0.6, 0.61, 0.63))])
     return t.finish(col, t.ramp(streak, [(0.3, (0.35,) * 3), (0.7, (0.55,) * 3)]))
+
+
+@surface("fabric", 0.25, 1.0)
+def fabric(t):
+    # A neutral woven cloth the upholstery, bedding and curtains tint: crossing threads, a
+    # slight slub and wear.
+    threads = 40
+    warp = t.math("ABSOLUTE", t.math("SINE", t.math("MULTIPLY", t.u, 3.14159265 * threads)))
+    weft = t.math("ABSOLUTE", t.math("SINE", t.math("MULTIPLY", t.v, 3.14159265 * threads)))
+    cross = t.math("MULTIPLY", warp, weft)
+    slub = t.torus_noise(8, 30, 3.0)
+    col = t.ramp(t.math("ADD", t.math("MULTIPLY", cross, 0.6), t.math("MULTIPLY", slub, 0.5)),
+                 [(0.2, (0.36,) * 3), (0.9, (0.6,) * 3)])
+    t.bump(cross, 0.25)
+    return t.finish(col, 0.95)
+
+
+@surface("stone", 1.2, 0.85)
+def stone(t):
+    # Sawn slate flags for a hearth: a dark ground with lighter veins and worn patches.
+    veins = t.torus_noise(5, 14, 6.0, 3.0)
+    wear = t.torus_noise(3, 3, 4.0)
+    col = t.ramp(veins, [(0.35, (0.16, 0.16, 0.17)), (0.55, (0.24, 0.24, 0.25)),
+                         (0.7, (0.3, 0.29, 0.28))])
+    col = t.mix(t.math("MULTIPLY", wear, 0.35), col, (0.36, 0.34, 0.31))
+    t.bump(t.math("ADD", veins, t.math("MULTIPLY", t.torus_noise(70, 70, 2.0), 0.3)), 0.2)
+    return t.finish(col, t.ramp(wear, [(0.3, (0.55,) * 3), (0.7, (0.8,) * 3)]))
+
+
+@surface("grass", 1.0, 1.0)
+def grass(t):
+    # A mown lawn at night: fine blades over clumps and a few bare, darker patches.
+    blades = t.torus_noise(90, 90, 2.0, 1.5)
+    clumps = t.torus_noise(6, 6, 4.0)
+    col = t.ramp(blades, [(0.3, (0.05, 0.1, 0.04)), (0.7, (0.13, 0.22, 0.08))])
+    col = t.mix(t.math("MULTIPLY", clumps, 0.5), col, (0.09, 0.08, 0.04))
+    t.bump(t.math("ADD", blades, t.math("MULTIPLY", clumps, 0.4)), 0.4)
+    return t.finish(col, 1.0)
 
 
 with open(os.path.join(folder, "library.json"), "w") as out:

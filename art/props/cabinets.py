@@ -18,22 +18,22 @@ import eh_art as a  # noqa: E402
 a.reset()
 random.seed(5)
 
-walnut = a.wood("Walnut", light=(0.26, 0.15, 0.08), dark=(0.1, 0.055, 0.03))
-oak = a.wood("Oak", light=(0.45, 0.29, 0.15), dark=(0.22, 0.12, 0.06))
-mahogany = a.wood("Mahogany", light=(0.32, 0.1, 0.06), dark=(0.12, 0.035, 0.02))
+walnut = a.surface("wood_dark", (1.05, 1.0, 0.95))
+oak = a.surface("wood", (1.0, 1.0, 0.95))
+mahogany = a.surface("wood_dark", (1.5, 0.62, 0.42))
 lining = a.fabric("Lining", (0.28, 0.05, 0.07), weave=260, fuzz=0.08)
-brass = a.metal("Brass", (0.75, 0.55, 0.22), 0.3)
-chrome = a.metal("Chrome", (0.8, 0.8, 0.82), 0.15, 0.1)
-iron = a.metal("Iron", (0.08, 0.08, 0.085), 0.45)
-safe_paint = a.painted("SafeGreen", (0.07, 0.16, 0.11), 0.35, 0.03)
+brass = a.surface("metal", (1.27, 0.93, 0.37))
+chrome = a.surface("metal", (1.5, 1.5, 1.5))
+iron = a.surface("metal", (0.15, 0.15, 0.16))
+safe_paint = a.surface("paint_white", (0.1, 0.22, 0.16))
 shadow = a.painted("Shadow", (0.04, 0.035, 0.03), 0.9, 0.01)
 glass = a.plain("Glass", (0.75, 0.88, 0.92), 0.05, alpha=0.22)
 # A window's pane: darker, so that the lamps' light on it does not veil the night behind.
 window_glass = a.plain("WindowGlass", (0.15, 0.18, 0.22), 0.05, alpha=0.12)
-tweed = a.fabric("Tweed", (0.36, 0.24, 0.14), weave=140, pattern=(20.0, (0.2, 0.12, 0.07)))
-wool_green = a.fabric("WoolGreen", (0.1, 0.2, 0.12), weave=160)
-wool_dark = a.fabric("WoolDark", (0.07, 0.07, 0.09), weave=180)
-paint_white = a.painted("Ivory", (0.82, 0.8, 0.74), 0.4, 0.04)
+tweed = a.surface("fabric", (0.6, 0.4, 0.23))
+wool_green = a.surface("fabric", (0.17, 0.33, 0.2))
+wool_dark = a.surface("fabric", (0.12, 0.12, 0.15))
+paint_white = a.surface("paint_white", (1.1, 1.1, 1.1))
 
 # The night glows faintly on its own (the game adds emission on top of what its lamps light),
 # dark enough that the moon and the house's windows are the brightest things in it.

@@ -12,8 +12,8 @@ import eh_art as a  # noqa: E402
 
 a.reset()
 
-door_paint = a.painted("DoorPaint", (0.33, 0.2, 0.12), 0.45)
-brass = a.metal("Brass", (0.75, 0.55, 0.22), 0.3)
+door_paint = a.surface("paint_white", (0.45, 0.28, 0.18))
+brass = a.surface("metal", (1.27, 0.93, 0.37))
 steel = a.metal("Steel", (0.55, 0.56, 0.58), 0.35)
 red = a.painted("ExtinguisherRed", (0.6, 0.04, 0.03), 0.3, 0.03)
 black = a.painted("Rubber", (0.03, 0.03, 0.03), 0.8)
@@ -74,8 +74,14 @@ def front_door(leaf, handle):
 
 def ceiling_lamp():
     """A frosted glass dome under a brass ceiling rose."""
-    dome = a.sphere("Dome", 0.15, (0, 0, 0), (1.0, 1.0, 0.55), lamp_glow, 24)
-    return a.join("CeilingLamp", [dome])
+    parts = [a.sphere("Dome", 0.15, (0, 0, 0), (1.0, 1.0, 0.55), lamp_glow, 24)]
+    # The fitter that holds the glass, with a band round its rim, hung from the rose by a stem.
+    parts.append(a.torus("Rim", 0.15, 0.008, (0, 0, 0.0), (0, 0, 0), brass))
+    parts.append(a.cylinder("Gallery", 0.1, 0.03, (0, 0, 0.07), 32, 0.004, brass,
+                            radius2=0.06))
+    parts.append(a.cylinder("Stem", 0.012, 0.03, (0, 0, 0.095), 12, 0.002, brass))
+    parts.append(a.cylinder("Rose", 0.075, 0.022, (0, 0, 0.1065), 32, 0.006, brass))
+    return a.join("CeilingLamp", parts)
 
 
 def key():

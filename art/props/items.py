@@ -20,9 +20,25 @@ import eh_art as a  # noqa: E402
 a.reset()
 random.seed(3)
 
+
+def crinkled_foil():
+    """Kitchen foil: bright, smooth facets where it was crumpled and smoothed again, catching
+    the light at their creases, rather than the brushed streaks of a metal."""
+    n = a.Nodes("Foil")
+    facets = n.new("ShaderNodeTexVoronoi", Vector=n.coord, Scale=70.0,
+                   p_feature="F1").outputs["Distance"]
+    creases = n.new("ShaderNodeTexVoronoi", Vector=n.coord, Scale=70.0,
+                    p_feature="DISTANCE_TO_EDGE").outputs["Distance"]
+    col = n.ramp(facets, [(0.0, (0.9, 0.91, 0.93)), (0.6, (0.7, 0.72, 0.75)),
+                          (1.0, (0.8, 0.81, 0.84))])
+    n.bump(facets, 0.35, 0.004)
+    rough = n.ramp(creases, [(0.0, (0.45,) * 3), (0.08, (0.18,) * 3)])
+    return n.finish(col, rough)
+
+
 steel = a.metal("Steel", (0.72, 0.73, 0.75), 0.2, 0.15)
 brass = a.metal("Brass", (0.75, 0.55, 0.22), 0.3)
-foil = a.metal("Foil", (0.85, 0.86, 0.88), 0.22, 0.3)
+foil = crinkled_foil()
 amber = a.painted("AmberHandle", (0.85, 0.5, 0.05), 0.2, 0.05)
 black = a.painted("BlackHandle", (0.03, 0.025, 0.02), 0.35, 0.02)
 yellow = a.painted("CutterYellow", (0.85, 0.7, 0.05), 0.35, 0.05)
@@ -217,4 +233,4 @@ objects = [screw, turned(screw, "Screwdriver", (0, 0, 90)), knife,
            turned(knife, "CarvingKnifeHeld", (90, 0, 0)), wheel_key(), box_cutter(), tin_box(),
            tin_lid(), paper_bundle(), key_mould(), foil_sheet(), foil_roll(),
            music_box_closed()]
-a.family("items", objects, 512)
+a.family("items", objects, 1024)

@@ -16,40 +16,26 @@ import eh_art as a  # noqa: E402
 a.reset()
 random.seed(7)
 
-velvet = a.fabric("SofaVelvet", (0.32, 0.09, 0.08), weave=220)
-green_velvet = a.fabric("ArmchairVelvet", (0.35, 0.06, 0.05), weave=200)
-oak = a.wood("Oak", light=(0.42, 0.26, 0.13), dark=(0.2, 0.11, 0.05))
-walnut = a.wood("Walnut", light=(0.22, 0.12, 0.06), dark=(0.09, 0.05, 0.025))
-iron = a.metal("Iron", (0.06, 0.06, 0.06), 0.5)
-brass = a.metal("Brass", (0.75, 0.55, 0.22), 0.3)
-soot = a.painted("Soot", (0.03, 0.025, 0.02), 0.95, 0.02)
+velvet = a.surface("fabric", (0.53, 0.15, 0.13))
+green_velvet = a.surface("fabric", (0.58, 0.1, 0.083))
+oak = a.surface("wood", (0.94, 0.92, 0.88))
+walnut = a.surface("wood_dark", (0.91, 0.85, 0.74))
+iron = a.surface("metal", (0.11, 0.11, 0.11))
+brass = a.surface("metal", (1.27, 0.93, 0.37))
+soot = a.surface("paint_white", (0.04, 0.035, 0.03))
 ash_log = a.wood("Log", light=(0.2, 0.12, 0.07), dark=(0.06, 0.04, 0.03), scale=3.0)
 flame = a.plain("Flame", (1.0, 0.5, 0.1), 0.5, emission=(1.0, 0.45, 0.08))
-plastic = a.painted("Bakelite", (0.05, 0.045, 0.04), 0.35, 0.02)
+plastic = a.surface("paint_white", (0.065, 0.06, 0.055))
 screen_glass = a.plain("Screen", (0.05, 0.07, 0.06), 0.1)
 orange = a.painted("FishScales", (0.9, 0.35, 0.05), 0.3, 0.15)
 leaf = a.fabric("Leaf", (0.08, 0.3, 0.08), weave=40, fuzz=0.05)
-gravel_stone = a.painted("Gravel", (0.45, 0.4, 0.33), 0.9, 0.25)
+gravel_stone = a.surface("stone", (1.8, 1.6, 1.3))
 
 
-def brick_material(name):
-    """Courses of bricks (22 by 7.5 cm) on the surround's upright faces. The brick texture lays
-    its courses in a plane: fed x + y across and z up, the fronts (y fixed) and the sides (x
-    fixed) both show bricks, where object x and y alone turned the fronts into stripes."""
-    n = a.Nodes(name)
-    xyz = n.new("ShaderNodeSeparateXYZ", Vector=n.coord).outputs
-    across = n.new("ShaderNodeMath", p_operation="ADD", Value=xyz["X"])
-    n.link(xyz["Y"], across.inputs[1])
-    plane = n.new("ShaderNodeCombineXYZ", X=across.outputs[0], Y=xyz["Z"]).outputs[0]
-    bricks = n.new("ShaderNodeTexBrick", Vector=plane, Scale=1.0, Color1=(0.35, 0.12, 0.07, 1),
-                   Color2=(0.25, 0.08, 0.05, 1), Mortar=(0.4, 0.37, 0.33, 1),
-                   **{"Mortar Size": 0.01, "Brick Width": 0.22, "Row Height": 0.075})
-    n.bump(bricks.outputs["Fac"], 0.4)
-    return n.finish(bricks.outputs["Color"], 0.95)
-
-
-brick = brick_material("FireBrick")
-stone = a.painted("Hearthstone", (0.3, 0.29, 0.27), 0.7, 0.08)
+# The library's bricks at their true size, mapped as the walls are, so their courses run on
+# unbroken round the surround's corners.
+brick = a.surface("brick", (0.95, 0.9, 0.9))
+stone = a.surface("stone", (0.22, 0.215, 0.21))
 
 
 def sofa():
@@ -145,7 +131,7 @@ def book_row():
         book.rotation_euler[1] = math.radians(lean)
         parts.append(book)
         x += width + 0.002
-    return a.join("BookRow", parts)
+    return a.detail(a.join("BookRow", parts), 1.2)
 
 
 def fireplace():
@@ -316,7 +302,7 @@ def magazine():
     a.project_top(mag)
     mag.rotation_euler[2] = math.radians(90)
     # Its cover fills the view when the player holds it: about the painted image's own pixels.
-    return a.detail(a.join("Magazine", [mag]), 3.0)
+    return a.detail(a.join("Magazine", [mag]), 2.4)
 
 
 def magazine_pile():
@@ -369,7 +355,7 @@ def plants():
         blade.rotation_euler = (math.radians(random.uniform(-12, 12)), 0,
                                 math.radians(random.uniform(0, 180)))
         parts.append(blade)
-    return a.join("Plants", parts)
+    return a.detail(a.join("Plants", parts), 1.3)
 
 
 objects = [sofa(), armchair(), loose_cushion(), table(), chair(), shelf_unit(), book_row(),

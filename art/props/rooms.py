@@ -8,25 +8,28 @@ import os
 import random
 import sys
 
+import bmesh
+import bpy
+
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
 import eh_art as a  # noqa: E402
 
 a.reset()
 random.seed(11)
 
-enamel = a.painted("Enamel", (0.72, 0.72, 0.68), 0.35, 0.04)
-enamel_blue = a.painted("EnamelBlue", (0.34, 0.42, 0.5), 0.4, 0.05)
-worktop = a.wood("Worktop", light=(0.35, 0.22, 0.12), dark=(0.18, 0.1, 0.05), gloss=0.35)
-walnut = a.wood("Walnut", light=(0.22, 0.12, 0.06), dark=(0.09, 0.05, 0.025))
-steel = a.metal("Steel", (0.6, 0.61, 0.63), 0.3)
-black = a.painted("BlackIron", (0.02, 0.02, 0.02), 0.6, 0.01)
-chrome = a.metal("Chrome", (0.8, 0.8, 0.82), 0.15, 0.1)
-velvet = a.fabric("CurtainVelvet", (0.3, 0.03, 0.05), weave=180)
-linen = a.fabric("Linen", (0.75, 0.72, 0.65), weave=260, fuzz=0.1)
+enamel = a.surface("paint_white", (0.97, 1.0, 1.02))
+enamel_blue = a.surface("paint_white", (0.46, 0.58, 0.75))
+worktop = a.surface("wood", (0.85, 0.8, 0.72))
+walnut = a.surface("wood_dark", (0.91, 0.85, 0.74))
+steel = a.surface("metal", (1.1, 1.1, 1.1))
+black = a.surface("metal", (0.04, 0.04, 0.04))
+chrome = a.surface("metal", (1.5, 1.5, 1.5))
+velvet = a.surface("fabric", (0.5, 0.05, 0.083))
+linen = a.surface("fabric", (1.25, 1.2, 1.08))
 quilt = a.fabric("Quilt", (0.08, 0.14, 0.36), weave=120, pattern=(12.0, (0.45, 0.4, 0.2)))
-silk = a.fabric("ShadeSilk", (0.75, 0.6, 0.35), weave=300, fuzz=0.05)
-brass = a.metal("Brass", (0.75, 0.55, 0.22), 0.3)
-lacquer = a.painted("Lacquer", (0.35, 0.08, 0.14), 0.25, 0.05)
+silk = a.surface("fabric", (1.25, 1.0, 0.58))
+brass = a.surface("metal", (1.27, 0.93, 0.37))
+lacquer = a.surface("paint_white", (0.45, 0.1, 0.2))
 wax = a.plain("Wax", (0.92, 0.88, 0.78), 0.6)
 candle_flame = a.plain("CandleFlame", (1.0, 0.7, 0.3), 0.5, emission=(1.0, 0.6, 0.2))
 cane = a.fabric("Cane", (0.5, 0.38, 0.2), weave=60, fuzz=0.2)
@@ -168,9 +171,47 @@ def pillow():
 
 
 def blanket():
-    """A quilt 1.36 x 0.08 x 1.3 falling over the bed's sides."""
-    top = a.cushion("Top", (1.36, 1.3, 0.05), (0, 0, 0.015), quilt)
-    return a.join("Quilt", [top])
+    """A quilt draped over the mattress (1.3 wide): flat across the top, rounding over the
+    edges and falling 0.25 down each side in soft folds; 1.4 x 0.27 x 1.3 in all."""
+    bm = bmesh.new()
+    across, along, top, drop, bend = 48, 16, 0.65, 0.25, 0.05
+    half = top + drop
+    rows = []
+    for j in range(along + 1):
+        y = -0.65 + 1.3 * j / along
+        row = []
+        for i in range(across + 1):
+            s = -half + 2 * half * i / across
+            over = abs(s) - top
+            if over <= 0:
+                # A little loft in the middle, as a filled quilt has.
+                x, z = s, 0.012 * math.cos(s / top * math.pi / 2)
+            else:
+                side = math.copysign(1.0, s)
+                turn = min(over / bend, 1.0) * math.pi / 2
+                x = side * (top + bend * math.sin(turn))
+                z = -bend * (1 - math.cos(turn)) - max(over - bend, 0.0)
+                # The hanging sides fold, more the further they fall.
+                x += side * 0.012 * (1 - math.cos(y * 14.0)) * min(max(over - bend, 0.0) / drop,
+                                                                  1.0)
+            row.append(bm.verts.new((x, y, z)))
+        rows.append(row)
+    for j in range(along):
+        for i in range(across):
+            bm.faces.new((rows[j][i], rows[j][i + 1], rows[j + 1][i + 1], rows[j + 1][i]))
+    data = bpy.data.meshes.new("Quilt")
+    bm.to_mesh(data)
+    bm.free()
+    obj = bpy.data.objects.new("Quilt", data)
+    bpy.context.scene.collection.objects.link(obj)
+    solid = obj.modifiers.new("Thick", "SOLIDIFY")
+    solid.thickness = 0.02
+    solid.offset = 1.0
+    for poly in data.polygons:
+        poly.use_smooth = True
+    a.assign(obj, quilt)
+    # Its printed pattern stays in the atlas, with the texels a bed seen up close needs.
+    return a.detail(a.join("Quilt", [obj]), 2.2)
 
 
 def lamp_shade():
@@ -224,9 +265,13 @@ def fan_blades():
     parts = []
     for side in (-1, 1):
         parts.append(a.gbox("Blade", (0.38, 0.012, 0.12), (side * 0.3, 0, 0), 0.006, walnut))
-        parts.append(a.gbox("Cane", (0.3, 0.004, 0.09), (side * 0.31, 0.007, 0), 0.0, cane))
+        # Cane on both faces: the player sees the blades from below.
+        for face in (-1, 1):
+            parts.append(a.gbox("Cane", (0.3, 0.004, 0.09), (side * 0.31, face * 0.007, 0), 0.0,
+                                cane))
         parts.append(a.gbox("Iron", (0.12, 0.014, 0.03), (side * 0.08, 0, 0), 0.004, brass))
-    return a.join("FanBlades", parts)
+    # Seen from below at a little over half a metre from the eye.
+    return a.detail(a.join("FanBlades", parts), 2.2)
 
 
 objects = [kitchen_unit(), wall_cupboards(), fridge(), hob(), drawer_front(), knife_block(),

@@ -35,6 +35,10 @@ bool GlModel::Load(const std::filesystem::path& path, std::string& error)
         surface.roughnessFactor = material.roughness;
         surface.blend = material.blend || material.baseColor.a < 0.999f;
         surfaces_.push_back(surface);
+        const std::string_view prefix = "surface:";
+        libraries_.push_back(material.name.rfind(prefix, 0) == 0
+                                 ? material.name.substr(prefix.size())
+                                 : std::string());
         if (!problem.empty())
         {
             error = path.string() + ": an image of material '" + material.name + "': " + problem;
@@ -64,6 +68,14 @@ const Surface& GlModel::SurfaceOf(const Piece& piece) const
     return piece.surface >= 0 && piece.surface < static_cast<int>(surfaces_.size())
                ? surfaces_[piece.surface]
                : plain_;
+}
+
+const std::string& GlModel::LibraryOf(const Piece& piece) const
+{
+    static const std::string kNone;
+    return piece.surface >= 0 && piece.surface < static_cast<int>(libraries_.size())
+               ? libraries_[piece.surface]
+               : kNone;
 }
 
 } // namespace eh::desktop

@@ -35,12 +35,16 @@ public:
     const Part* Find(const std::string& name) const;
     /// The surface of a piece; -1 gives a plain grey one.
     const Surface& SurfaceOf(const Piece& piece) const;
+    /// The library surface a piece's material names ("surface:NAME" gives NAME), or "": such a
+    /// face is drawn with that tiling surface at its true size, tinted by the material's colour.
+    const std::string& LibraryOf(const Piece& piece) const;
 
 private:
     const Texture* Upload(const Model& model, int image, bool srgb, std::string& error);
 
     std::map<std::pair<int, bool>, Texture> textures_;
     std::vector<Surface> surfaces_;
+    std::vector<std::string> libraries_; ///< per surface
     std::map<std::string, Part> meshes_;
     Surface plain_;
 };

@@ -64,10 +64,14 @@ const M* Cached(std::map<std::string, std::unique_ptr<M>>& models,
 
 /// Fits a prop's node into its renderer's box of `size` placed at `placed`, so one model serves
 /// pieces of several sizes.
+glm::vec3 FitScale(glm::vec3 size, const GlModel::Part& part)
+{
+    return size / glm::max(part.high - part.low, glm::vec3(1e-4f));
+}
+
 glm::mat4 Fitted(const glm::mat4& placed, glm::vec3 size, const GlModel::Part& part)
 {
-    const glm::vec3 extent = glm::max(part.high - part.low, glm::vec3(1e-4f));
-    return placed * glm::scale(glm::mat4(1.0f), size / extent) *
+    return placed * glm::scale(glm::mat4(1.0f), FitScale(size, part)) *
            glm::translate(glm::mat4(1.0f), -(part.low + part.high) * 0.5f);
 }
 
@@ -225,7 +229,7 @@ bool Renderer::IconPieces(const MeshRenderer& renderer, const glm::mat4& placed,
     {
         const glm::mat4 fitted = Fitted(placed, renderer.size, *part);
         for (const GlModel::Piece& piece : part->pieces)
-            pieces.push_back({&piece.mesh, model->SurfaceOf(piece), fitted, box});
+            pieces.push_back({&piece.mesh, SurfaceOf(*model, piece), fitted, box});
         return true;
     }
     pieces.push_back({&MeshFor(renderer), SurfaceFor(renderer), box, box});
@@ -267,6 +271,18 @@ Surface Renderer::SurfaceFor(const MeshRenderer& renderer) const
         surface.emissive = glm::vec3(surface.color) * kEmissiveStrength;
         surface.color = glm::vec4(glm::vec3(0.0f), surface.color.a);
     }
+    return surface;
+}
+
+Surface Renderer::SurfaceOf(const GlModel& model, const GlModel::Piece& piece) const
+{
+    const Surface& own = model.SurfaceOf(piece);
+    const std::string& name = model.LibraryOf(piece);
+    const Surface* tiled = name.empty() ? nullptr : library_.Find(name);
+    if (!tiled)
+        return own;
+    Surface surface = *tiled;
+    surface.color = own.color;
     return surface;
 }
 
@@ -491,7 +507,9 @@ void Renderer::DrawWorld(SceneManager& scenes, glm::ivec2 drawable)
             const glm::mat4 fitted = Fitted(placed, renderer->size, *part);
             for (const GlModel::Piece& piece : part->pieces)
             {
-                Draw draw{&piece.mesh, model->SurfaceOf(piece), fitted};
+                // A tiled face is mapped from the prop's own positions at the fitted scale.
+                Draw draw{&piece.mesh, SurfaceOf(*model, piece), fitted,
+                          FitScale(renderer->size, *part)};
                 draw.held = held;
                 draw.surface.emissive *= kEmissiveStrength;
                 draw.surface.color.a *= renderer->color.a;

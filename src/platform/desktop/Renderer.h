@@ -132,6 +132,7 @@ private:
     const GlSkinnedModel* SkinnedModelFor(const SkinnedMesh& mesh);
     const GlModel::Part* PartFor(const MeshRenderer& renderer, const GlModel*& model);
     Surface SurfaceFor(const MeshRenderer& renderer) const;
+    Surface SurfaceOf(const GlModel& model, const GlModel::Piece& piece) const;
     static unsigned FeaturesOf(const Draw& draw);
     /// Whether the point lies within the draw's renderer box.
     static bool Encloses(const Draw& draw, glm::vec3 point);

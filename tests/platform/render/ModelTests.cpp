@@ -265,6 +265,8 @@ TEST(ModelTest, APipeADeviceOrABufferOutsideTheFileIsRefusedAtOnce)
     EXPECT_NE(error.find("zero.bin"), std::string::npos) << error;
 }
 
+// A prop's face is drawn from its family's atlas, or from a library surface it names
+// ("surface:NAME"), which the materials folder must hold.
 TEST(ModelTest, TheShippedPropsHaveTexturedMaterials)
 {
     Model model;
@@ -275,10 +277,25 @@ TEST(ModelTest, TheShippedPropsHaveTexturedMaterials)
     ASSERT_NE(sofa, nullptr);
     EXPECT_NEAR(sofa->high.x - sofa->low.x, 2.0f, 0.05f) << "modelled at its size in metres";
     EXPECT_NEAR(sofa->low.y, 0.0f, 0.01f) << "standing on its origin";
-    for (const ModelPrimitive& primitive : sofa->primitives)
+    // The sofa is upholstered and framed in library surfaces; the magazine's cover is printed
+    // in the atlas.
+    const ModelMesh* magazine = model.Find("Magazine");
+    ASSERT_NE(magazine, nullptr);
+    std::vector<ModelPrimitive> primitives = sofa->primitives;
+    primitives.insert(primitives.end(), magazine->primitives.begin(), magazine->primitives.end());
+    int atlased = 0;
+    for (const ModelPrimitive& primitive : primitives)
     {
         ASSERT_GE(primitive.material, 0);
         const ModelMaterial& material = model.materials[primitive.material];
+        if (material.name.rfind("surface:", 0) == 0)
+        {
+            const std::string surface = material.name.substr(std::string("surface:").size());
+            EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(EH_ASSETS_DIR) / "materials" /
+                                                (surface + "_color.jpg")))
+                << material.name;
+            continue;
+        }
         ASSERT_GE(material.baseColorImage, 0) << material.name;
         ASSERT_GE(material.normalImage, 0) << material.name;
         const auto& bytes = model.images[material.baseColorImage].bytes;
@@ -287,7 +304,9 @@ TEST(ModelTest, TheShippedPropsHaveTexturedMaterials)
         const bool mapped = std::any_of(primitive.vertices.begin(), primitive.vertices.end(),
                                         [](const ModelVertex& v) { return v.uv != glm::vec2(0); });
         EXPECT_TRUE(mapped);
+        ++atlased;
     }
+    EXPECT_GT(atlased, 0) << "the magazine's cover is in the atlas";
 }
 
 } // namespace
