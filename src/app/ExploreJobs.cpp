@@ -1,4 +1,5 @@
 #include "app/ExploreJobs.h"
+#include "app/ExploreSearch.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -95,7 +96,7 @@ size_t ReadResults(const std::string& text, std::vector<ExploreRunResult>& resul
     try
     {
         for (size_t index = first; index < configs.size(); index += step)
-            WriteResult(file, index, PlayExploreRun(catalog, settings, configs[index]));
+            WriteResult(file, index, PlayJudgedRun(catalog, settings, configs[index]));
     }
     catch (const std::exception& error)
     {
@@ -175,14 +176,15 @@ std::vector<ExploreRunResult> PlayExploreRuns(const SceneCatalog& catalog, const
     if (workers <= 1)
     {
         for (const ExploreConfig& config : configs)
-            results.push_back(PlayExploreRun(catalog, settings, config));
+            results.push_back(PlayJudgedRun(catalog, settings, config));
         return results;
     }
     results = PlayInWorkers(catalog, settings, configs, workers);
     for (size_t index = 0; index < configs.size(); ++index)
     {
-        if (results[index].ending == RunEnding::Stuck)
-            results[index] = PlayExploreRun(catalog, settings, configs[index]);
+        // Workers hand back no scripts: the failures are played again here for theirs.
+        if (results[index].ending == RunEnding::Stuck || results[index].ending == RunEnding::Doomed)
+            results[index] = PlayJudgedRun(catalog, settings, configs[index]);
     }
     return results;
 }

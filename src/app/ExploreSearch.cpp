@@ -1,0 +1,64 @@
+#include "app/ExploreSearch.h"
+
+#include "app/HeadlessRunner.h"
+
+#include <algorithm>
+
+namespace eh::app
+{
+
+ExploreRunResult SearchForWin(const SceneCatalog& catalog, const Settings& settings,
+                              const ExploreConfig& config, const Script& prefix)
+{
+    ExploreConfig search = config;
+    search.prefix = prefix;
+    search.play = false;
+    search.solve = true;
+    const uint64_t start = prefix.steps.empty() ? 0 : prefix.steps.back().frame;
+    search.maxSeconds = static_cast<double>(start) * kFrameSeconds + kSearchSeconds;
+    return PlayExploreRun(catalog, settings, search);
+}
+
+std::optional<ExploreRunResult> DoomedBy(ExploreRunResult search)
+{
+    if (search.ending == RunEnding::Win || search.ending == RunEnding::Lose)
+    {
+        return std::nullopt;
+    }
+    search.why = "no win found from here (" + std::string(RunEndingName(search.ending)) +
+                 " after the search); " + search.why;
+    search.ending = RunEnding::Doomed;
+    search.kind = "doomed";
+    return search;
+}
+
+ExploreRunResult PlayJudgedRun(const SceneCatalog& catalog, const Settings& settings,
+                               const ExploreConfig& config)
+{
+    ExploreRunResult run = PlayExploreRun(catalog, settings, config);
+    if (!config.play || run.ending == RunEnding::Win || run.ending == RunEnding::Stuck)
+    {
+        return run;
+    }
+    Script prefix;
+    prefix.steps.assign(run.script.steps.begin(),
+                        run.script.steps.begin() + static_cast<std::ptrdiff_t>(run.checkStep));
+    const std::optional<ExploreRunResult> doomed =
+        DoomedBy(SearchForWin(catalog, settings, config, prefix));
+    if (!doomed)
+    {
+        return run;
+    }
+    ExploreRunResult judged = run;
+    judged.ending = RunEnding::Doomed;
+    judged.kind = doomed->kind;
+    judged.why = doomed->why;
+    judged.script = doomed->script;
+    judged.frames = doomed->frames;
+    judged.sweepFirstStep = doomed->sweepFirstStep;
+    judged.last = doomed->last;
+    std::erase_if(judged.done, [&](const PlanStep& step) { return step.step >= run.checkStep; });
+    return judged;
+}
+
+} // namespace eh::app
