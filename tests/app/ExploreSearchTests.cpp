@@ -1,11 +1,23 @@
+#include "app/Commands.h"
 #include "app/ExploreSearch.h"
+#include "app/ExploreWatch.h"
+#include "app/HeadlessRunner.h"
+#include "app/RunOutput.h"
+#include "app/ScriptRunner.h"
 
 #include "GameTypes.h"
+#include "platform/Engine.h"
+#include "platform/scene/SceneManager.h"
 
+#include <fstream>
 #include <gmock/gmock.h>
+#include <iterator>
+#include <regex>
+#include <sstream>
 
 using namespace eh;
 using namespace eh::app;
+using ::testing::HasSubstr;
 
 namespace
 {
@@ -40,5 +52,133 @@ TEST_P(SearchFromTheStartTest, WinsTheShippedLevel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, SearchFromTheStartTest, ::testing::Values(1, 2, 3, 4));
+
+/// A fault planted in a copy of the shipped scenes: in `file`, the first match of `pattern`
+/// after `anchor` becomes `replacement`.
+struct PlantedFault
+{
+    const char* name;
+    int level;
+    const char* file;
+    const char* anchor;
+    const char* pattern;
+    const char* replacement;
+};
+
+std::string ReadText(const std::filesystem::path& file)
+{
+    std::ifstream in(file);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+/// The shipped scenes copied to a scratch folder, with `fault` planted.
+std::filesystem::path PlantInCopy(const PlantedFault& fault)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / (std::string("eh-planted-") + fault.name);
+    std::filesystem::remove_all(folder);
+    std::filesystem::copy(kGameScenes, folder, std::filesystem::copy_options::recursive);
+    const std::filesystem::path file = folder / fault.file;
+    std::string text = ReadText(file);
+    const size_t anchor = text.find(fault.anchor);
+    EXPECT_NE(anchor, std::string::npos) << fault.anchor;
+    std::smatch found;
+    const std::string after = text.substr(anchor);
+    EXPECT_TRUE(std::regex_search(after, found, std::regex(fault.pattern))) << fault.pattern;
+    text.replace(anchor + static_cast<size_t>(found.position(0)),
+                 static_cast<size_t>(found.length(0)), fault.replacement);
+    std::ofstream(file) << text;
+    return folder;
+}
+
+/// The level state a report's why gives: "scenario S step P; ... stands at (x, y, z)".
+std::string ReportedState(const std::string& why)
+{
+    std::smatch found;
+    EXPECT_TRUE(std::regex_search(why, found,
+                                  std::regex("scenario \\d+ step \\d+; .*stands at \\([^)]+\\)")))
+        << why;
+    return std::regex_replace(found.str(0), std::regex("; the player is captured"), "");
+}
+
+/// Replays `script` as `run --start LEVEL --frames F --script` does; the same state text.
+std::string ReplayedState(const SceneCatalog& catalog, int level, const Script& script,
+                          uint64_t frames)
+{
+    std::ostringstream lines;
+    RunOutput output(lines);
+    output.CaptureLog();
+    Engine engine(EngineDesc{RunConfig{}.seed});
+    EXPECT_TRUE(StartHeadless(engine, catalog, Settings{}, output));
+    ScriptRunner runner(script);
+    LevelReader reader(level);
+    LevelSnapshot last;
+    for (uint64_t frame = 1; frame <= frames; ++frame)
+    {
+        output.SetFrame(frame);
+        runner.RunDue(frame);
+        if (frame == kServiceFrames)
+            engine.Scenes().LoadScene(level);
+        RunHeadlessFrame(engine);
+        last = reader.Read(frame);
+    }
+    EXPECT_FALSE(last.won || last.lost);
+    char where[160];
+    std::snprintf(where, sizeof(where), "scenario %d step %d; the player %s at (%.2f, %.2f, %.2f)",
+                  last.scenario, last.scenarioStep,
+                  last.controls ? "can walk, stands" : "cannot walk, stands",
+                  static_cast<double>(last.feet.x), static_cast<double>(last.feet.y),
+                  static_cast<double>(last.feet.z));
+    return where;
+}
+
+class PlantedFaultTest : public ::testing::TestWithParam<PlantedFault>
+{
+};
+
+// Each fault leaves a level that looks alive (something is always on offer, or under way) but
+// can no longer be won: the explorer must say so, and the script it writes must replay into the
+// very state it reported.
+TEST_P(PlantedFaultTest, IsReportedWithAScriptThatReplaysIt)
+{
+    const PlantedFault& fault = GetParam();
+    const std::filesystem::path scenes = PlantInCopy(fault);
+    const std::filesystem::path out = scenes / "found";
+    RegisterAllTypes();
+    std::ostringstream report;
+    std::ostringstream errors;
+    const std::string level = std::to_string(fault.level);
+    EXPECT_EQ(ExploreCommand({"--scenes", scenes.string(), "--level", level, "--runs", "8",
+                              "--shrink", "0", "--jobs", "4", "--out", out.string()},
+                             report, errors),
+              1)
+        << report.str() << errors.str();
+    std::smatch found;
+    const std::string text = report.str();
+    ASSERT_TRUE(std::regex_search(text, found,
+                                  std::regex("(DOOMED|STUCK) level=" + level +
+                                             " seed=1 run=\\d+ steps=\\d+ input=\\d+ "
+                                             "frames=(\\d+) shrunk=\\w+ why=\"([^\"]+)\"\n"
+                                             "  replay: escape-house run --scenes \\S+ --start " +
+                                             level + " --frames \\d+ --script (\\S+)\n")))
+        << text;
+    const SceneCatalog catalog = ReadCatalog(scenes);
+    Script script;
+    std::vector<SceneProblem> problems;
+    ASSERT_TRUE(ReadScript(found[4].str(), kFrameSeconds, script, problems));
+    EXPECT_EQ(ReplayedState(catalog, fault.level, script, std::stoull(found[2].str())),
+              ReportedState(found[3].str()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, PlantedFaultTest,
+    ::testing::Values(
+        // Something stands over the front door's zone: the key can never be taken there.
+        PlantedFault{"DoorOutOfReach", 1, "Level1.json", "\"name\": \"FrontDoor\"",
+                     "\"center\": \\[0\\.0, 1\\.0, 1\\.2\\]", "\"center\": [0.0, 40.0, 1.2]"},
+        // The trolley's delayed win never fires: the level stays under way for ever.
+        PlantedFault{"TrolleyWinNeverFires", 2, "Level2.json", "\"waitAndActiveWin\"",
+                     "\"floatArgument\": 0\\.2", "\"floatArgument\": 100000.0"}),
+    [](const ::testing::TestParamInfo<PlantedFault>& info) { return info.param.name; });
 
 } // namespace
