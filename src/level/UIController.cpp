@@ -5,6 +5,7 @@
 #include "platform/Engine.h"
 #include "platform/core/Errors.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/ui/Button.h"
 
 eh::Ref<UIController> UIController::Instance;
 std::string UIController::SceneName;
@@ -21,6 +22,19 @@ void UIController::Wake()
     if (!Instance)
         Instance = this;
     LevelRun::Begin();
+    GuardAnswerButtons();
+}
+
+void UIController::GuardAnswerButtons()
+{
+    // The choice panel's answers change under the finger (the display cabinet's next question
+    // comes up at once): a tap meant for one caption must not take the next.
+    eh::SceneObject* panel = OptionsPanel.Get();
+    for (int child = 0; panel && child < panel->ChildCount(); ++child)
+    {
+        if (auto* button = panel->Child(child).GetComponent<eh::Button>())
+            button->guardsCaption = true;
+    }
 }
 
 void UIController::ReloadScene()

@@ -24,6 +24,8 @@ public:
     static std::string SceneName;
 
     void Wake() override;
+    /// Makes the choice panel's answers take a press only as the player meant it.
+    void GuardAnswerButtons();
 
     /// Restart: shows a full-screen ad, then reloads the level named in `SceneName` 1.5 s later.
     void ReloadScene();
