@@ -67,17 +67,6 @@ struct LevelTally
     std::map<std::string, int> shrunk; ///< stuck runs shrunk, by kind
 };
 
-/// A different, repeatable seed for each run of each level.
-uint64_t RunSeed(uint64_t seed, int level, long long run)
-{
-    uint64_t z = seed * 0x9E3779B97F4A7C15ull +
-                 static_cast<uint64_t>(level) * 0xBF58476D1CE4E5B9ull + static_cast<uint64_t>(run) +
-                 1;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
-
 std::string Seconds(uint64_t frames)
 {
     char text[32];
@@ -200,7 +189,7 @@ void ReportLevel(int level, long long runs, const LevelTally& tally, double wall
     out << "LEVEL " << level << " runs=" << runs << " wins=" << count(RunEnding::Win)
         << " losses=" << count(RunEnding::Lose) << " restarts=" << count(RunEnding::Restart)
         << " stuck=" << count(RunEnding::Stuck) << " doomed=" << count(RunEnding::Doomed)
-        << " unfinished=" << count(RunEnding::Unfinished)
+        << " unfinished=" << count(RunEnding::Unfinished) << " missed=" << count(RunEnding::Missed)
         << " game_seconds=" << Seconds(tally.frames) << " wall_seconds=" << wallSeconds << "\n";
     std::vector<std::string> untaken;
     std::vector<std::string> unoffered;
@@ -245,7 +234,8 @@ std::map<RunEnding, int> ExploreLevel(const SceneCatalog& catalog, const Setting
     for (size_t index = 0; index < configs.size(); ++index)
     {
         configs[index].level = level;
-        configs[index].seed = RunSeed(options.seed, level, first + static_cast<long long>(index));
+        configs[index].seed =
+            ExploreRunSeed(options.seed, level, first + static_cast<long long>(index));
         configs[index].stuckSeconds = options.stuckSeconds;
     }
     const std::vector<ExploreRunResult> results =

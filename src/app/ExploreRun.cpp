@@ -75,6 +75,16 @@ std::string Why(const QuietWatch& watch, bool heldView)
 }
 } // namespace
 
+uint64_t ExploreRunSeed(uint64_t seed, int level, long long run)
+{
+    uint64_t z = seed * 0x9E3779B97F4A7C15ull +
+                 static_cast<uint64_t>(level) * 0xBF58476D1CE4E5B9ull + static_cast<uint64_t>(run) +
+                 1;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
 const char* RunEndingName(RunEnding ending)
 {
     switch (ending)
@@ -89,6 +99,8 @@ const char* RunEndingName(RunEnding ending)
         return "stuck";
     case RunEnding::Doomed:
         return "doomed";
+    case RunEnding::Missed:
+        return "missed";
     case RunEnding::Unfinished:
         break;
     }

@@ -22,10 +22,15 @@ enum class RunEnding
     Restart,   ///< the pause panel's restart was tapped
     Stuck,     ///< see docs/explore.md
     Doomed,    ///< not lost, but the level can no longer be won (see docs/explore.md)
+    Missed,    ///< looked stuck to its sweep, but a search for a win won from there
     Unfinished ///< none of these within the run's length
 };
-/// "win", "lose", "restart", "stuck", "doomed", "unfinished".
+/// "win", "lose", "restart", "stuck", "doomed", "missed", "unfinished".
 const char* RunEndingName(RunEnding ending);
+
+/// The explorer's seed for run `run` of `level` under the command's `seed`: different and
+/// repeatable for each run of each level.
+uint64_t ExploreRunSeed(uint64_t seed, int level, long long run);
 
 struct ExploreConfig
 {

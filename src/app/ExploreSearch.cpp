@@ -32,19 +32,39 @@ std::optional<ExploreRunResult> DoomedBy(ExploreRunResult search)
     return search;
 }
 
+namespace
+{
+Script StepsBefore(const ExploreRunResult& run, size_t step)
+{
+    Script prefix;
+    prefix.steps.assign(run.script.steps.begin(),
+                        run.script.steps.begin() + static_cast<std::ptrdiff_t>(step));
+    return prefix;
+}
+} // namespace
+
 ExploreRunResult PlayJudgedRun(const SceneCatalog& catalog, const Settings& settings,
                                const ExploreConfig& config)
 {
     ExploreRunResult run = PlayExploreRun(catalog, settings, config);
-    if (!config.play || run.ending == RunEnding::Win || run.ending == RunEnding::Stuck)
+    if (!config.play || run.ending == RunEnding::Win)
     {
         return run;
     }
-    Script prefix;
-    prefix.steps.assign(run.script.steps.begin(),
-                        run.script.steps.begin() + static_cast<std::ptrdiff_t>(run.checkStep));
+    if (run.ending == RunEnding::Stuck)
+    {
+        // A sweep looks at each part once, from where it first stands; the search goes on
+        // until it has tried everything with every item in hand. Stuck is what neither gets past.
+        if (SearchForWin(catalog, settings, config, StepsBefore(run, run.sweepFirstStep)).ending ==
+            RunEnding::Win)
+        {
+            run.ending = RunEnding::Missed;
+            run.why = "the sweep found no way on, but a search won from there; " + run.why;
+        }
+        return run;
+    }
     const std::optional<ExploreRunResult> doomed =
-        DoomedBy(SearchForWin(catalog, settings, config, prefix));
+        DoomedBy(SearchForWin(catalog, settings, config, StepsBefore(run, run.checkStep)));
     if (!doomed)
     {
         return run;

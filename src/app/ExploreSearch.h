@@ -20,7 +20,9 @@ ExploreRunResult SearchForWin(const SceneCatalog& catalog, const Settings& setti
 /// started from can no longer be won. Then `search` is marked doomed and kept.
 std::optional<ExploreRunResult> DoomedBy(ExploreRunResult search);
 
-/// Plays a run; when it ends neither won nor stuck, searches for a win from the last state
+/// Plays a run. A stuck run is searched from the state its sweep found stuck: when the search
+/// wins there, the sweep missed the way on and the run is `Missed`, not stuck. When it ends
+/// neither won nor stuck, searches for a win from the last state
 /// where it might have been won (before its first wrong answer, else before its restart, else
 /// its end). A run that the search finds no win for, and whose search did not lose either, is
 /// doomed: its script is then the input up to that state followed by the search, its `done`

@@ -101,9 +101,9 @@ std::string ReportedState(const std::string& why)
     return std::regex_replace(found.str(0), std::regex("; the player is captured"), "");
 }
 
-/// Replays `script` as `run --start LEVEL --frames F --script` does; the same state text.
-std::string ReplayedState(const SceneCatalog& catalog, int level, const Script& script,
-                          uint64_t frames)
+/// Replays `script` as `run --start LEVEL --frames F --script` does.
+LevelSnapshot ReplayedSnapshot(const SceneCatalog& catalog, int level, const Script& script,
+                               uint64_t frames)
 {
     std::ostringstream lines;
     RunOutput output(lines);
@@ -122,6 +122,15 @@ std::string ReplayedState(const SceneCatalog& catalog, int level, const Script& 
         RunHeadlessFrame(engine);
         last = reader.Read(frame);
     }
+    EXPECT_THAT(lines.str(), ::testing::Not(HasSubstr(" error script")));
+    return last;
+}
+
+/// The replayed level's state, as a report's why gives it.
+std::string ReplayedState(const SceneCatalog& catalog, int level, const Script& script,
+                          uint64_t frames)
+{
+    const LevelSnapshot last = ReplayedSnapshot(catalog, level, script, frames);
     EXPECT_FALSE(last.won || last.lost);
     char where[160];
     std::snprintf(where, sizeof(where), "scenario %d step %d; the player %s at (%.2f, %.2f, %.2f)",
@@ -131,6 +140,60 @@ std::string ReplayedState(const SceneCatalog& catalog, int level, const Script& 
                   static_cast<double>(last.feet.z));
     return where;
 }
+
+/// The level after replaying `script`, as ReplayedState does.
+LevelSnapshot ReplayedSnapshot(const SceneCatalog& catalog, int level, const Script& script,
+                               uint64_t frames);
+
+struct ExploredRun
+{
+    int level;
+    uint64_t seed;
+    long long run;
+};
+
+class RunReplayTest : public ::testing::TestWithParam<ExploredRun>
+{
+};
+
+// What a report's script shows must be what the run saw: the run played twice in one process,
+// and its script replayed as `run --script` does, end in the very same state. Level 4's run 1560
+// of seed 1234 was reported stuck with the comic offering its question in its last frame.
+TEST_P(RunReplayTest, ReplaysToTheStateTheRunEndedIn)
+{
+    const auto& [level, seed, index] = GetParam();
+    const SceneCatalog catalog = ReadCatalog(kGameScenes);
+    ExploreConfig config;
+    config.level = level;
+    config.seed = ExploreRunSeed(seed, level, index);
+    const ExploreRunResult run = PlayExploreRun(catalog, Settings{}, config);
+    const ExploreRunResult again = PlayExploreRun(catalog, Settings{}, config);
+    EXPECT_EQ(RunEndingName(again.ending), std::string(RunEndingName(run.ending)));
+    EXPECT_EQ(again.script.steps.size(), run.script.steps.size());
+    const LevelSnapshot replayed = ReplayedSnapshot(catalog, level, run.script, run.frames);
+    EXPECT_EQ(replayed.progress, run.last.progress);
+    EXPECT_EQ(replayed.choiceOpen, run.last.choiceOpen);
+    EXPECT_EQ(replayed.won, run.last.won);
+    EXPECT_EQ(replayed.lost, run.last.lost);
+    EXPECT_NEAR(glm::distance(replayed.feet, run.last.feet), 0.0f, 1e-4f)
+        << RunEndingName(run.ending) << ": " << run.why;
+}
+
+// That run's sweep looked at the comic once and missed its question; the search, which goes on
+// trying, takes it and wins: the level was never stuck.
+TEST(StuckRunTest, IsNotStuckWhenTheSearchWinsFromWhereItsSweepStopped)
+{
+    const SceneCatalog catalog = ReadCatalog(kGameScenes);
+    ExploreConfig config;
+    config.level = 4;
+    config.seed = ExploreRunSeed(1234, 4, 1560);
+    const ExploreRunResult run = PlayJudgedRun(catalog, Settings{}, config);
+    EXPECT_EQ(RunEndingName(run.ending), std::string("missed")) << run.why;
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, RunReplayTest,
+                         ::testing::Values(ExploredRun{4, 1234, 1560}, ExploredRun{1, 1, 0},
+                                           ExploredRun{3, 2, 5}));
 
 class PlantedFaultTest : public ::testing::TestWithParam<PlantedFault>
 {
