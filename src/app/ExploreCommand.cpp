@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 #include "app/Commands.h"
+#include "app/ExploreCaptures.h"
 #include "app/ExploreJobs.h"
 #include "app/ExploreRun.h"
 #include "app/ExploreScript.h"
@@ -23,7 +24,7 @@ namespace eh::app
 const char* const kExploreUsage =
     "escape-house explore (--level N | --all) [--runs R] [--seed S] [--seconds T] [--out DIR]\n"
     "                     [--shrink K] [--jobs J] [--scenes DIR] [--data-dir DIR]\n"
-    "                     [--settings FILE] [--run K]\n"
+    "                     [--settings FILE] [--run K] [--captures full|slice]\n"
     "  Plays each level R times (default 200) with a seeded random player through the sticks\n"
     "  and taps. A run that stays stuck for T seconds (default 20) of game time, or that has\n"
     "  not lost but whose level a search for a win can no longer win (doomed), is written to\n"
@@ -31,7 +32,9 @@ const char* const kExploreUsage =
     "  kind per level (default 2). Runs J at a time in worker processes (default: one per core),\n"
     "  with the same results as one at a time. Prints the endings and the coverage per level;\n"
     "  exit status 1 when a run got stuck, doomed or unfinished. --run K plays run K alone and\n"
-    "  writes its script to DIR whatever its ending.\n";
+    "  writes its script to DIR whatever its ending. --captures starts a capture from every\n"
+    "  object's stand and the points around it instead, and fails when one does not end in a\n"
+    "  loss within its bound (slice: fewer points and views).\n";
 
 namespace
 {
@@ -275,6 +278,41 @@ std::map<RunEnding, int> ExploreLevel(const SceneCatalog& catalog, const Setting
     return failed;
 }
 
+/// Sweeps the captures of `level`; true when every one ended in a loss within its bound.
+bool SweepLevelCaptures(const SceneCatalog& catalog, const Settings& settings, int level,
+                        const CaptureSweep& sweep, std::ostream& out)
+{
+    const auto started = std::chrono::steady_clock::now();
+    const std::vector<CaptureResult> results = SweepCaptures(catalog, settings, level, sweep);
+    int lost = 0;
+    uint64_t slowest = 0;
+    for (const CaptureResult& result : results)
+    {
+        if (result.lost)
+        {
+            ++lost;
+            slowest = std::max(slowest, result.frames);
+            continue;
+        }
+        char line[256];
+        std::snprintf(
+            line, sizeof(line),
+            "CAPTURE level=%d near=%s from=(%.2f, %.2f, %.2f) yaw=%.0f ended=none "
+            "frames=%llu\n",
+            level, result.start.near.c_str(), static_cast<double>(result.start.position.x),
+            static_cast<double>(result.start.position.y),
+            static_cast<double>(result.start.position.z), static_cast<double>(result.start.yaw),
+            static_cast<unsigned long long>(result.frames));
+        out << line;
+    }
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - started;
+    out << "CAPTURES level=" << level << " starts=" << results.size() << " lost=" << lost
+        << " bound_seconds=" << sweep.boundSeconds << " slowest_seconds=" << Seconds(slowest)
+        << " wall_seconds=" << wall.count() << "\n";
+    out.flush();
+    return !results.empty() && lost == static_cast<int>(results.size());
+}
+
 /// "clean", or the kinds of failure joined by '+' ("stuck+doomed").
 std::string ResultName(const std::map<RunEnding, int>& failed)
 {
@@ -323,6 +361,17 @@ int Explore(const CommandLine& line, bool all, std::ostream& out, std::ostream& 
         options.levels.push_back(each);
 
     const Settings settings = LoadSettings(SettingsSourcesOf(line));
+    if (const auto captures = line.Option("captures"))
+    {
+        if (*captures != "full" && *captures != "slice")
+            throw UsageError("--captures " + *captures + ": give full or slice");
+        const CaptureSweep sweep = *captures == "full" ? CaptureSweep{} : CaptureSlice();
+        bool clean = true;
+        for (const int each : options.levels)
+            clean = SweepLevelCaptures(*catalog, settings, each, sweep, out) && clean;
+        out << "CAPTURES result=" << (clean ? "clean" : "failed") << "\n";
+        return clean ? 0 : 1;
+    }
     std::map<RunEnding, int> failed;
     for (const int each : options.levels)
     {
@@ -346,7 +395,7 @@ int ExploreCommand(const std::vector<std::string>& args, std::ostream& out, std:
         const bool all = rest.size() != args.size();
         return Explore(
             CommandLine::Parse(rest, {"level", "runs", "seed", "seconds", "out", "shrink", "jobs",
-                                      "scenes", "data-dir", "settings", "run"}),
+                                      "scenes", "data-dir", "settings", "run", "captures"}),
             all, out, err);
     }
     catch (const UsageError& error)

@@ -244,4 +244,33 @@ INSTANTIATE_TEST_SUITE_P(
                      "\"floatArgument\": 0\\.2", "\"floatArgument\": 100000.0"}),
     [](const ::testing::TestParamInfo<PlantedFault>& info) { return info.param.name; });
 
+// The enemy's strike never lands (its attack's event comes after the clip ends): a capture that
+// never ends. The sweep of
+// captures from every stand says where, and fails; on the shipped level every capture ends.
+TEST(CaptureSweepTest, FailsWhereACaptureNeverEndsInALoss)
+{
+    const PlantedFault fault{"StrikeNeverLands",
+                             1,
+                             "Level1.json",
+                             "\"component\": \"EnemyScript\"",
+                             "\"time\": 0\\.55, \"function\": \"PlayerHit\"",
+                             "\"time\": 99.0, \"function\": \"PlayerHit\""};
+    RegisterAllTypes();
+    for (const bool planted : {false, true})
+    {
+        const std::filesystem::path scenes = planted ? PlantInCopy(fault) : kGameScenes;
+        std::ostringstream report;
+        std::ostringstream errors;
+        EXPECT_EQ(
+            ExploreCommand({"--scenes", scenes.string(), "--level", "1", "--captures", "slice"},
+                           report, errors),
+            planted ? 1 : 0)
+            << report.str() << errors.str();
+        EXPECT_THAT(report.str(),
+                    HasSubstr(planted ? "CAPTURES result=failed" : "CAPTURES result=clean"));
+        EXPECT_EQ(report.str().find("CAPTURE level=1 near=") != std::string::npos, planted)
+            << report.str();
+    }
+}
+
 } // namespace
