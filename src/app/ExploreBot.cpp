@@ -386,8 +386,12 @@ void ExploreBot::BeforeFrame(uint64_t frame, const QuietWatch& watch)
     const uint64_t sweepAfter =
         mode_ == Mode::Probe || solving ? kProbeSettleFrames : quietSweepFrames_;
     // A search sweeps again after a sweep in vain (with another item in hand), up to its limit.
-    const bool sweepDue = solving ? !gaveUp_ : !SweptSince(watch.QuietSince());
     const bool moved = solving && ProgressMoved(watch);
+    if (solving && giveUpAt_ > 0 && frame >= giveUpAt_)
+    {
+        gaveUp_ = true;
+    }
+    const bool sweepDue = solving ? giveUpAt_ == 0 : !SweptSince(watch.QuietSince());
     if (mode_ != Mode::Plan && !sweeping_ && watch.QuietFrames() >= sweepAfter && sweepDue)
     {
         StartSweep(frame);
@@ -412,6 +416,7 @@ bool ExploreBot::ProgressMoved(const QuietWatch& watch)
     if (moved)
     {
         fruitlessSweeps_ = 0;
+        giveUpAt_ = 0;
     }
     return moved;
 }
@@ -566,8 +571,12 @@ void ExploreBot::FinishSweep()
     swept_ = true;
     if (mode_ == Mode::Solve)
     {
-        // Each item in hand for one sweep, and one sweep more.
-        gaveUp_ = ++fruitlessSweeps_ > static_cast<int>(FilledSlots().size());
+        // Each item in hand for one sweep, and one sweep more; then what the last sweep set off
+        // (a door that opens for the key, and the win after it) is given the stuck window.
+        if (++fruitlessSweeps_ > static_cast<int>(FilledSlots().size()))
+        {
+            giveUpAt_ = frame_ + quietSweepFrames_;
+        }
     }
 }
 

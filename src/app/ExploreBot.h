@@ -63,7 +63,8 @@ std::vector<Ref<SceneObject>> TriggerZones();
 /// probe does but answers right every choice that opens while it points at the object, answers
 /// right a choice left open on the screen, resumes a paused game, and sweeps again while
 /// anything moves the level on, each sweep ending with another item of the bar in hand. It gives
-/// up after a sweep per item in the bar, and one more, that moved nothing on.
+/// up when a sweep per item in the bar, and one more, moved nothing on, and nothing has moved in
+/// the `quietSweepFrames` after them.
 class ExploreBot
 {
 public:
@@ -242,6 +243,7 @@ private:
     bool restarted_ = false;
     bool solve_ = false;
     bool gaveUp_ = false;
+    uint64_t giveUpAt_ = 0;   ///< searching: the frame it gives up at, when nothing moves (0: none)
     int fruitlessSweeps_ = 0; ///< searching: sweeps in a row that moved nothing on
     std::vector<int64_t> lastProgress_;
     int sweepsStarted_ = 0;
