@@ -1,11 +1,13 @@
 #include "app/ExploreJobs.h"
 #include "app/ExploreSearch.h"
 
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -133,12 +135,20 @@ std::vector<ExploreRunResult> PlayInWorkers(const SceneCatalog& catalog, const S
     std::vector<pid_t> workers;
     std::fflush(nullptr);
     std::string failure;
+    const pid_t parent = getpid();
     for (size_t job = 0; job < jobs && failure.empty(); ++job)
     {
         File file(std::tmpfile(), &std::fclose);
         const pid_t pid = file ? fork() : -1;
         if (pid == 0)
+        {
+            // A worker goes when the explorer does (stopped with Ctrl-C or kill), rather than play
+            // on for hours for nobody.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (getppid() != parent)
+                _exit(1);
             Work(catalog, settings, configs, job, jobs, file.get());
+        }
         if (pid < 0)
         {
             failure = std::string("cannot start an explore worker: ") + std::strerror(errno);
