@@ -240,6 +240,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Something stands over the front door's zone: the key can never be taken there.
         PlantedFault{"DoorOutOfReach", 1, "Level1.json", "\"name\": \"FrontDoor\"",
                      "\"center\": \\[0\\.0, 1\\.0, 1\\.2\\]", "\"center\": [0.0, 40.0, 1.2]"},
+        // The candle by the back door cannot be aimed at (off the interaction layer): the wax is
+        // never poured, the back door never opens.
+        PlantedFault{"CandleCannotBeAimedAt", 3, "Level3.json", "\"name\": \"BackDoor\"",
+                     "\"layer\": \"InteractRaycast\"", "\"layer\": \"Default\""},
         // The trolley's delayed win never fires: the level stays under way for ever.
         PlantedFault{"TrolleyWinNeverFires", 2, "Level2.json", "\"waitAndActiveWin\"",
                      "\"floatArgument\": 0\\.2", "\"floatArgument\": 100000.0"}),
