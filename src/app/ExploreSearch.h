@@ -8,7 +8,7 @@ namespace eh::app
 {
 
 /// How long a search for a win may play on from the state it starts in, game seconds.
-constexpr double kSearchSeconds = 240.0;
+constexpr double kSearchSeconds = 300.0;
 
 /// Searches for a win from the state `prefix` leaves the level in (replayed in a new engine as
 /// the run played it): walks into every zone the mesh reaches, points at every part, answers

@@ -47,9 +47,6 @@ TEST_P(SearchFromTheStartTest, WinsTheShippedLevel)
     config.level = GetParam();
     const ExploreRunResult search = SearchForWin(catalog, Settings{}, config, Script{});
     EXPECT_EQ(search.ending, RunEnding::Win) << search.why;
-
-    std::printf("level %d: search %s after %llu frames\n", GetParam(), RunEndingName(search.ending),
-                static_cast<unsigned long long>(search.frames));
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, SearchFromTheStartTest, ::testing::Values(1, 2, 3, 4));
