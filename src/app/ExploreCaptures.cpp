@@ -6,6 +6,7 @@
 #include "app/HeadlessRunner.h"
 #include "app/RunOutput.h"
 #include "enemy/EnemySpawner.h"
+#include "enemy/SpawnPointScript.h"
 #include "level/LevelManager.h"
 #include "level/UIController.h"
 
@@ -75,6 +76,20 @@ std::vector<glm::vec3> SpawnPoints()
     return points;
 }
 
+/// Marks every spawn point seen, as a view that takes them all in would: the spawner must still
+/// bring an enemy.
+void ShowEverySpawnPoint()
+{
+    if (const EnemySpawner* spawner = EnemySpawner::_instance.Get())
+    {
+        for (const auto& point : spawner->Object().Children())
+        {
+            if (auto* script = point->GetComponent<SpawnPointScript>())
+                script->isVisible = true;
+        }
+    }
+}
+
 /// The starts around one stand: the points the mesh holds, each with its view turns.
 void AddStarts(const std::string& near, glm::vec3 stand, const CaptureSweep& sweep,
                std::vector<CaptureStart>& starts)
@@ -97,6 +112,8 @@ void AddStarts(const std::string& near, glm::vec3 stand, const CaptureSweep& swe
             {
                 for (const glm::vec3 spawn : SpawnPoints())
                     starts.push_back({near, point, YawToward(point, spawn)});
+                if (distance == 0.0f)
+                    starts.push_back({near, point, 0.0f, true});
             }
         }
     }
@@ -127,6 +144,8 @@ CaptureResult Capture(const SceneCatalog& catalog, const Settings& settings, int
     player->GetTransform().SetRotation(
         glm::angleAxis(glm::radians(start.yaw), glm::vec3(0.0f, 1.0f, 0.0f)));
     RunHeadlessFrame(engine);
+    if (start.allInView)
+        ShowEverySpawnPoint();
     LevelManager::_instnace->WrongOptionSelected();
     const uint64_t bound = static_cast<uint64_t>(sweep.boundSeconds / kFrameSeconds);
     for (result.frames = 1; result.frames <= bound; ++result.frames)

@@ -18,6 +18,8 @@ struct CaptureStart
     std::string near; ///< the interactable whose stand it is by
     glm::vec3 position{0.0f};
     float yaw = 0.0f;
+    /// Every spawn point counts as in view when the capture starts (the spawner's last resort).
+    bool allInView = false;
 };
 
 struct CaptureResult
@@ -33,8 +35,9 @@ struct CaptureSweep
     int directions = 8;                              ///< around each stand
     std::vector<float> distances{0.0f, 0.75f, 1.5f}; ///< from it, metres
     int turns = 4;                                   ///< view turns at each point
-    bool towardSpawnPoints = true;                   ///< and a view toward each spawn point
-    double boundSeconds = 30.0;                      ///< a capture must end in a loss within this
+    /// And a view toward each spawn point, and at each stand one with them all in view.
+    bool towardSpawnPoints = true;
+    double boundSeconds = 30.0; ///< a capture must end in a loss within this
 };
 
 /// The sweep that `--captures slice` runs: the stands, a view toward each spawn point, and
@@ -43,9 +46,10 @@ CaptureSweep CaptureSlice();
 
 /// From every active interactable's stand in `level` (its "Stand" child, else the middle of its
 /// zone) and the points around it that the navigation mesh holds, with the view turned each
-/// way: a new engine each, the level loaded, the player put there, then a capture as a wrong
-/// answer starts it (`LevelManager.WrongOptionSelected`). Each result says whether the lose panel
-/// came within the bound.
+/// way (and, at each stand, once with every spawn point in view): a new engine each, the level
+/// loaded, the player put there, then a capture as a wrong answer starts it
+/// (`LevelManager.WrongOptionSelected`). Each result says whether the lose panel came within the
+/// bound.
 std::vector<CaptureResult> SweepCaptures(const SceneCatalog& catalog, const Settings& settings,
                                          int level, const CaptureSweep& sweep);
 
