@@ -49,7 +49,9 @@ TEST_P(SearchFromTheStartTest, WinsTheShippedLevel)
     EXPECT_EQ(search.ending, RunEnding::Win) << search.why;
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, SearchFromTheStartTest, ::testing::Values(1, 2, 3, 4));
+INSTANTIATE_TEST_SUITE_P(Levels, SearchFromTheStartTest, ::testing::Values(1, 2, 3, 4),
+                         [](const ::testing::TestParamInfo<int>& info)
+                         { return "Level" + std::to_string(info.param); });
 
 /// A fault planted in a copy of the shipped scenes: in `file`, the first match of `pattern`
 /// after `anchor` becomes `replacement`.
@@ -191,7 +193,13 @@ TEST(StuckRunTest, IsNotStuckWhenTheSearchWinsFromWhereItsSweepStopped)
 
 INSTANTIATE_TEST_SUITE_P(Runs, RunReplayTest,
                          ::testing::Values(ExploredRun{4, 1234, 1560}, ExploredRun{1, 1, 0},
-                                           ExploredRun{3, 2, 5}));
+                                           ExploredRun{3, 2, 5}),
+                         [](const ::testing::TestParamInfo<ExploredRun>& info)
+                         {
+                             return "Level" + std::to_string(info.param.level) + "Seed" +
+                                    std::to_string(info.param.seed) + "Run" +
+                                    std::to_string(info.param.run);
+                         });
 
 class PlantedFaultTest : public ::testing::TestWithParam<PlantedFault>
 {
