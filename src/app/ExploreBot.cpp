@@ -335,9 +335,9 @@ std::vector<Ref<SceneObject>> Interactables()
 }
 
 ExploreBot::ExploreBot(uint64_t seed, Script prefix, bool play, uint64_t quietSweepFrames,
-                       std::vector<PlanStep> plan)
+                       std::vector<PlanStep> plan, bool solve)
     : random_(seed), prefix_(std::move(prefix)), mode_(Mode::Prefix), play_(play),
-      quietSweepFrames_(quietSweepFrames), plan_(std::move(plan))
+      quietSweepFrames_(quietSweepFrames), plan_(std::move(plan)), solve_(solve)
 {
     task_.stage = Stage::Done;
 }
@@ -369,7 +369,8 @@ void ExploreBot::BeforeFrame(uint64_t frame, const QuietWatch& watch)
         }
         if (prefixNext_ >= prefix_.steps.size())
         {
-            mode_ = play_ ? Mode::Play : plan_.empty() ? Mode::Probe : Mode::Plan;
+            prefixEnd_ = recorded_.steps.size();
+            mode_ = play_ ? Mode::Play : plan_.empty() ? AfterPlan() : Mode::Plan;
         }
         return;
     }
@@ -381,13 +382,21 @@ void ExploreBot::BeforeFrame(uint64_t frame, const QuietWatch& watch)
     {
         return;
     }
-    const uint64_t sweepAfter = mode_ == Mode::Probe ? kProbeSettleFrames : quietSweepFrames_;
-    if (mode_ != Mode::Plan && !sweeping_ && watch.QuietFrames() >= sweepAfter &&
-        !SweptSince(watch.QuietSince()))
+    const bool solving = mode_ == Mode::Solve;
+    const uint64_t sweepAfter =
+        mode_ == Mode::Probe || solving ? kProbeSettleFrames : quietSweepFrames_;
+    // A search sweeps again after a sweep in vain (with another item in hand), up to its limit.
+    const bool moved = solving && ProgressMoved(watch);
+    if (solving && giveUpAt_ > 0 && frame >= giveUpAt_)
+    {
+        gaveUp_ = true;
+    }
+    const bool sweepDue = solving ? giveUpAt_ == 0 : !SweptSince(watch.QuietSince());
+    if (mode_ != Mode::Plan && !sweeping_ && watch.QuietFrames() >= sweepAfter && sweepDue)
     {
         StartSweep(frame);
     }
-    else if (sweeping_ && watch.QuietFrames() == 0)
+    else if (sweeping_ && (solving ? moved : watch.QuietFrames() == 0))
     {
         // The level moved on under the sweep: play on from where it stands.
         sweeping_ = false;
@@ -398,6 +407,18 @@ void ExploreBot::BeforeFrame(uint64_t frame, const QuietWatch& watch)
         }
     }
     RunTask(frame);
+}
+
+bool ExploreBot::ProgressMoved(const QuietWatch& watch)
+{
+    const bool moved = !lastProgress_.empty() && watch.Last().progress != lastProgress_;
+    lastProgress_ = watch.Last().progress;
+    if (moved)
+    {
+        fruitlessSweeps_ = 0;
+        giveUpAt_ = 0;
+    }
+    return moved;
 }
 
 void ExploreBot::AfterFrame(uint64_t, const QuietWatch& watch)
@@ -452,7 +473,15 @@ void ExploreBot::CheckTap()
     {
         const std::string path = InteractablePath(choices[i].object);
         answers_.emplace_back(path, choices[i].right);
-        done_.push_back({path, choicePart_, choices[i].right});
+        done_.push_back({path, choicePart_, choices[i].right, -1, tapStep_});
+        if (mode_ == Mode::Solve)
+        {
+            answeredIn_.emplace(path, tapProgress_);
+        }
+        if (!choices[i].right && !firstWrongStep_)
+        {
+            firstWrongStep_ = tapStep_;
+        }
     }
 }
 
@@ -477,7 +506,15 @@ void ExploreBot::StartSweep(uint64_t frame)
     }
     Shuffle(sweepTargets_, random_);
     sweepSlots_ = FilledSlots();
+    if (mode_ == Mode::Solve && !sweepSlots_.empty())
+    {
+        // The item held last stays in hand through the next sweep: a different one each time.
+        std::rotate(sweepSlots_.begin(),
+                    sweepSlots_.begin() + sweepsStarted_ % static_cast<int>(sweepSlots_.size()),
+                    sweepSlots_.end());
+    }
     sweepRetries_.clear();
+    ++sweepsStarted_;
     task_.stage = Stage::Done;
 }
 
@@ -496,6 +533,7 @@ void ExploreBot::NextTask(uint64_t)
             SceneObject* target = sweepTargets_.back().Get();
             sweepTargets_.pop_back();
             task_ = target ? VisitTask(*target, false) : Task{};
+            task_.solving = mode_ == Mode::Solve;
             task_.retry = std::ranges::any_of(sweepRetries_, [&](const Ref<SceneObject>& retried)
                                               { return retried.Get() == target; });
             return;
@@ -509,8 +547,7 @@ void ExploreBot::NextTask(uint64_t)
             sweepSlots_.pop_back();
             return;
         }
-        sweeping_ = false;
-        swept_ = true;
+        FinishSweep();
         task_.length = 1;
         return;
     }
@@ -525,7 +562,67 @@ void ExploreBot::NextTask(uint64_t)
         task_.length = 30;
         return;
     }
-    task_ = PickTask();
+    task_ = mode_ == Mode::Solve ? SolveTask() : PickTask();
+}
+
+void ExploreBot::FinishSweep()
+{
+    sweeping_ = false;
+    swept_ = true;
+    if (mode_ == Mode::Solve)
+    {
+        // Each item in hand for one sweep, and one sweep more; then what the last sweep set off
+        // (a door that opens for the key, and the win after it) is given the stuck window.
+        if (++fruitlessSweeps_ > static_cast<int>(FilledSlots().size()))
+        {
+            giveUpAt_ = frame_ + quietSweepFrames_;
+        }
+    }
+}
+
+ExploreBot::Task ExploreBot::SolveTask()
+{
+    Task task;
+    task.length = 30;
+    if (ChoiceOpen())
+    {
+        // A choice on the screen, the player held still in front of it: the right answer.
+        task.kind = TaskKind::Visit;
+        task.stage = Stage::Wait;
+        task.solving = true;
+        task.target = choiceOwner_;
+        task.anyChoice = !choiceOwner_;
+        task.length = kPlanWaitFrames;
+    }
+    else if (Engine::Get().time.timeScale <= 0.0f)
+    {
+        task.kind = TaskKind::Pause;
+        task.stage = Stage::Wait;
+        task.length = 1;
+    }
+    else if (const std::optional<int> fresh = NewItemSlot())
+    {
+        // What was just handed over is taken in hand, as a player would (the key from the safe).
+        task.kind = TaskKind::Slot;
+        task.taps = *fresh;
+        task.length = kSweepHoldFrames;
+    }
+    return task;
+}
+
+std::optional<int> ExploreBot::NewItemSlot()
+{
+    std::optional<int> fresh;
+    const std::vector<int> filled = FilledSlots();
+    for (const int slot : filled)
+    {
+        if (std::ranges::find(knownSlots_, slot) == knownSlots_.end())
+        {
+            fresh = slot;
+        }
+    }
+    knownSlots_ = filled;
+    return fresh;
 }
 
 ExploreBot::Task ExploreBot::PickTask()
@@ -632,7 +729,7 @@ ExploreBot::Task ExploreBot::PlanTask()
         }
         return task;
     }
-    mode_ = Mode::Probe;
+    mode_ = AfterPlan();
     return task;
 }
 
@@ -842,13 +939,19 @@ void ExploreBot::AwaitChoice(Task& task)
     SetSticks(glm::vec2(0.0f), hold);
     if (task.stage == Stage::Release)
     {
-        task.stage = !task.direct && task.taps < 3 && Chance(0.15f) ? Stage::Wait : Stage::Done;
+        const bool again = !task.direct && !task.solving && task.taps < 3 && Chance(0.15f);
+        task.stage = again ? Stage::Wait : Stage::Done;
         task.frames = 0;
         task.length = 20;
         return;
     }
     SceneObject* panel = ChoicePanel();
-    if (task.direct && panel && task.target && choiceOwner_.Get() == task.target.Get())
+    const bool asked = task.anyChoice || (task.target && choiceOwner_.Get() == task.target.Get());
+    if (task.solving && panel && asked && ChoiceOpen() && !AnsweredHere(task))
+    {
+        TapAnswer(task, *panel, true);
+    }
+    else if (task.direct && panel && task.target && choiceOwner_.Get() == task.target.Get())
     {
         TapAnswer(task, *panel, task.right);
     }
@@ -880,6 +983,18 @@ void ExploreBot::AwaitChoice(Task& task)
     }
 }
 
+std::pair<std::string, std::vector<int64_t>> ExploreBot::AnswerKey(const Task& task) const
+{
+    return {task.target ? task.target->Path() : std::string(), lastProgress_};
+}
+
+bool ExploreBot::AnsweredHere(const Task& task) const
+{
+    // An object asks again after the player comes back (an open safe); answering it again in the
+    // same state only goes round in a circle.
+    return answeredIn_.contains(AnswerKey(task));
+}
+
 void ExploreBot::TapAnswer(Task& task, SceneObject& panel, bool right)
 {
     Button* button = FindAnswerButton(panel, right);
@@ -901,7 +1016,7 @@ void ExploreBot::RunSlot(Task& task)
         task.stage = button && Tap(*button) ? Stage::Wait : Stage::Done;
         if (task.stage == Stage::Wait && !sweeping_)
         {
-            done_.push_back({"", "", false, task.taps});
+            done_.push_back({"", "", false, task.taps, tapStep_});
         }
         task.frames = 0;
         return;
@@ -933,6 +1048,10 @@ void ExploreBot::RunPause(Task& task)
     if (button && Tap(*button))
     {
         restarted_ = task.restart;
+        if (task.restart)
+        {
+            restartStep_ = tapStep_;
+        }
         task.stage = Stage::Done;
     }
     else if (task.frames >= task.length + 120)
@@ -977,6 +1096,8 @@ bool ExploreBot::Tap(Button& button)
     down.action = ScriptAction::TouchBegin;
     down.finger = kTapFinger;
     down.vector = *point;
+    tapStep_ = recorded_.steps.size();
+    tapProgress_ = lastProgress_;
     Emit(down);
     fingerDown_ = point;
     tapAnswers_ = false;

@@ -34,7 +34,8 @@ struct PlanStep
     std::string object; ///< the answered object's path; empty for an item held
     std::string part;   ///< the part of it looked at when its choice opened
     bool right = false;
-    int slot = -1; ///< the bar's slot tapped, for an item held
+    int slot = -1;   ///< the bar's slot tapped, for an item held
+    size_t step = 0; ///< index in the run's script of the tap that did it
 };
 
 /// The running level's interactable objects that are active and have a zone, in scene order.
@@ -58,12 +59,17 @@ std::vector<Ref<SceneObject>> TriggerZones();
 ///
 /// When it does not play, it may first follow `plan` (after the prefix): for each step it walks
 /// straight to the object at full pace, looks at the part and gives the answer, or holds the
-/// item, with no detours; then it probes.
+/// item, with no detours; then it probes, or, with `solve`, searches for a win: it sweeps as a
+/// probe does but answers right every choice that opens while it points at the object, answers
+/// right a choice left open on the screen, resumes a paused game, and sweeps again while
+/// anything moves the level on, each sweep ending with another item of the bar in hand. It gives
+/// up when a sweep per item in the bar, and one more, moved nothing on, and nothing has moved in
+/// the `quietSweepFrames` after them.
 class ExploreBot
 {
 public:
     ExploreBot(uint64_t seed, Script prefix, bool play, uint64_t quietSweepFrames,
-               std::vector<PlanStep> plan = {});
+               std::vector<PlanStep> plan = {}, bool solve = false);
 
     /// Before frame `frame`: performs (and records) this frame's input.
     void BeforeFrame(uint64_t frame, const QuietWatch& watch);
@@ -74,8 +80,19 @@ public:
     bool SweptSince(uint64_t frame) const { return swept_ && sweepStart_ >= frame; }
     /// The pause panel's restart was tapped.
     bool Restarted() const { return restarted_; }
+    /// Searching for a win, it has swept to no avail as often as it may.
+    bool GaveUp() const { return gaveUp_; }
+    /// Index in `Recorded()` of the tap that gave the first wrong answer that took, if any.
+    std::optional<size_t> FirstWrongStep() const { return firstWrongStep_; }
+    /// Index in `Recorded()` of the restart's tap, if any.
+    std::optional<size_t> RestartStep() const { return restartStep_; }
     /// Every step given so far, in order.
     const Script& Recorded() const { return recorded_; }
+    /// How many of `Recorded()`'s steps replayed the prefix (all of them while it is replayed).
+    size_t PrefixSteps() const
+    {
+        return mode_ == Mode::Prefix ? recorded_.steps.size() : prefixEnd_;
+    }
     /// Index in `Recorded()` of the first step of the latest sweep (its size when none).
     size_t SweepFirstStep() const { return sweepFirstStep_; }
     /// The answers that took, in order: object path, right.
@@ -91,7 +108,8 @@ private:
         Prefix,
         Play,
         Plan,
-        Probe
+        Probe,
+        Solve
     };
     enum class TaskKind
     {
@@ -144,13 +162,27 @@ private:
         int taps = 0;
         bool right = true;
         bool restart = false;
-        bool direct = false; ///< a step of the plan: straight there, the answer it gives
+        bool direct = false;    ///< a step of the plan: straight there, the answer it gives
+        bool solving = false;   ///< a search's visit: answers right what its object asks
+        bool anyChoice = false; ///< a search's answer to a choice whose object is not known
         uint64_t total = 0;
     };
 
     void NextTask(uint64_t frame);
     Task PickTask();
     Task PlanTask();
+    Task SolveTask();
+    /// After the prefix, or the plan: probe or search.
+    Mode AfterPlan() const { return solve_ ? Mode::Solve : Mode::Probe; }
+    /// Searching: the level's progress moved on since the last frame.
+    bool ProgressMoved(const QuietWatch& watch);
+    void FinishSweep();
+    /// Searching: a slot of the bar filled since the last look, if any.
+    std::optional<int> NewItemSlot();
+    /// Searching: the task's object and the level's progress as it is.
+    std::pair<std::string, std::vector<int64_t>> AnswerKey(const Task& task) const;
+    /// Searching: whether the task's object was answered already with the level as it is.
+    bool AnsweredHere(const Task& task) const;
     Task VisitTask(SceneObject& target, bool answer);
     void StartSweep(uint64_t frame);
     void RunTask(uint64_t frame);
@@ -182,6 +214,7 @@ private:
     Random random_;
     Script prefix_;
     size_t prefixNext_ = 0;
+    size_t prefixEnd_ = 0;
     Mode mode_;
     bool play_;
     uint64_t quietSweepFrames_;
@@ -208,6 +241,18 @@ private:
     size_t planNext_ = 0;
     std::vector<PlanStep> done_;
     bool restarted_ = false;
+    bool solve_ = false;
+    bool gaveUp_ = false;
+    uint64_t giveUpAt_ = 0;   ///< searching: the frame it gives up at, when nothing moves (0: none)
+    int fruitlessSweeps_ = 0; ///< searching: sweeps in a row that moved nothing on
+    std::vector<int64_t> lastProgress_;
+    int sweepsStarted_ = 0;
+    std::vector<int> knownSlots_;
+    std::set<std::pair<std::string, std::vector<int64_t>>> answeredIn_;
+    size_t tapStep_ = 0;               ///< index of the latest tap's touch
+    std::vector<int64_t> tapProgress_; ///< searching: the level's progress at the latest tap
+    std::optional<size_t> firstWrongStep_;
+    std::optional<size_t> restartStep_;
 
     AimController aim_;
     glm::vec2 moveGiven_{0.0f};

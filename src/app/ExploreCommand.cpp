@@ -1,8 +1,10 @@
 #include "app/CommandLine.h"
 #include "app/Commands.h"
+#include "app/ExploreCaptures.h"
 #include "app/ExploreJobs.h"
 #include "app/ExploreRun.h"
 #include "app/ExploreScript.h"
+#include "app/ExploreSearch.h"
 #include "app/ExploreShrink.h"
 #include "app/HeadlessRunner.h"
 
@@ -22,14 +24,17 @@ namespace eh::app
 const char* const kExploreUsage =
     "escape-house explore (--level N | --all) [--runs R] [--seed S] [--seconds T] [--out DIR]\n"
     "                     [--shrink K] [--jobs J] [--scenes DIR] [--data-dir DIR]\n"
-    "                     [--settings FILE] [--run K]\n"
+    "                     [--settings FILE] [--run K] [--captures full|slice]\n"
     "  Plays each level R times (default 200) with a seeded random player through the sticks\n"
-    "  and taps. A run that stays stuck for T seconds (default 20) of game time is written to\n"
-    "  DIR (default explore-stuck) as a run script, shrunk for the first K stuck runs of each\n"
+    "  and taps. A run that stays stuck for T seconds (default 20) of game time, or that has\n"
+    "  not lost but whose level a search for a win can no longer win (doomed), is written to\n"
+    "  DIR (default explore-stuck) as a run script, shrunk for the first K such runs of each\n"
     "  kind per level (default 2). Runs J at a time in worker processes (default: one per core),\n"
     "  with the same results as one at a time. Prints the endings and the coverage per level;\n"
-    "  exit status 1 when a run got stuck. --run K plays run K alone and writes its script to\n"
-    "  DIR whatever its ending.\n";
+    "  exit status 1 when a run got stuck, doomed or unfinished. --run K plays run K alone and\n"
+    "  writes its script to DIR whatever its ending. --captures starts a capture from every\n"
+    "  object's stand and the points around it instead, and fails when one does not end in a\n"
+    "  loss within its bound (slice: fewer points and views).\n";
 
 namespace
 {
@@ -65,17 +70,6 @@ struct LevelTally
     std::map<std::string, int> shrunk; ///< stuck runs shrunk, by kind
 };
 
-/// A different, repeatable seed for each run of each level.
-uint64_t RunSeed(uint64_t seed, int level, long long run)
-{
-    uint64_t z = seed * 0x9E3779B97F4A7C15ull +
-                 static_cast<uint64_t>(level) * 0xBF58476D1CE4E5B9ull + static_cast<uint64_t>(run) +
-                 1;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
-
 std::string Seconds(uint64_t frames)
 {
     char text[32];
@@ -86,10 +80,19 @@ std::string Seconds(uint64_t frames)
 ExploreRunResult Shrink(const SceneCatalog& catalog, const Settings& settings,
                         const ExploreConfig& config, const ExploreRunResult& stuck)
 {
+    const bool doomed = stuck.ending == RunEnding::Doomed;
     const auto probe = [&](ExploreConfig candidate,
                            uint64_t lastFrame) -> std::optional<ExploreRunResult>
     {
         candidate.play = false;
+        if (doomed)
+        {
+            // Still doomed: what the candidate input leaves is not lost and the search finds no
+            // win from it.
+            candidate.solve = true;
+            candidate.maxSeconds = static_cast<double>(lastFrame) * kFrameSeconds + kSearchSeconds;
+            return DoomedBy(PlayExploreRun(catalog, settings, candidate));
+        }
         candidate.maxSeconds = static_cast<double>(lastFrame) * kFrameSeconds +
                                config.stuckSeconds + kReplaySlackSeconds;
         ExploreRunResult run = PlayExploreRun(catalog, settings, candidate);
@@ -152,10 +155,10 @@ void WriteStuck(const ExploreOptions& options, const ExploreConfig& config, long
                 const ExploreRunResult& stuck, bool shrunk, std::ostream& out)
 {
     const std::filesystem::path file = WriteScriptFile(options, config, run, stuck.script);
-    out << "STUCK level=" << config.level << " seed=" << options.seed << " run=" << run
-        << " steps=" << stuck.script.steps.size() << " input=" << stuck.sweepFirstStep
-        << " frames=" << stuck.frames << " shrunk=" << (shrunk ? "yes" : "no") << " why=\""
-        << stuck.why << "\"\n"
+    out << (stuck.ending == RunEnding::Doomed ? "DOOMED" : "STUCK") << " level=" << config.level
+        << " seed=" << options.seed << " run=" << run << " steps=" << stuck.script.steps.size()
+        << " input=" << stuck.sweepFirstStep << " frames=" << stuck.frames
+        << " shrunk=" << (shrunk ? "yes" : "no") << " why=\"" << stuck.why << "\"\n"
         << ReplayLine(options, config, stuck.frames, file);
 }
 
@@ -188,7 +191,8 @@ void ReportLevel(int level, long long runs, const LevelTally& tally, double wall
     };
     out << "LEVEL " << level << " runs=" << runs << " wins=" << count(RunEnding::Win)
         << " losses=" << count(RunEnding::Lose) << " restarts=" << count(RunEnding::Restart)
-        << " stuck=" << count(RunEnding::Stuck) << " unfinished=" << count(RunEnding::Unfinished)
+        << " stuck=" << count(RunEnding::Stuck) << " doomed=" << count(RunEnding::Doomed)
+        << " unfinished=" << count(RunEnding::Unfinished) << " missed=" << count(RunEnding::Missed)
         << " game_seconds=" << Seconds(tally.frames) << " wall_seconds=" << wallSeconds << "\n";
     std::vector<std::string> untaken;
     std::vector<std::string> unoffered;
@@ -223,9 +227,9 @@ void ReportLevel(int level, long long runs, const LevelTally& tally, double wall
     out << "\n";
 }
 
-/// Explores one level; true when no run got stuck.
-bool ExploreLevel(const SceneCatalog& catalog, const Settings& settings,
-                  const ExploreOptions& options, int level, std::ostream& out)
+/// Explores one level; what failed, by ending.
+std::map<RunEnding, int> ExploreLevel(const SceneCatalog& catalog, const Settings& settings,
+                                      const ExploreOptions& options, int level, std::ostream& out)
 {
     const auto started = std::chrono::steady_clock::now();
     const long long first = options.only.value_or(0);
@@ -233,7 +237,8 @@ bool ExploreLevel(const SceneCatalog& catalog, const Settings& settings,
     for (size_t index = 0; index < configs.size(); ++index)
     {
         configs[index].level = level;
-        configs[index].seed = RunSeed(options.seed, level, first + static_cast<long long>(index));
+        configs[index].seed =
+            ExploreRunSeed(options.seed, level, first + static_cast<long long>(index));
         configs[index].stuckSeconds = options.stuckSeconds;
     }
     const std::vector<ExploreRunResult> results =
@@ -248,7 +253,7 @@ bool ExploreLevel(const SceneCatalog& catalog, const Settings& settings,
         if (result.ending == RunEnding::Unfinished)
             out << "UNFINISHED level=" << level << " seed=" << options.seed << " run=" << run
                 << " frames=" << result.frames << " why=\"" << result.why << "\"\n";
-        if (result.ending != RunEnding::Stuck)
+        if (result.ending != RunEnding::Stuck && result.ending != RunEnding::Doomed)
         {
             // A single run asked for is written whatever its ending, so that it can be replayed.
             if (options.only)
@@ -264,7 +269,57 @@ bool ExploreLevel(const SceneCatalog& catalog, const Settings& settings,
     const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - started;
     ReportLevel(level, static_cast<long long>(configs.size()), tally, wall.count(), out);
     out.flush();
-    return tally.endings[RunEnding::Stuck] == 0;
+    std::map<RunEnding, int> failed;
+    for (const RunEnding ending : {RunEnding::Stuck, RunEnding::Doomed, RunEnding::Unfinished})
+    {
+        if (tally.endings[ending] > 0)
+            failed[ending] = tally.endings[ending];
+    }
+    return failed;
+}
+
+/// Sweeps the captures of `level`; true when every one ended in a loss within its bound.
+bool SweepLevelCaptures(const SceneCatalog& catalog, const Settings& settings, int level,
+                        const CaptureSweep& sweep, std::ostream& out)
+{
+    const auto started = std::chrono::steady_clock::now();
+    const std::vector<CaptureResult> results = SweepCaptures(catalog, settings, level, sweep);
+    int lost = 0;
+    uint64_t slowest = 0;
+    for (const CaptureResult& result : results)
+    {
+        if (result.lost)
+        {
+            ++lost;
+            slowest = std::max(slowest, result.frames);
+            continue;
+        }
+        char line[256];
+        std::snprintf(
+            line, sizeof(line),
+            "CAPTURE level=%d near=%s from=(%.2f, %.2f, %.2f) yaw=%.0f ended=none "
+            "frames=%llu\n",
+            level, result.start.near.c_str(), static_cast<double>(result.start.position.x),
+            static_cast<double>(result.start.position.y),
+            static_cast<double>(result.start.position.z), static_cast<double>(result.start.yaw),
+            static_cast<unsigned long long>(result.frames));
+        out << line;
+    }
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - started;
+    out << "CAPTURES level=" << level << " starts=" << results.size() << " lost=" << lost
+        << " bound_seconds=" << sweep.boundSeconds << " slowest_seconds=" << Seconds(slowest)
+        << " wall_seconds=" << wall.count() << "\n";
+    out.flush();
+    return !results.empty() && lost == static_cast<int>(results.size());
+}
+
+/// "clean", or the kinds of failure joined by '+' ("stuck+doomed").
+std::string ResultName(const std::map<RunEnding, int>& failed)
+{
+    std::string name;
+    for (const auto& [ending, runs] : failed)
+        name += (name.empty() ? "" : "+") + std::string(RunEndingName(ending));
+    return name.empty() ? "clean" : name;
 }
 
 int Explore(const CommandLine& line, bool all, std::ostream& out, std::ostream& err)
@@ -306,12 +361,26 @@ int Explore(const CommandLine& line, bool all, std::ostream& out, std::ostream& 
         options.levels.push_back(each);
 
     const Settings settings = ToolSettings(line);
-    bool clean = true;
+    if (const auto captures = line.Option("captures"))
+    {
+        if (*captures != "full" && *captures != "slice")
+            throw UsageError("--captures " + *captures + ": give full or slice");
+        const CaptureSweep sweep = *captures == "full" ? CaptureSweep{} : CaptureSlice();
+        bool clean = true;
+        for (const int each : options.levels)
+            clean = SweepLevelCaptures(*catalog, settings, each, sweep, out) && clean;
+        out << "CAPTURES result=" << (clean ? "clean" : "failed") << "\n";
+        return clean ? 0 : 1;
+    }
+    std::map<RunEnding, int> failed;
     for (const int each : options.levels)
-        clean = ExploreLevel(*catalog, settings, options, each, out) && clean;
+    {
+        for (const auto& [ending, runs] : ExploreLevel(*catalog, settings, options, each, out))
+            failed[ending] += runs;
+    }
     out << "EXPLORE seed=" << options.seed << " runs=" << (options.only ? 1 : options.runs)
-        << " result=" << (clean ? "clean" : "stuck") << "\n";
-    return clean ? 0 : 1;
+        << " result=" << ResultName(failed) << "\n";
+    return failed.empty() ? 0 : 1;
 }
 } // namespace
 
@@ -326,7 +395,7 @@ int ExploreCommand(const std::vector<std::string>& args, std::ostream& out, std:
         const bool all = rest.size() != args.size();
         return Explore(
             CommandLine::Parse(rest, {"level", "runs", "seed", "seconds", "out", "shrink", "jobs",
-                                      "scenes", "data-dir", "settings", "run"}),
+                                      "scenes", "data-dir", "settings", "run", "captures"}),
             all, out, err);
     }
     catch (const UsageError& error)

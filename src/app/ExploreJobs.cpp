@@ -1,10 +1,13 @@
 #include "app/ExploreJobs.h"
+#include "app/ExploreSearch.h"
 
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -95,7 +98,7 @@ size_t ReadResults(const std::string& text, std::vector<ExploreRunResult>& resul
     try
     {
         for (size_t index = first; index < configs.size(); index += step)
-            WriteResult(file, index, PlayExploreRun(catalog, settings, configs[index]));
+            WriteResult(file, index, PlayJudgedRun(catalog, settings, configs[index]));
     }
     catch (const std::exception& error)
     {
@@ -132,12 +135,20 @@ std::vector<ExploreRunResult> PlayInWorkers(const SceneCatalog& catalog, const S
     std::vector<pid_t> workers;
     std::fflush(nullptr);
     std::string failure;
+    const pid_t parent = getpid();
     for (size_t job = 0; job < jobs && failure.empty(); ++job)
     {
         File file(std::tmpfile(), &std::fclose);
         const pid_t pid = file ? fork() : -1;
         if (pid == 0)
+        {
+            // A worker goes when the explorer does (stopped with Ctrl-C or kill), rather than play
+            // on for hours for nobody.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (getppid() != parent)
+                _exit(1);
             Work(catalog, settings, configs, job, jobs, file.get());
+        }
         if (pid < 0)
         {
             failure = std::string("cannot start an explore worker: ") + std::strerror(errno);
@@ -175,14 +186,15 @@ std::vector<ExploreRunResult> PlayExploreRuns(const SceneCatalog& catalog, const
     if (workers <= 1)
     {
         for (const ExploreConfig& config : configs)
-            results.push_back(PlayExploreRun(catalog, settings, config));
+            results.push_back(PlayJudgedRun(catalog, settings, config));
         return results;
     }
     results = PlayInWorkers(catalog, settings, configs, workers);
     for (size_t index = 0; index < configs.size(); ++index)
     {
-        if (results[index].ending == RunEnding::Stuck)
-            results[index] = PlayExploreRun(catalog, settings, configs[index]);
+        // Workers hand back no scripts: the failures are played again here for theirs.
+        if (results[index].ending == RunEnding::Stuck || results[index].ending == RunEnding::Doomed)
+            results[index] = PlayJudgedRun(catalog, settings, configs[index]);
     }
     return results;
 }

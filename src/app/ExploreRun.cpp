@@ -75,6 +75,16 @@ std::string Why(const QuietWatch& watch, bool heldView)
 }
 } // namespace
 
+uint64_t ExploreRunSeed(uint64_t seed, int level, long long run)
+{
+    uint64_t z = seed * 0x9E3779B97F4A7C15ull +
+                 static_cast<uint64_t>(level) * 0xBF58476D1CE4E5B9ull + static_cast<uint64_t>(run) +
+                 1;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
 const char* RunEndingName(RunEnding ending)
 {
     switch (ending)
@@ -87,6 +97,10 @@ const char* RunEndingName(RunEnding ending)
         return "restart";
     case RunEnding::Stuck:
         return "stuck";
+    case RunEnding::Doomed:
+        return "doomed";
+    case RunEnding::Missed:
+        return "missed";
     case RunEnding::Unfinished:
         break;
     }
@@ -108,7 +122,7 @@ ExploreRunResult PlayExploreRun(const SceneCatalog& catalog, const Settings& set
         return result;
     }
     const uint64_t stuckFrames = FramesOf(config.stuckSeconds);
-    ExploreBot bot(config.seed, config.prefix, config.play, stuckFrames, config.plan);
+    ExploreBot bot(config.seed, config.prefix, config.play, stuckFrames, config.plan, config.solve);
     LevelReader reader(config.level);
     QuietWatch watch;
     const uint64_t lastFrame = FramesOf(config.maxSeconds);
@@ -142,7 +156,10 @@ ExploreRunResult PlayExploreRun(const SceneCatalog& catalog, const Settings& set
             result.states.emplace(snapshot.scenario, snapshot.scenarioStep);
         }
         const bool heldView = watch.HeldViewFrames() >= stuckFrames;
-        const bool quiet = watch.QuietFrames() >= stuckFrames && bot.SweptSince(watch.QuietSince());
+        // A search keeps sweeping with other items in hand until it gives up.
+        const bool quiet =
+            config.solve ? bot.GaveUp()
+                         : watch.QuietFrames() >= stuckFrames && bot.SweptSince(watch.QuietSince());
         if (snapshot.won || snapshot.lost || bot.Restarted() || heldView || quiet)
         {
             result.ending = snapshot.won      ? RunEnding::Win
@@ -165,7 +182,14 @@ ExploreRunResult PlayExploreRun(const SceneCatalog& catalog, const Settings& set
     result.script = bot.Recorded();
     // Only a quiet stretch needs the sweep's steps to show it stuck; they follow the shrinkable
     // part.
-    result.sweepFirstStep = sweptStuck ? bot.SweepFirstStep() : result.script.steps.size();
+    // A search's input is the state it started from; the rest is the search.
+    result.sweepFirstStep = config.solve ? bot.PrefixSteps()
+                            : sweptStuck ? bot.SweepFirstStep()
+                                         : result.script.steps.size();
+    result.checkStep = std::min({bot.FirstWrongStep().value_or(result.script.steps.size()),
+                                 bot.RestartStep().value_or(result.script.steps.size()),
+                                 result.script.steps.size()});
+    result.last = watch.Last();
     result.answers = bot.Answers();
     result.done = bot.Done();
     result.offered = bot.Offered();

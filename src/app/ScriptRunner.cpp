@@ -111,6 +111,17 @@ void AimCamera(const std::string& path)
     view.LookAt(target);
 }
 
+/// A thumb can push a stick only while it is on the screen: a hidden or disabled stick (level
+/// 1's camera stick before the tutorial shows it) is not pushed, and a stick put away while
+/// deflected is not pushed on behind the player's back.
+void PushStick(const ScriptStep& step)
+{
+    auto& stick = FindComponent<Joystick>(step.path, "Joystick");
+    if (!stick.IsActiveAndEnabled())
+        throw StepFailed("the stick '" + step.path + "' is not shown and active");
+    stick.SetInput(step.vector);
+}
+
 void Perform(const ScriptStep& step)
 {
     Engine& engine = Engine::Get();
@@ -118,7 +129,7 @@ void Perform(const ScriptStep& step)
     switch (step.action)
     {
     case ScriptAction::Joystick:
-        FindComponent<Joystick>(step.path, "Joystick").SetInput(step.vector);
+        PushStick(step);
         break;
     case ScriptAction::TouchBegin:
         input.TouchBegin(step.finger, step.vector);

@@ -9,8 +9,8 @@ namespace eh::app
 {
 
 /// Plays a run script into the running engine, step by step before the frames they are for. A
-/// step that cannot act (a path that names nothing, a button that cannot be clicked) writes one
-/// error line naming the step and changes nothing.
+/// step that cannot act (a path that names nothing, a button that cannot be clicked, a stick that
+/// is not on the screen) writes one error line naming the step and changes nothing.
 class ScriptRunner
 {
 public:

@@ -28,6 +28,19 @@ void UIController::Wake()
     if (!Instance)
         Instance = this;
     LevelRun::Begin();
+    GuardAnswerButtons();
+}
+
+void UIController::GuardAnswerButtons()
+{
+    // The choice panel's answers change under the finger (the display cabinet's next question
+    // comes up at once): a tap meant for one caption must not take the next.
+    eh::SceneObject* panel = OptionsPanel.Get();
+    for (int child = 0; panel && child < panel->ChildCount(); ++child)
+    {
+        if (auto* button = panel->Child(child).GetComponent<eh::Button>())
+            button->guardsCaption = true;
+    }
 }
 
 void UIController::Update()

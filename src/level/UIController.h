@@ -33,6 +33,8 @@ public:
     /// The sticks' resting hints step aside while the choice panel takes the lower screen; an
     /// answered choice panel fades out at once, clear of the item that flies from the object.
     void Update() override;
+    /// Makes the choice panel's answers take a press only as the player meant it.
+    void GuardAnswerButtons();
 
     /// Restart: shows a full-screen ad, then reloads the level named in `SceneName` 1.5 s later.
     void ReloadScene();

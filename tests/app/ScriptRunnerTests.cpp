@@ -66,6 +66,28 @@ TEST_F(ScriptRunnerTest, JoystickStepSetsTheStick)
     EXPECT_FLOAT_EQ(stick.Vertical(), -0.25f);
 }
 
+// No thumb can push a stick that is not on the screen: a step for a hidden or disabled stick is
+// refused with an error line and leaves the stick where it was.
+TEST_F(ScriptRunnerTest, JoystickStepIsRefusedWhileTheStickIsNotShown)
+{
+    SceneObject& canvas = Spawn("Canvas");
+    auto& hidden = canvas.AddChild("Hidden").AddComponent<Joystick>();
+    hidden.Object().SetActive(false);
+    auto& disabled = canvas.AddChild("Disabled").AddComponent<Joystick>();
+    disabled.SetEnabled(false);
+    SceneObject& folded = canvas.AddChild("Folded");
+    auto& inside = folded.AddChild("Stick").AddComponent<Joystick>();
+    folded.SetActive(false);
+    for (const std::string path : {"Canvas/Hidden", "Canvas/Disabled", "Canvas/Folded/Stick"})
+    {
+        Run(R"({"frame": 1, "do": "joystick", "path": ")" + path + R"(", "value": [0.5, 0.5]})");
+        EXPECT_THAT(Errors(), Contains("script steps[0] (joystick): the stick '" + path +
+                                       "' is not shown and active"));
+    }
+    for (const Joystick* stick : {&hidden, &disabled, &inside})
+        EXPECT_EQ(stick->Direction(), glm::vec2(0.0f));
+}
+
 TEST_F(ScriptRunnerTest, TouchStepsReachTheNextFrame)
 {
     const Input& input = GetEngine().Input();

@@ -2,6 +2,11 @@
 
 #include "platform/core/Guard.h"
 #include "platform/core/SceneObject.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+#include <functional>
+#include <string_view>
 
 namespace eh
 {
@@ -121,9 +126,58 @@ void Button::Click()
     }
 }
 
+size_t Button::Caption() const
+{
+    std::vector<Text*> texts;
+    Object().GetComponentsInChildren(texts);
+    std::vector<Image*> images;
+    Object().GetComponentsInChildren(images);
+    size_t caption = 0;
+    const auto mix = [&](std::string_view part)
+    { caption = caption * 31 + std::hash<std::string_view>{}(part) + 1; };
+    for (const Text* text : texts)
+        mix(text->text);
+    for (const Image* image : images)
+        mix(image->sprite);
+    return caption;
+}
+
+void Button::FingerDown(uint64_t frame)
+{
+    downFrame_ = frame;
+    downCaption_ = guardsCaption ? Caption() : 0;
+}
+
+bool Button::TakesPress(uint64_t frame)
+{
+    if (!guardsCaption)
+    {
+        return true;
+    }
+    const size_t caption = Caption();
+    // The caption changed under the finger: it was meant for what showed when it came down.
+    if (caption != downCaption_)
+    {
+        return false;
+    }
+    if ((clicked_ && caption == clickedCaption_) ||
+        (clickedOnce_ && downFrame_ <= clickFrame_ + kRepressFrames))
+    {
+        return false;
+    }
+    clicked_ = true;
+    clickedOnce_ = true;
+    clickedCaption_ = caption;
+    clickFrame_ = frame;
+    return true;
+}
+
 void Button::OnDisable()
 {
     pressed = false;
+    // Put away and shown again, the button asks afresh (after the repress time all the same: a
+    // panel that blinks shut and open again under a double tap).
+    clicked_ = false;
 }
 
 } // namespace eh

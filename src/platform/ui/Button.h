@@ -56,10 +56,34 @@ public:
     /// Engine: shown pressed while a finger is down on it.
     bool pressed = false;
 
+    /// A button whose caption (its texts and picture) the game changes under the player's finger,
+    /// as the choice panel's answers: a press takes only when the finger came down on the
+    /// caption it lifts from, once per caption shown, and not within `kRepressFrames` of its
+    /// last click (a double tap, or a tap that lands a moment late, on the next question's
+    /// answer). Set by the game while it runs, not kept in scene files.
+    bool guardsCaption = false;
+    /// How long after a click a guarded button stays deaf to a new finger, frames (1.2 s).
+    static constexpr uint64_t kRepressFrames = 72;
+
+    /// Engine: a finger came down on the button in frame `frame`.
+    void FingerDown(uint64_t frame);
+    /// Engine: the finger that came down lifts on the button; whether that press clicks it. A
+    /// guarded button then counts the click against its caption.
+    bool TakesPress(uint64_t frame);
+
     void OnDisable() override;
 
 private:
+    /// What the button shows: its texts and pictures, as a hash.
+    size_t Caption() const;
+
     std::vector<std::function<void()>> runtime_;
+    size_t downCaption_ = 0; ///< the caption the finger came down on
+    uint64_t downFrame_ = 0;
+    bool clicked_ = false; ///< the caption shown has been clicked
+    bool clickedOnce_ = false;
+    size_t clickedCaption_ = 0;
+    uint64_t clickFrame_ = 0;
 };
 
 } // namespace eh

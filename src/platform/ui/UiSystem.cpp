@@ -146,6 +146,7 @@ void UiSystem::Begin(const SceneManager& scenes, glm::vec2 screen, int finger, g
     else if (hit.button && hit.button->interactable)
     {
         hit.button->pressed = true;
+        hit.button->FingerDown(Engine::Get().time.frameCount);
         presses_.push_back(Press{finger, hit.button, nullptr});
     }
 }
@@ -171,7 +172,8 @@ void UiSystem::End(const SceneManager& scenes, glm::vec2 screen, const Press& pr
     Release(press);
     Button* button = press.button.Get();
     if (clicks && button && button->interactable && button->IsActiveAndEnabled() &&
-        HitTest(scenes, screen, point).button == button)
+        HitTest(scenes, screen, point).button == button &&
+        button->TakesPress(Engine::Get().time.frameCount))
     {
         button->Click();
     }

@@ -323,6 +323,49 @@ TEST_F(UiTest, AButtonShowsPressedWhileTheFingerIsOnIt)
     EXPECT_THAT(probe->calls, ElementsAre("Hit"));
 }
 
+// A guarded button (the choice panel's answers) takes a press only as the player meant it: not
+// when its caption changed under the finger, once per caption shown, and not from a finger that
+// came down within 1.2 s of its last click; shown afresh, it asks again.
+TEST_F(UiTest, AGuardedButtonTakesAPressOnlyForTheCaptionTheFingerCameDownOn)
+{
+    BuildPanel();
+    button->guardsCaption = true;
+    Input& input = GetEngine().Input();
+    Text& caption = *button->Object().Child(0).GetComponent<Text>();
+    const auto tapAfter = [&](uint64_t frames)
+    {
+        for (uint64_t frame = 0; frame < frames; ++frame)
+            Step();
+        Tap({960, 540}, {960, 540});
+        return probe->calls.size();
+    };
+
+    input.TouchBegin(1, {960, 540});
+    Step();
+    caption.text = "take the cup";
+    input.TouchEnd(1, {960, 540});
+    Step();
+    EXPECT_TRUE(probe->calls.empty()) << "the caption changed under the finger";
+
+    EXPECT_EQ(tapAfter(0), 1u);
+    // The answer brings the next question up at once, as the display cabinet does.
+    caption.text = "take the mould";
+    EXPECT_EQ(tapAfter(0), 1u) << "a double tap";
+    // Its finger comes down 72 frames after the click: still the first tap's.
+    EXPECT_EQ(tapAfter(Button::kRepressFrames - 4), 1u) << "a tap that lands a moment late";
+    EXPECT_EQ(tapAfter(0), 2u) << "a tap meant for the new caption";
+    EXPECT_EQ(tapAfter(Button::kRepressFrames + 1), 2u) << "once per caption";
+
+    panel->SetActive(false);
+    Step();
+    panel->SetActive(true);
+    EXPECT_EQ(tapAfter(Button::kRepressFrames), 3u) << "shown again, it asks afresh";
+
+    button->guardsCaption = false;
+    EXPECT_EQ(tapAfter(0), 4u);
+    EXPECT_EQ(tapAfter(0), 5u) << "a plain button takes every tap";
+}
+
 class JoystickTest : public UiTest
 {
 protected:
