@@ -19,7 +19,7 @@ namespace eh::app
 const char* const kPlayUsage =
     "escape-house [--scenes DIR] [--data-dir DIR] [--settings FILE] [--width W] [--height H]\n"
     "             [--volume 0..1] [--music-volume 0..1] [--effects-volume 0..1]\n"
-    "             [--interface-volume 0..1] [--interface on|off]\n"
+    "             [--interface-volume 0..1] [--ambience-volume 0..1] [--interface on|off]\n"
     "             [--graphics low|medium|high] [--look-sensitivity 0.2..3]\n"
     "             [--invert-look on|off] [--gles]\n"
     "             [--screenshot FILE.png [--frames N] [--script FILE] [--start N] [--audio "
@@ -107,6 +107,7 @@ PlayerChoices ChoicesForThisRun(const CommandLine& line, PlayerChoices choices)
     volume("music-volume", choices.volumes.music);
     volume("effects-volume", choices.volumes.effects);
     volume("interface-volume", choices.volumes.interface);
+    volume("ambience-volume", choices.volumes.ambience);
     if (const auto tier = line.Option("graphics"))
     {
         const auto parsed = ParseGraphicsTier(*tier);
@@ -169,6 +170,7 @@ int Play(const CommandLine& line, std::ostream& err)
     options.musicVolume = static_cast<float>(thisRun.volumes.music);
     options.effectsVolume = static_cast<float>(thisRun.volumes.effects);
     options.interfaceVolume = static_cast<float>(thisRun.volumes.interface);
+    options.ambienceVolume = static_cast<float>(thisRun.volumes.ambience);
     options.graphics = thisRun.graphics;
     options.gles = line.Flag("gles");
     return RunDesktop(options, MakeHooks(*catalog, settings, thisRun, !options.screenshot.empty(),
@@ -185,7 +187,7 @@ int PlayCommand(const std::vector<std::string>& args, std::ostream&, std::ostrea
             CommandLine::Parse(args,
                                {"scenes", "data-dir", "settings", "width", "height", "screenshot",
                                 "frames", "script", "start", "volume", "music-volume",
-                                "effects-volume", "interface-volume", "audio", "interface",
+                                "effects-volume", "interface-volume", "ambience-volume", "audio", "interface",
                                 "graphics", "look-sensitivity", "invert-look"},
                                {"gles"}),
             err);

@@ -177,6 +177,7 @@ const std::vector<Section>& Sections()
              {"musicVolume", Number(EH_MEMBER(volumes.music), 0.0, 1.0)},
              {"effectsVolume", Number(EH_MEMBER(volumes.effects), 0.0, 1.0)},
              {"interfaceVolume", Number(EH_MEMBER(volumes.interface), 0.0, 1.0)},
+             {"ambienceVolume", Number(EH_MEMBER(volumes.ambience), 0.0, 1.0)},
          }},
     };
     return sections;
@@ -383,7 +384,8 @@ std::optional<std::string> SaveChoices(const std::filesystem::path& file,
                             {"safeAreaMargin", controls.safeAreaMargin}};
     document["audio"] = {{"musicVolume", choices.volumes.music},
                          {"effectsVolume", choices.volumes.effects},
-                         {"interfaceVolume", choices.volumes.interface}};
+                         {"interfaceVolume", choices.volumes.interface},
+                         {"ambienceVolume", choices.volumes.ambience}};
     document["graphics"] = GraphicsTierName(choices.graphics);
     if (auto failure = WriteFileAtomically(file, document.dump(2) + "\n"))
     {

@@ -3,8 +3,11 @@
 
 #include "GameTypes.h"
 #include "app/HeadlessRunner.h"
+#include "enemy/EnemySpawner.h"
+#include "level/UIController.h"
 #include "platform/Engine.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/Loudness.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/SceneObject.h"
 #include "platform/scene/SceneManager.h"
@@ -38,6 +41,11 @@ double Peak(const std::vector<float>& samples)
     for (float s : samples)
         peak = std::max(peak, static_cast<double>(std::abs(s)));
     return peak;
+}
+
+double Integrated(const std::vector<float>& stereo)
+{
+    return MeasureLoudness(stereo, 2, kRate).integrated;
 }
 
 /// One run of the game headless with the mixer as its sound output.
@@ -149,6 +157,90 @@ TEST_F(OfflineMixTest, ScreamSlamAndMusicTogetherStayUnderFullScale)
     const auto heard = mix.Run(2.0f);
     EXPECT_GT(Peak(heard), 0.5) << "the scream is loud";
     EXPECT_LT(Peak(heard), 1.0);
+}
+
+/// Where each scene's mix must sit, integrated over ten seconds: exploring a level (standing at its
+/// start, the room around), the hunt in it, the menu.
+struct SceneLoudness
+{
+    int scene;
+    bool chase;
+    double lufs;
+};
+constexpr SceneLoudness kSceneLoudness[] = {
+    {0, false, -18.0}, {1, false, -18.0}, {2, false, -18.0}, {3, false, -18.0}, {4, false, -18.0},
+    {1, true, -14.0},  {2, true, -14.0},  {3, true, -14.0},  {4, true, -14.0},
+};
+constexpr double kSceneTolerance = 2.0;
+
+/// The mix of `c` as the player hears it: the music or room tone faded in, then ten seconds (the
+/// hunt from a second and a half after the creature comes, so the door it slams is past).
+std::vector<float> Hear(OfflineMix& mix, const SceneLoudness& c)
+{
+    if (c.scene > 0)
+        mix.Load(c.scene);
+    mix.Run(2.0f);
+    if (!c.chase)
+        return mix.Run(10.0f);
+    EnemySpawner::_instance->SpawnEnemy();
+    mix.Run(1.5f);
+    return mix.Run(4.0f);
+}
+
+TEST_F(OfflineMixTest, EachSceneMixesAtItsLoudness)
+{
+    ASSERT_TRUE(catalog_);
+    for (const SceneLoudness& c : kSceneLoudness)
+    {
+        SCOPED_TRACE("scene " + std::to_string(c.scene) + (c.chase ? " chase" : ""));
+        OfflineMix mix(*catalog_);
+        ASSERT_TRUE(mix.Started());
+        const auto heard = Hear(mix, c);
+        const LoudnessFigures figures = MeasureLoudness(heard, 2, kRate);
+        std::printf("scene %d%s: %.1f LUFS integrated, %.1f momentary max, %.1f dBTP\n", c.scene,
+                    c.chase ? " chase" : "", figures.integrated, figures.momentaryMax,
+                    figures.truePeak);
+        EXPECT_NEAR(figures.integrated, c.lufs, kSceneTolerance);
+        EXPECT_LT(figures.samplePeak, 0.0);
+    }
+}
+
+TEST_F(OfflineMixTest, TheCreaturesVoicesEndWithTheLosePanel)
+{
+    ASSERT_TRUE(catalog_);
+    OfflineMix mix(*catalog_);
+    ASSERT_TRUE(mix.Started());
+    mix.Load(1);
+    mix.Run(2.0f);
+    const double room = Integrated(mix.Run(4.0f));
+    EnemySpawner::_instance->SpawnEnemy();
+    int frames = 0;
+    const auto lost = [] { return UIController::Instance->LevelLoosePannel->ActiveInHierarchy(); };
+    for (; frames < 60 * 40 && !lost(); ++frames)
+        mix.Run(1.0f / 60.0f);
+    ASSERT_TRUE(lost()) << "the creature reaches the player standing still";
+    // The scream and the hunt's music fade; then only the room is left, as before it came.
+    mix.Run(3.5f);
+    const double after = Integrated(mix.Run(4.0f));
+    EXPECT_NEAR(after, room, 1.5) << "breathing or heartbeat under the lose panel";
+}
+
+TEST_F(OfflineMixTest, LevelsOpenWithoutALanding)
+{
+    ASSERT_TRUE(catalog_);
+    for (int level = 1; level <= 4; ++level)
+    {
+        SCOPED_TRACE("level " + std::to_string(level));
+        OfflineMix mix(*catalog_);
+        ASSERT_TRUE(mix.Started());
+        mix.Load(level);
+        // Standing still the player plays no footstep either: its source keeps the scene's clip.
+        const auto heard = mix.Run(1.0f);
+        SceneObject* player = mix.GetEngine().Scenes().FindWithTag("Player");
+        ASSERT_NE(player, nullptr);
+        EXPECT_EQ(player->Require<AudioSource>().clip, "footstep1");
+        EXPECT_LT(MeasureLoudness(heard, 2, kRate).momentaryMax, -12.0);
+    }
 }
 
 TEST_F(OfflineMixTest, TheSameRunMixesTheSameSamples)
