@@ -10,6 +10,7 @@
 #include "platform/audio/Loudness.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/SceneObject.h"
+#include "platform/ui/Button.h"
 #include "platform/scene/SceneManager.h"
 #include "services/AudioManager.h"
 
@@ -211,18 +212,19 @@ TEST_F(OfflineMixTest, TheCreaturesVoicesEndWithTheLosePanel)
     OfflineMix mix(*catalog_);
     ASSERT_TRUE(mix.Started());
     mix.Load(1);
+    mix.GetEngine().Audio().mix.ambience = 0.0f; // the room's tone out of the way
     mix.Run(2.0f);
-    const double room = Integrated(mix.Run(4.0f));
     EnemySpawner::_instance->SpawnEnemy();
-    int frames = 0;
+    const double hunt = Integrated(mix.Run(2.0f));
     const auto lost = [] { return UIController::Instance->LevelLoosePannel->ActiveInHierarchy(); };
-    for (; frames < 60 * 40 && !lost(); ++frames)
+    for (int frames = 0; frames < 60 * 40 && !lost(); ++frames)
         mix.Run(1.0f / 60.0f);
     ASSERT_TRUE(lost()) << "the creature reaches the player standing still";
-    // The scream and the hunt's music fade; then only the room is left, as before it came.
+    // The scream and the hunt's music fade; no breathing or heartbeat goes on under the panel.
     mix.Run(3.5f);
-    const double after = Integrated(mix.Run(4.0f));
-    EXPECT_NEAR(after, room, 1.5) << "breathing or heartbeat under the lose panel";
+    const double after = MeasureLoudness(mix.Run(4.0f), 2, kRate).momentaryMax;
+    EXPECT_GT(hunt, -30.0);
+    EXPECT_LT(after, -60.0);
 }
 
 TEST_F(OfflineMixTest, LevelsOpenWithoutALanding)
@@ -240,6 +242,65 @@ TEST_F(OfflineMixTest, LevelsOpenWithoutALanding)
         ASSERT_NE(player, nullptr);
         EXPECT_EQ(player->Require<AudioSource>().clip, "footstep1");
         EXPECT_LT(MeasureLoudness(heard, 2, kRate).momentaryMax, -12.0);
+    }
+}
+
+TEST_F(OfflineMixTest, TheLevelButtonsChimePlaysThroughTheSceneChange)
+{
+    ASSERT_TRUE(catalog_);
+    OfflineMix mix(*catalog_);
+    ASSERT_TRUE(mix.Started());
+    MixState& buses = mix.GetEngine().Audio().mix;
+    buses.music = buses.effects = buses.ambience = 0.0f; // the interface alone
+    mix.Run(1.0f);
+    SceneObject* button = nullptr;
+    mix.GetEngine().Scenes().ForEachObject(
+        [&](SceneObject& object)
+        {
+            if (object.name == "Level1Button")
+                button = &object;
+        });
+    ASSERT_NE(button, nullptr);
+    button->Require<Button>().Click();
+    const auto heard = mix.Run(0.6f);
+    ASSERT_EQ(mix.GetEngine().Scenes().ActiveIndex(), 1);
+    // The chime's second note comes 90 ms in: after the menu has gone.
+    const std::vector<float> later(heard.begin() + kRate / 5 * 2, heard.end());
+    EXPECT_GT(MeasureLoudness(later, 2, kRate).momentaryMax, -35.0);
+}
+
+TEST_F(OfflineMixTest, EveryButtonOfEveryPanelClicks)
+{
+    ASSERT_TRUE(catalog_);
+    for (int scene = 0; scene <= 4; ++scene)
+    {
+        SCOPED_TRACE("scene " + std::to_string(scene));
+        OfflineMix mix(*catalog_);
+        ASSERT_TRUE(mix.Started());
+        if (scene > 0)
+            mix.Load(scene);
+        int buttons = 0;
+        mix.GetEngine().Scenes().ForEachObject(
+            [&](SceneObject& object)
+            {
+                const Button* button = object.GetComponent<Button>();
+                // The item bar's slots answer by lighting their frame.
+                if (!button || object.name.starts_with("Slot"))
+                    return;
+                ++buttons;
+                const bool clicks = std::ranges::any_of(
+                    button->onClick,
+                    [](const ButtonListener& l)
+                    {
+                        const AudioSource* source =
+                            l.target ? l.target->GetComponent<AudioSource>() : nullptr;
+                        const bool interfaceSound =
+                            l.operation == "Play" && source && source->bus == "interface";
+                        return interfaceSound || (l.operation == "PlaySound" && l.intArgument == 0);
+                    });
+                EXPECT_TRUE(clicks) << object.Path() << " makes no sound";
+            });
+        EXPECT_GT(buttons, 3);
     }
 }
 
