@@ -4,6 +4,7 @@
 #include "platform/audio/Loudness.h"
 
 #include <cmath>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -61,7 +62,9 @@ TEST(PhoneSpeakerTest, EveryCueKeepsItsLoudnessThroughAPhonesSpeaker)
         const double full = MeasureLoudness(clip.samples, clip.channels, clip.rate).momentaryMax;
         const double phone =
             MeasureLoudness(ThroughTheSpeaker(clip), clip.channels, clip.rate).momentaryMax;
-        EXPECT_LE(full - phone, kMostLostDb) << full << " LUFS, " << phone << " on a phone";
+        std::printf("%-16s %6.1f LUFS, %6.1f on a phone: %4.1f dB lost\n", cue, full, phone,
+                    full - phone);
+        EXPECT_LE(full - phone, kMostLostDb);
     }
 }
 
