@@ -763,6 +763,16 @@ Sound Scream()
     const double seconds = 1.7;
     Sound scream = Silence(seconds);
     const char* vowels[] = {"aaa", "ahh"};
+    // The throat's amplitude shakes as a real scream's does, not as a steady oscillator's: one
+    // ragged curve for both voices, so they tear together.
+    std::vector<double> shake(FramesOf(seconds));
+    {
+        std::mt19937 random(401);
+        std::normal_distribution<double> noise(0.0, 1.0);
+        stk::OnePole jitter = LowPass(60.0);
+        for (double& g : shake)
+            g = std::clamp(1.0 + 7.0 * jitter.tick(noise(random)), 0.2, 1.8);
+    }
     for (int throat = 0; throat < 2; ++throat)
     {
         stk::VoicForm voice;
@@ -772,9 +782,7 @@ Sound Scream()
         voice.setUnVoiced(0.25);
         voice.noteOn(600.0, 1.0);
         const double detune = throat ? 1.013 : 1.0;
-        // The throat's amplitude shakes as a real scream's does, not as a steady oscillator's.
-        stk::Noise rough(401 + throat);
-        stk::OnePole jitter = LowPass(40.0);
+        size_t frame = 0;
         MixInto(
             scream,
             Generate(seconds,
@@ -786,9 +794,7 @@ Sound Scream()
                          const double vibrato = 1.0 + 0.03 * std::sin(kTau * 7.5 * t);
                          voice.setFrequency(contour * vibrato * detune);
                          const double envelope = std::min({1.0, t / 0.04, (seconds - t) / 0.45});
-                         const double shake =
-                             std::clamp(1.0 + 9.0 * jitter.tick(rough.tick()), 0.35, 1.6);
-                         return std::tanh(2.5 * voice.tick()) * envelope * shake;
+                         return std::tanh(2.5 * voice.tick()) * envelope * shake[frame++];
                      }),
             0.0, throat ? 0.7 : 1.0);
     }
