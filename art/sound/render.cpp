@@ -199,7 +199,8 @@ void BandLimit(Sound& sound, double cornerHz, bool loop = false)
 void HighPassed(Sound& sound, double cornerHz, bool loop = false)
 {
     FilterChain(
-        sound, [=] { return std::vector<eh::Biquad>{eh::Biquad::HighPass(cornerHz, 0.7071, kRate)}; },
+        sound,
+        [=] { return std::vector<eh::Biquad>{eh::Biquad::HighPass(cornerHz, 0.7071, kRate)}; },
         loop);
 }
 
@@ -214,11 +215,9 @@ void Presence(Sound& sound, double centreHz, double gainDb)
         sound,
         [=]
         {
-            return std::vector<eh::Biquad>{eh::Biquad((1.0 + alpha * a) / a0,
-                                                      -2.0 * std::cos(w) / a0,
-                                                      (1.0 - alpha * a) / a0,
-                                                      -2.0 * std::cos(w) / a0,
-                                                      (1.0 - alpha / a) / a0)};
+            return std::vector<eh::Biquad>{
+                eh::Biquad((1.0 + alpha * a) / a0, -2.0 * std::cos(w) / a0, (1.0 - alpha * a) / a0,
+                           -2.0 * std::cos(w) / a0, (1.0 - alpha / a) / a0)};
         },
         false);
 }
@@ -812,16 +811,22 @@ Sound Heartbeat(double bpm, int beats)
     // few hundred hertz and the valve's soft tick, which are what a phone's speaker plays.
     auto thump = [](double frequency, unsigned seed, double bodyHz)
     {
-        Sound beat = Generate(0.25, [=](double t)
-                              { return 0.6 * std::tanh(2.5 * std::sin(kTau * frequency * t * (1.0 - t))) *
-                                       std::exp(-t * 18.0); });
+        Sound beat =
+            Generate(0.25,
+                     [=](double t)
+                     {
+                         return 0.6 * std::tanh(2.5 * std::sin(kTau * frequency * t * (1.0 - t))) *
+                                std::exp(-t * 18.0);
+                     });
         MixInto(beat, Burst(seed, 0.2, 30.0, 120.0), 0.0, 0.5);
         stk::Noise noise(seed + 50);
         stk::BiQuad body = Resonator(bodyHz, 0.99);
         MixInto(beat,
-                Generate(0.15, [&](double t)
-                         { return body.tick(noise.tick()) * std::min(1.0, t / 0.006) *
-                                  std::exp(-t * 30.0); }),
+                Generate(0.15,
+                         [&](double t) {
+                             return body.tick(noise.tick()) * std::min(1.0, t / 0.006) *
+                                    std::exp(-t * 30.0);
+                         }),
                 0.0, 5.0);
         MixInto(beat, Strike(8, bodyHz * 3.1, 0.6, 0.05), 0.004, 0.3);
         return beat;
@@ -879,7 +884,7 @@ Sound AlarmBell()
 {
     constexpr double kBell = 880.0;
     const double partials[][3] = {// ratio, level, decay (1/s)
-                                  {1.0, 1.0, 4.0},  {2.32, 0.6, 6.0}, {2.91, 0.45, 7.0},
+                                  {1.0, 1.0, 4.0},  {2.32, 0.6, 6.0},  {2.91, 0.45, 7.0},
                                   {4.05, 0.3, 9.0}, {5.43, 0.2, 12.0}, {6.8, 0.12, 16.0}};
     const double blows = 18.0;
     Sound bell = Silence(2.0);
@@ -888,15 +893,15 @@ Sound AlarmBell()
     for (int i = 0; i < static_cast<int>(2.0 * blows); ++i)
     {
         const double hit = force(random);
-        Sound ring = Generate(0.8,
-                              [&](double t)
-                              {
-                                  double sum = 0.0;
-                                  for (const auto& p : partials)
-                                      sum += p[1] * std::sin(kTau * kBell * p[0] * t) *
-                                             std::exp(-p[2] * t);
-                                  return sum * std::min(1.0, t / 0.0008);
-                              });
+        Sound ring =
+            Generate(0.8,
+                     [&](double t)
+                     {
+                         double sum = 0.0;
+                         for (const auto& p : partials)
+                             sum += p[1] * std::sin(kTau * kBell * p[0] * t) * std::exp(-p[2] * t);
+                         return sum * std::min(1.0, t / 0.0008);
+                     });
         MixInto(bell, ring, i / blows, 0.25 * hit);
         MixInto(bell, Burst(232 + i, 0.012, 300.0, 5000.0, 0.0003), i / blows, 0.5 * hit);
     }
@@ -952,13 +957,14 @@ Sound Drops(double seconds, double rate, unsigned seed)
     const size_t length = FramesOf(0.04);
     for (double at = gap(random); at < seconds - 0.05; at += gap(random))
     {
-        const double f0 = std::exp(pitch(random)), d = decay(random), a = std::min(1.0, size(random));
+        const double f0 = std::exp(pitch(random)), d = decay(random),
+                     a = std::min(1.0, size(random));
         const size_t start = FramesOf(at);
         for (size_t i = 0; i < length && start + i < drops.Frames(); ++i)
         {
             const double t = static_cast<double>(i) / kRate;
-            drops.samples[start + i] +=
-                static_cast<float>(a * std::sin(kTau * f0 * t * (1.0 + 6.0 * t)) * std::exp(-d * t));
+            drops.samples[start + i] += static_cast<float>(
+                a * std::sin(kTau * f0 * t * (1.0 + 6.0 * t)) * std::exp(-d * t));
         }
     }
     return drops;

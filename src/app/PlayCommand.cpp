@@ -187,8 +187,8 @@ int PlayCommand(const std::vector<std::string>& args, std::ostream&, std::ostrea
             CommandLine::Parse(args,
                                {"scenes", "data-dir", "settings", "width", "height", "screenshot",
                                 "frames", "script", "start", "volume", "music-volume",
-                                "effects-volume", "interface-volume", "ambience-volume", "audio", "interface",
-                                "graphics", "look-sensitivity", "invert-look"},
+                                "effects-volume", "interface-volume", "ambience-volume", "audio",
+                                "interface", "graphics", "look-sensitivity", "invert-look"},
                                {"gles"}),
             err);
     }

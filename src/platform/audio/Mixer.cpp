@@ -43,8 +43,7 @@ float EqualPower(float ramp)
 }
 } // namespace
 
-Mixer::Mixer(int rate)
-    : rate_(std::max(8000, rate)), limiter_(rate_)
+Mixer::Mixer(int rate) : rate_(std::max(8000, rate)), limiter_(rate_)
 {
     for (Ramp& bus : buses_)
         bus = Ramp{1.0f, 1.0f, Seconds(kPauseSeconds)};
@@ -81,7 +80,8 @@ float Mixer::Coefficient(float cornerHz) const
 {
     if (cornerHz >= Placement::kOpenHz)
         return 1.0f;
-    return 1.0f - std::exp(-2.0f * std::numbers::pi_v<float> * cornerHz / static_cast<float>(rate_));
+    return 1.0f -
+           std::exp(-2.0f * std::numbers::pi_v<float> * cornerHz / static_cast<float>(rate_));
 }
 
 void Mixer::Play(const AudioSource& source, const SoundClipInfo& clip, float volume, float pitch,
@@ -227,8 +227,7 @@ void Mixer::MixVoice(Voice& voice, float* mix)
 
 bool Mixer::Ended(const Voice& voice)
 {
-    const bool ended =
-        !voice.loop && voice.position >= static_cast<double>(voice.clip->Frames());
+    const bool ended = !voice.loop && voice.position >= static_cast<double>(voice.clip->Frames());
     const bool faded = voice.fade.target <= 0.0f && voice.fade.value <= 0.0f;
     return ended || faded;
 }

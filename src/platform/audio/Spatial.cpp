@@ -55,16 +55,15 @@ Placement Place(const Listener& listener, glm::vec3 position, float minDistance,
     {
         const float centring = std::clamp(distance / kCentredWithin, 0.0f, 1.0f);
         const glm::vec3 direction = offset / distance;
-        side = std::clamp(glm::dot(direction, glm::normalize(listener.right)), -1.0f, 1.0f) *
-               centring;
+        side =
+            std::clamp(glm::dot(direction, glm::normalize(listener.right)), -1.0f, 1.0f) * centring;
         behind = std::max(0.0f, -glm::dot(direction, glm::normalize(listener.forward))) * centring;
     }
     if (throughWall)
         side *= PanLaw::kWallWidth;
     const float angle = kQuarter + side * (SideAngle() - kQuarter);
     const float gain = DistanceGain(distance, minDistance, maxDistance) *
-                       std::numbers::sqrt2_v<float> *
-                       FromDb(-PanLaw::kBehindCutDb * behind);
+                       std::numbers::sqrt2_v<float> * FromDb(-PanLaw::kBehindCutDb * behind);
     Placement placement{std::cos(angle) * gain, std::sin(angle) * gain};
     const float dull = Corner(PanLaw::kBehindHz, behind);
     const float shadow = Corner(PanLaw::kShadowHz, std::abs(side));

@@ -53,15 +53,23 @@ protected:
         auto mixer = std::make_unique<Mixer>(kRate);
         mixer_ = mixer.get();
         Audio().SetBackend(std::move(mixer));
-        SoundClipInfo hum;
-        hum.name = "hum";
-        hum.frequency = 300.0f;
-        hum.length = 30.0f;
-        hum.volume = 0.5f;
-        Audio().SetClip(hum);
+        AddClip("hum", "tone", 300.0f);
     }
 
     AudioSystem& Audio() { return GetEngine().Audio(); }
+
+    /// A synthesised clip for the sound table, at half volume.
+    void AddClip(const std::string& name, const std::string& synth, float frequency = 440.0f,
+                 float length = 30.0f)
+    {
+        SoundClipInfo clip;
+        clip.name = name;
+        clip.synth = synth;
+        clip.frequency = frequency;
+        clip.length = length;
+        clip.volume = 0.5f;
+        Audio().SetClip(clip);
+    }
 
     AudioSource& Source(const std::string& name, glm::vec3 position, bool spatial = true,
                         const std::string& bus = "effects", const std::string& clip = "hum")
@@ -123,14 +131,9 @@ TEST_F(MixerTest, ASourceSweptRoundTheListenerFollowsThePanLaw)
         double rightOverDb; ///< right ear over the left
         double cutDb;       ///< both ears together against a source straight ahead
     };
-    const Case table[] = {{0, 0.0, 0.0},    {45, 5.9, 0.0},   {90, 9.0, 0.0},   {135, 5.9, -1.4},
+    const Case table[] = {{0, 0.0, 0.0},    {45, 5.9, 0.0},    {90, 9.0, 0.0},   {135, 5.9, -1.4},
                           {180, 0.0, -2.0}, {225, -5.9, -1.4}, {270, -9.0, 0.0}, {315, -5.9, 0.0}};
-    SoundClipInfo noise;
-    noise.name = "noise";
-    noise.synth = "noise";
-    noise.length = 30.0f;
-    noise.volume = 0.5f;
-    Audio().SetClip(noise);
+    AddClip("noise", "noise");
     double ahead = 0.0;
     for (const Case& c : table)
     {
@@ -165,18 +168,12 @@ TEST_F(MixerTest, ASourceSweptRoundTheListenerFollowsThePanLaw)
 
 TEST_F(MixerTest, ASourceBehindIsDullerThanOneAhead)
 {
-    SoundClipInfo noise;
-    noise.name = "noise";
-    noise.synth = "noise";
-    noise.length = 30.0f;
-    noise.volume = 0.5f;
-    Audio().SetClip(noise);
+    AddClip("noise", "noise");
     double high[2];
     for (int behind = 0; behind < 2; ++behind)
     {
-        AudioSource& hiss =
-            Source(behind ? "behind" : "ahead", {0, 0, behind ? 3.0f : -3.0f}, true, "effects",
-                   "noise");
+        AudioSource& hiss = Source(behind ? "behind" : "ahead", {0, 0, behind ? 3.0f : -3.0f}, true,
+                                   "effects", "noise");
         hiss.Play();
         Listen(0.1f);
         high[behind] = HighBand(Listen(0.5f), 0);
@@ -233,12 +230,7 @@ TEST_F(MixerTest, AWallBetweenMuffles)
 {
     AudioSource& source = Source("beyond", {0, 0, 4});
     source.clip = "noise";
-    SoundClipInfo noise;
-    noise.name = "noise";
-    noise.synth = "noise";
-    noise.length = 30.0f;
-    noise.volume = 0.5f;
-    Audio().SetClip(noise);
+    AddClip("noise", "noise");
     source.Play();
     const double open = Measure(Listen(0.3f)).Both();
     SceneObject& wall = Spawn("Wall");
@@ -340,12 +332,7 @@ TEST_F(MixerTest, MusicCrossFadesAtEqualPower)
 {
     // Two tunes of the same loudness: halfway through the cross-fade they sum to as loud as
     // either alone, not 3 dB under.
-    SoundClipInfo other;
-    other.name = "other";
-    other.frequency = 450.0f;
-    other.length = 30.0f;
-    other.volume = 0.5f;
-    Audio().SetClip(other);
+    AddClip("other", "tone", 450.0f, 30.0f);
     SceneObject* old = &Source("old", {0, 0, 0}, false, "music").Object();
     old->GetComponent<AudioSource>()->Play();
     Listen(2.0f);
@@ -366,12 +353,7 @@ TEST_F(MixerTest, AnInterfaceSoundPlaysOnWhenItsObjectGoes)
         bool heardAfter;
     };
     const Case cases[] = {{"interface", true}, {"effects", false}};
-    SoundClipInfo chime;
-    chime.name = "chime";
-    chime.frequency = 880.0f;
-    chime.length = 0.7f;
-    chime.volume = 0.5f;
-    Audio().SetClip(chime);
+    AddClip("chime", "tone", 880.0f, 0.7f);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.bus);
@@ -396,12 +378,7 @@ TEST_F(MixerTest, AnInterfaceSoundPlaysOnWhenItsObjectGoes)
 TEST_F(MixerTest, PitchResamplesTheVoice)
 {
     // An octave up the tone's period halves and the clip ends in half the time.
-    SoundClipInfo blip;
-    blip.name = "blip";
-    blip.frequency = 300.0f;
-    blip.length = 1.0f;
-    blip.volume = 0.5f;
-    Audio().SetClip(blip);
+    AddClip("blip", "tone", 300.0f, 1.0f);
     const float pitches[] = {1.0f, 2.0f, 0.5f};
     for (float pitch : pitches)
     {

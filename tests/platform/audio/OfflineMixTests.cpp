@@ -10,8 +10,8 @@
 #include "platform/audio/Loudness.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/SceneObject.h"
-#include "platform/ui/Button.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/ui/Button.h"
 #include "services/AudioManager.h"
 
 #include <algorithm>
@@ -118,7 +118,7 @@ TEST_F(OfflineMixTest, TheMenuHasMusic)
     EXPECT_GT(Rms(heard), 0.02);
 }
 
-TEST_F(OfflineMixTest, EachLevelHasAmbience)
+TEST_F(OfflineMixTest, EachLevelHasAmbienceAndOpensWithoutALanding)
 {
     ASSERT_TRUE(catalog_);
     for (int level = 1; level <= 4; ++level)
@@ -128,7 +128,13 @@ TEST_F(OfflineMixTest, EachLevelHasAmbience)
         ASSERT_TRUE(mix.Started());
         mix.Load(level);
         ASSERT_EQ(mix.GetEngine().Scenes().ActiveIndex(), level);
-        mix.Run(2.0f); // the menu's theme fades out, the room tone in
+        // Placed on the floor, the player makes no landing; standing still, no footstep either:
+        // its source keeps the scene's clip, and nothing stands out of the room's tone.
+        const auto opening = mix.Run(2.0f); // the menu's theme fades out, the room tone in
+        SceneObject* player = mix.GetEngine().Scenes().FindWithTag("Player");
+        ASSERT_NE(player, nullptr);
+        EXPECT_EQ(player->Require<AudioSource>().clip, "footstep1");
+        EXPECT_LT(MeasureLoudness(opening, 2, kRate).momentaryMax, -14.0);
         const auto heard = mix.Run(3.0f);
         EXPECT_GT(Rms(heard), 0.01);
         EXPECT_LT(Peak(heard), 1.0);
@@ -225,24 +231,6 @@ TEST_F(OfflineMixTest, TheCreaturesVoicesEndWithTheLosePanel)
     const double after = MeasureLoudness(mix.Run(4.0f), 2, kRate).momentaryMax;
     EXPECT_GT(hunt, -30.0);
     EXPECT_LT(after, -60.0);
-}
-
-TEST_F(OfflineMixTest, LevelsOpenWithoutALanding)
-{
-    ASSERT_TRUE(catalog_);
-    for (int level = 1; level <= 4; ++level)
-    {
-        SCOPED_TRACE("level " + std::to_string(level));
-        OfflineMix mix(*catalog_);
-        ASSERT_TRUE(mix.Started());
-        mix.Load(level);
-        // Standing still the player plays no footstep either: its source keeps the scene's clip.
-        const auto heard = mix.Run(1.0f);
-        SceneObject* player = mix.GetEngine().Scenes().FindWithTag("Player");
-        ASSERT_NE(player, nullptr);
-        EXPECT_EQ(player->Require<AudioSource>().clip, "footstep1");
-        EXPECT_LT(MeasureLoudness(heard, 2, kRate).momentaryMax, -12.0);
-    }
 }
 
 TEST_F(OfflineMixTest, TheLevelButtonsChimePlaysThroughTheSceneChange)
