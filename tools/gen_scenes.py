@@ -964,7 +964,7 @@ def enemy_template():
     sound(e.add(Node("Heartbeat")), "heartbeat", volume=HEARTBEAT_VOLUME, loop=True, play=True)
     # Close by, it growls: heard only within a few steps of it.
     sound(e.add(Node("Growl")), "creature_growl", volume=1.0, loop=True, play=True, spatial=True,
-          near=1.0, far=6.0)
+          near=2.5, far=7.0)
     # A door slams where it comes in.
     arrival = e.add(Node("Arrival"))
     sound(arrival, "door_slam", volume=0.8, play=True, spatial=True, near=2.0, far=30.0)

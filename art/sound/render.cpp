@@ -1412,7 +1412,7 @@ int main(int argc, char** argv)
         outputs.push_back({"music_box", MusicBox(synth), shot});
         outputs.push_back({"creature_breath", CreatureBreathing(), shot, true});
         // Heard when the creature is near: a growl, then a breath's silence before the next.
-        Sound growl = Silence(4.5);
+        Sound growl = Silence(2.5);
         MixInto(growl, Growl(1.2, 65.0, 201), 0.0);
         outputs.push_back({"growl", growl, shot, true});
         outputs.push_back({"scream", Scream(), shot});

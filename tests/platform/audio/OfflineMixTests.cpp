@@ -15,6 +15,7 @@
 #include "services/AudioManager.h"
 
 #include <algorithm>
+#include <glm/geometric.hpp>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -231,6 +232,46 @@ TEST_F(OfflineMixTest, TheCreaturesVoicesEndWithTheLosePanel)
     const double after = MeasureLoudness(mix.Run(4.0f), 2, kRate).momentaryMax;
     EXPECT_GT(hunt, -30.0);
     EXPECT_LT(after, -60.0);
+}
+
+TEST_F(OfflineMixTest, TheCreatureGrowlsWhenItIsNear)
+{
+    ASSERT_TRUE(catalog_);
+    OfflineMix mix(*catalog_);
+    ASSERT_TRUE(mix.Started());
+    mix.Load(1);
+    MixState& buses = mix.GetEngine().Audio().mix;
+    buses.music = buses.ambience = 0.0f;
+    mix.Run(1.0f);
+    EnemySpawner::_instance->SpawnEnemy();
+    SceneObject* enemy = mix.GetEngine().Scenes().FindWithTag("Enemy");
+    ASSERT_NE(enemy, nullptr);
+    // Its breath and the heartbeat out of the way: what is left is the growl (and the door).
+    for (const auto& child : enemy->Children())
+    {
+        if (child->name == "Breath" || child->name == "Heartbeat")
+            child->Require<AudioSource>().SetEnabled(false);
+    }
+    const auto distance = [&]
+    {
+        const SceneObject* player = mix.GetEngine().Scenes().FindWithTag("Player");
+        return glm::distance(enemy->GetTransform().Position(), player->GetTransform().Position());
+    };
+    mix.Run(1.0f); // the door it slams as it comes
+    // While it waits, set it well away from the player: there its growl is not heard.
+    const SceneObject* player = mix.GetEngine().Scenes().FindWithTag("Player");
+    const glm::vec3 where = enemy->GetTransform().Position();
+    enemy->GetTransform().SetPosition(player->GetTransform().Position() + glm::vec3(0, 0, 15));
+    mix.Run(0.1f); // the voice follows its source over a few milliseconds
+    const double far = MeasureLoudness(mix.Run(0.5f), 2, kRate).momentaryMax;
+    enemy->GetTransform().SetPosition(where);
+    for (int frames = 0; frames < 60 * 20 && distance() > 5.0f; ++frames)
+        mix.Run(1.0f / 60.0f);
+    ASSERT_LE(distance(), 5.0f);
+    // A growl each two and a half seconds: one comes before its blow.
+    const double near = MeasureLoudness(mix.Run(2.0f), 2, kRate).momentaryMax;
+    EXPECT_LT(far, -60.0);
+    EXPECT_GT(near, -35.0);
 }
 
 TEST_F(OfflineMixTest, TheLevelButtonsChimePlaysThroughTheSceneChange)
