@@ -1001,7 +1001,7 @@ Sound SettlingHouse(double seconds)
     stk::BiQuad draught = Resonator(650.0, 0.8);
     MixInto(house,
             Generate(total, [&](double)
-                     { return rumble.tick(noise.tick()) * 4.0 + draught.tick(air.tick()) * 0.05; }),
+                     { return rumble.tick(noise.tick()) * 4.0 + draught.tick(air.tick()) * 0.2; }),
             0.0, 1.0);
     const double creaks[][3] = {
         {2.5, 1.2, -0.6}, {7.8, 0.8, 0.7}, {12.0, 1.5, 0.2}, {16.5, 0.7, -0.9}};
@@ -1080,7 +1080,7 @@ Sound ChaseLayer(Synth& synth)
         std::vector<int> octave;
         for (int k : keys)
             octave.push_back(k + 12);
-        Append(notes, Line(at, beat, 0, 85, octave, 0.6));
+        Append(notes, Line(at, beat, 0, 110, octave, 0.6));
         Append(notes, Line(at, beat * 2, 9, 110, {41, 0, 45, 41}, 0.5));
         notes.push_back({at, beat * 3, 1, 50 + lift, 90});
         notes.push_back({at, beat * 3, 1, 56 + lift, 90});
