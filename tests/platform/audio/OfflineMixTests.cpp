@@ -15,8 +15,8 @@
 #include "services/AudioManager.h"
 
 #include <algorithm>
-#include <glm/geometric.hpp>
 #include <cmath>
+#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 #include <sstream>
 

@@ -76,8 +76,10 @@ TEST(PhoneSpeakerTest, ClipsAreMasteredToTheirKindsLoudnessWithTheirPeaksUnderTh
         bool integrated;
         double lufs; ///< as mastered, for a mono clip heard in both ears
     };
-    const Case cases[] = {{"scream", false, -18.0},   {"step_carpet1", false, -18.0},
-                          {"ui_click", false, -20.0}, {"fire", true, -19.0},
+    const Case cases[] = {{"scream", false, -18.0},
+                          {"step_carpet1", false, -18.0},
+                          {"ui_click", false, -20.0},
+                          {"fire", true, -19.0},
                           {"chase_layer", true, -18.0}};
     for (const Case& c : cases)
     {
