@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/libs/AdsLibrary.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/scene/SceneWatcher.h"
 #include "platform/store/PlayerSettings.h"
 
 #include <memory>
@@ -21,7 +22,7 @@ const char* const kPlayUsage =
     "             [--volume 0..1] [--music-volume 0..1] [--effects-volume 0..1]\n"
     "             [--interface-volume 0..1] [--ambience-volume 0..1] [--interface on|off]\n"
     "             [--graphics low|medium|high] [--look-sensitivity 0.2..3]\n"
-    "             [--invert-look on|off] [--gles]\n"
+    "             [--invert-look on|off] [--gles] [--watch]\n"
     "             [--screenshot FILE.png [--frames N] [--script FILE] [--start N] [--audio "
     "FILE.wav]]\n"
     "  Plays the game in a window (touch, or the mouse as one finger; F1 frame time, F11 full\n"
@@ -29,7 +30,8 @@ const char* const kPlayUsage =
     "  --audio also writes the sound of those frames, mixed offline (48 kHz 16-bit stereo WAV).\n"
     "  --interface off draws the world alone (level thumbnails, key art).\n"
     "  --graphics, the volumes, --look-sensitivity and --invert-look override the settings\n"
-    "  file for this run; --gles draws through OpenGL ES 3.0.\n";
+    "  file for this run; --gles draws through OpenGL ES 3.0; --watch reloads the running\n"
+    "  scene when its files change (one that fails the check is refused).\n";
 
 namespace
 {
@@ -42,9 +44,10 @@ void Report(const std::vector<SceneProblem>& problems, std::ostream& err)
 
 DesktopHooks MakeHooks(const SceneCatalog& catalog, const Settings& settings,
                        const PlayerChoices& thisRun, bool capture, int start,
-                       std::shared_ptr<ScriptRunner> script)
+                       std::shared_ptr<ScriptRunner> script, bool watch)
 {
     auto frame = std::make_shared<uint64_t>(0);
+    auto watcher = watch ? std::make_shared<SceneWatcher>(catalog) : nullptr;
     DesktopHooks hooks;
     hooks.start = [&catalog, settings, thisRun, capture](Engine& engine)
     {
@@ -61,9 +64,11 @@ DesktopHooks MakeHooks(const SceneCatalog& catalog, const Settings& settings,
             AdsLibrary::Get().UseRealClock(1.0);
         return engine.Scenes().LoadSceneNow(0);
     };
-    hooks.beforeFrame = [frame, start, capture, script](Engine& engine)
+    hooks.beforeFrame = [frame, start, capture, script, watcher](Engine& engine)
     {
         ++*frame;
+        if (watcher)
+            watcher->Poll(engine);
         if (script)
             script->RunDue(*frame);
         if (start > 0 && *frame == kServiceFrames)
@@ -174,7 +179,7 @@ int Play(const CommandLine& line, std::ostream& err)
     options.graphics = thisRun.graphics;
     options.gles = line.Flag("gles");
     return RunDesktop(options, MakeHooks(*catalog, settings, thisRun, !options.screenshot.empty(),
-                                         start, script));
+                                         start, script, line.Flag("watch")));
 }
 
 } // namespace
@@ -189,7 +194,7 @@ int PlayCommand(const std::vector<std::string>& args, std::ostream&, std::ostrea
                                 "frames", "script", "start", "volume", "music-volume",
                                 "effects-volume", "interface-volume", "ambience-volume", "audio",
                                 "interface", "graphics", "look-sensitivity", "invert-look"},
-                               {"gles"}),
+                               {"gles", "watch"}),
             err);
     }
     catch (const UsageError& error)
