@@ -2,6 +2,7 @@
 // the normal build, without libFuzzer. A target aborts on a broken promise, so a regression that
 // comes back fails this test with the target's message after the file's name.
 #include "InstallTarget.h"
+#include "MediaTargets.h"
 #include "SceneTarget.h"
 #include "ScriptTarget.h"
 #include "SettingsTarget.h"
@@ -82,6 +83,21 @@ TEST(FuzzRegressions, ScriptReaderKeepsItsPromisesOnEveryRegressionFile)
 {
     const int replayed = Replay("script", eh::fuzz::FuzzScriptText);
     RecordProperty("replayed", replayed);
+}
+
+TEST(FuzzRegressions, MediaReadersKeepTheirPromisesOnEveryRegressionFile)
+{
+    const std::pair<const char*, Target> targets[] = {{"navmesh", eh::fuzz::FuzzNavMeshData},
+                                                      {"model", eh::fuzz::FuzzModelFile},
+                                                      {"picture", eh::fuzz::FuzzPictureFile},
+                                                      {"clip", eh::fuzz::FuzzClipFile}};
+    for (const auto& [target, run] : targets)
+    {
+        SCOPED_TRACE(target);
+        const int replayed = Replay(target, run);
+        EXPECT_GT(replayed, 0) << "the crafted inputs of " << target << " are missing";
+        RecordProperty(target, replayed);
+    }
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "GameTypes.h"
 
+#include "platform/core/Registry.h"
 #include "platform/scene/EngineTypes.h"
-#include "platform/scene/Registry.h"
 
 void RegisterServicesTypes(eh::Registry& registry);
 void RegisterLevelTypes(eh::Registry& registry);

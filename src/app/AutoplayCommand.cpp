@@ -187,9 +187,7 @@ int Autoplay(const CommandLine& line, bool all, std::ostream& out, std::ostream&
     std::ostream discard(nullptr);
     RunOutput output(soak ? discard : out);
     output.CaptureLog();
-    Settings settings = LoadSettings(SettingsSourcesOf(line));
-    if (!line.Option("data-dir"))
-        settings.dataFolder.clear();
+    Settings settings = ToolSettings(line);
     if (soak)
         return CheckedExitStatus(out, err, "autoplay",
                                  Soak(*catalog, settings, runs, *soak, output, out));

@@ -108,6 +108,16 @@ SettingsSources SettingsSourcesOf(const CommandLine& line)
     return sources;
 }
 
+Settings ToolSettings(const CommandLine& line)
+{
+    Settings settings = LoadSettings(SettingsSourcesOf(line));
+    if (!line.Option("data-dir"))
+        settings.dataFolder.clear();
+    if (!line.Option("settings"))
+        settings.file.clear();
+    return settings;
+}
+
 std::filesystem::path DefaultScenesFolder()
 {
     return DataRoot() / "scenes";
@@ -115,7 +125,7 @@ std::filesystem::path DefaultScenesFolder()
 
 std::filesystem::path DefaultAssetsFolder()
 {
-    return EH_ASSETS_DIR;
+    return DataRoot() / "assets";
 }
 
 } // namespace eh::app

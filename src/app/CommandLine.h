@@ -44,9 +44,16 @@ struct CommandLine
 /// Where the settings come from for the `--data-dir` and `--settings` options of `line`.
 SettingsSources SettingsSourcesOf(const CommandLine& line);
 
+/// The settings a tool (run, explore, autoplay) plays with: those of `line`'s sources, but its
+/// store and analytics stay in memory unless `--data-dir` names a folder, and the settings
+/// panel saves nowhere unless `--settings` names a file, so that no tool changes the player's
+/// own progress, events or choices.
+Settings ToolSettings(const CommandLine& line);
+
 /// The game's own scenes folder: scenes/ of the data root (installed, or the source tree's).
 std::filesystem::path DefaultScenesFolder();
-/// The source tree's assets folder: models, textures and the material library.
+/// The game's own assets folder (models, textures, the material library): assets/ of the data
+/// root.
 std::filesystem::path DefaultAssetsFolder();
 
 } // namespace eh::app

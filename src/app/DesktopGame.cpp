@@ -1,5 +1,6 @@
 #include "app/DesktopGame.h"
 
+#include "app/WindowIcon.h"
 #include "platform/Engine.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/Mixer.h"
@@ -79,6 +80,24 @@ bool FollowGraphicsChoice(std::unique_ptr<eh::desktop::Renderer>& renderer,
     return renderer != nullptr;
 }
 
+/// Saves the picture `options` asks for at `frame` (counted from 1), if any; false when it cannot
+/// be written (the error printed).
+bool SaveScreenshot(const DesktopOptions& options, int frame, const eh::desktop::Renderer& renderer,
+                    glm::ivec2 drawable)
+{
+    const auto more = options.moreScreenshots.find(frame);
+    const std::string* file = frame == options.frames                 ? &options.screenshot
+                              : more != options.moreScreenshots.end() ? &more->second
+                                                                      : nullptr;
+    std::string error;
+    if (file && !renderer.SavePng(*file, drawable, error))
+    {
+        std::fprintf(stderr, "escape-house: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int RunDesktop(const DesktopOptions& options, const DesktopHooks& hooks)
@@ -92,6 +111,8 @@ int RunDesktop(const DesktopOptions& options, const DesktopHooks& hooks)
     desc.hidden = capture;
     desc.vsync = !capture;
     desc.gles = options.gles;
+    desc.windowClass = EH_APP_ID;
+    desc.iconPng = kWindowIcon;
     if (!window.Open(desc, error))
     {
         std::fprintf(stderr, "escape-house: %s\n", error.c_str());
@@ -186,14 +207,8 @@ int RunDesktop(const DesktopOptions& options, const DesktopHooks& hooks)
         if (!FollowGraphicsChoice(renderer, renderSettings, options.pictureFolder))
             return 1;
         renderer->DrawFrame(engine.Scenes(), window.DrawableSize(), overlay);
-        if (capture && frame + 1 == options.frames)
-        {
-            if (!renderer->SavePng(options.screenshot, window.DrawableSize(), error))
-            {
-                std::fprintf(stderr, "escape-house: %s\n", error.c_str());
-                return 1;
-            }
-        }
+        if (capture && !SaveScreenshot(options, frame + 1, *renderer, window.DrawableSize()))
+            return 1;
         window.Swap();
     }
     if (offline && !eh::WriteStereoWav(options.audio, offlineMix, kOfflineRate, error))

@@ -3,6 +3,7 @@
 #include "platform/store/Settings.h"
 
 #include <functional>
+#include <map>
 #include <string>
 
 namespace eh
@@ -17,6 +18,9 @@ struct DesktopOptions
     int height = 720;
     std::string screenshot; ///< when set: render `frames` frames hidden, save the last, exit
     int frames = 120;
+    /// With `screenshot`: more pictures of the same run, by frame (1 to `frames`), so that one
+    /// process takes every picture of a scripted sequence.
+    std::map<int, std::string> moreScreenshots;
     std::string audio;   ///< with `screenshot`: the WAV file the offline mix goes to
     float volume = 1.0f; ///< master volume, 0 to 1
     float musicVolume = 1.0f;

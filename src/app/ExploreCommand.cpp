@@ -305,7 +305,7 @@ int Explore(const CommandLine& line, bool all, std::ostream& out, std::ostream& 
          ++each)
         options.levels.push_back(each);
 
-    const Settings settings = LoadSettings(SettingsSourcesOf(line));
+    const Settings settings = ToolSettings(line);
     bool clean = true;
     for (const int each : options.levels)
         clean = ExploreLevel(*catalog, settings, options, each, out) && clean;

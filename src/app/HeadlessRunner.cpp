@@ -65,6 +65,7 @@ int RunHeadless(const SceneCatalog& catalog, const RunConfig& config, RunOutput&
                 started +
                 std::chrono::duration<double>(static_cast<double>(frame) * kFrameSeconds));
             watcher->Poll(engine);
+            output.Flush(); // a designer follows the lines as the run goes
         }
         script.RunDue(frame);
         const bool levelLoads = config.start > 0 && frame == kServiceFrames;

@@ -11,6 +11,8 @@
 #include "platform/scene/SceneWatcher.h"
 #include "platform/store/PlayerSettings.h"
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -18,20 +20,26 @@ namespace eh::app
 {
 
 const char* const kPlayUsage =
-    "escape-house [--scenes DIR] [--data-dir DIR] [--settings FILE] [--width W] [--height H]\n"
+    "escape-house [--scenes DIR] [--assets DIR] [--data-dir DIR] [--settings FILE]\n"
+    "             [--width W] [--height H]\n"
     "             [--volume 0..1] [--music-volume 0..1] [--effects-volume 0..1]\n"
     "             [--interface-volume 0..1] [--ambience-volume 0..1] [--interface on|off]\n"
     "             [--graphics low|medium|high] [--look-sensitivity 0.2..3]\n"
     "             [--invert-look on|off] [--gles] [--watch]\n"
     "             [--screenshot FILE.png [--frames N] [--script FILE] [--start N] [--audio "
-    "FILE.wav]]\n"
+    "FILE.wav]\n"
+    "              [--screenshots FRAME:FILE.png,...]]\n"
     "  Plays the game in a window (touch, or the mouse as one finger; F1 frame time, F11 full\n"
     "  screen). With --screenshot, renders N frames (default 120) hidden and saves the last;\n"
-    "  --audio also writes the sound of those frames, mixed offline (48 kHz 16-bit stereo WAV).\n"
+    "  --audio also writes the sound of those frames, mixed offline (48 kHz 16-bit stereo WAV);\n"
+    "  --screenshots saves more pictures of the same run, each at its frame (1 to N).\n"
     "  --interface off draws the world alone (level thumbnails, key art).\n"
     "  --graphics, the volumes, --look-sensitivity and --invert-look override the settings\n"
     "  file for this run; --gles draws through OpenGL ES 3.0; --watch reloads the running\n"
-    "  scene when its files change (one that fails the check is refused).\n";
+    "  scene when its files change (one that fails the check is refused). --scenes and\n"
+    "  --assets read the scenes (and the sounds they name) and the models and textures from\n"
+    "  other folders. A run that logged an error (a missing asset, say) exits with 1 after its\n"
+    "  frames.\n";
 
 namespace
 {
@@ -95,6 +103,30 @@ DesktopHooks MakeHooks(const SceneCatalog& catalog, const Settings& settings,
     return hooks;
 }
 
+/// `--screenshots FRAME:FILE,...`: the frames (within 1..`frames`) and their files.
+std::map<int, std::string> MoreScreenshots(const CommandLine& line, int frames)
+{
+    std::map<int, std::string> shots;
+    const std::string text = line.Option("screenshots").value_or("");
+    for (size_t at = 0; at < text.size();)
+    {
+        const size_t comma = std::min(text.find(',', at), text.size());
+        const std::string item = text.substr(at, comma - at);
+        const size_t colon = item.find(':');
+        CommandLine one;
+        if (colon != std::string::npos)
+            one.options["screenshots"] = item.substr(0, colon);
+        const auto frame = colon == std::string::npos || colon + 1 == item.size()
+                               ? std::nullopt
+                               : one.Integer("screenshots", 1, frames);
+        if (!frame || !shots.emplace(static_cast<int>(*frame), item.substr(colon + 1)).second)
+            throw UsageError("--screenshots needs FRAME:FILE pairs with frames from 1 to " +
+                             std::to_string(frames) + ", each once, not '" + item + "'");
+        at = comma + 1;
+    }
+    return shots;
+}
+
 /// "on" or "off" as a flag; throws `UsageError` otherwise.
 std::optional<bool> OnOff(const CommandLine& line, const std::string& name)
 {
@@ -139,9 +171,10 @@ int Play(const CommandLine& line, std::ostream& err)
     options.volume = static_cast<float>(line.Number("volume", 0.0, 1.0).value_or(1.0));
     const int start = static_cast<int>(line.Integer("start", 0, 1000).value_or(0));
     options.audio = line.Option("audio").value_or("");
-    if (options.screenshot.empty() &&
-        (line.Option("frames") || line.Option("script") || line.Option("audio")))
-        throw UsageError("--frames, --script and --audio go with --screenshot");
+    if (options.screenshot.empty() && (line.Option("frames") || line.Option("script") ||
+                                       line.Option("audio") || line.Option("screenshots")))
+        throw UsageError("--frames, --script, --audio and --screenshots go with --screenshot");
+    options.moreScreenshots = MoreScreenshots(line, options.frames);
 
     std::vector<SceneProblem> problems;
     const std::filesystem::path scenes = line.Option("scenes").value_or(DefaultScenesFolder());
@@ -153,7 +186,7 @@ int Play(const CommandLine& line, std::ostream& err)
     }
     options.pictureFolder = scenes.string();
     options.drawInterface = OnOff(line, "interface").value_or(true);
-    options.assetFolder = DefaultAssetsFolder().string();
+    options.assetFolder = line.Option("assets").value_or(DefaultAssetsFolder().string());
     std::shared_ptr<ScriptRunner> script;
     if (const auto file = line.Option("script"))
     {
@@ -178,8 +211,16 @@ int Play(const CommandLine& line, std::ostream& err)
     options.ambienceVolume = static_cast<float>(thisRun.volumes.ambience);
     options.graphics = thisRun.graphics;
     options.gles = line.Flag("gles");
-    return RunDesktop(options, MakeHooks(*catalog, settings, thisRun, !options.screenshot.empty(),
-                                         start, script, line.Flag("watch")));
+    const int status =
+        RunDesktop(options, MakeHooks(*catalog, settings, thisRun, !options.screenshot.empty(),
+                                      start, script, line.Flag("watch")));
+    if (status == 0 && Log::ErrorCount() > 0)
+    {
+        err << "escape-house: the run logged " << Log::ErrorCount()
+            << " error line(s) above; exiting with 1\n";
+        return 1;
+    }
+    return status;
 }
 
 } // namespace
@@ -188,14 +229,29 @@ int PlayCommand(const std::vector<std::string>& args, std::ostream&, std::ostrea
 {
     try
     {
-        return Play(
-            CommandLine::Parse(args,
-                               {"scenes", "data-dir", "settings", "width", "height", "screenshot",
-                                "frames", "script", "start", "volume", "music-volume",
-                                "effects-volume", "interface-volume", "ambience-volume", "audio",
-                                "interface", "graphics", "look-sensitivity", "invert-look"},
-                               {"gles", "watch"}),
-            err);
+        return Play(CommandLine::Parse(args, {"scenes",
+                                              "assets",
+                                              "data-dir",
+                                              "settings",
+                                              "width",
+                                              "height",
+                                              "screenshot",
+                                              "frames",
+                                              "script",
+                                              "start",
+                                              "volume",
+                                              "music-volume",
+                                              "effects-volume",
+                                              "interface-volume",
+                                              "ambience-volume",
+                                              "audio",
+                                              "interface",
+                                              "graphics",
+                                              "look-sensitivity",
+                                              "invert-look",
+                                              "screenshots"},
+                                       {"gles", "watch"}),
+                    err);
     }
     catch (const UsageError& error)
     {

@@ -11,9 +11,10 @@ const char* const kRunUsage =
     "escape-house run [--scenes DIR] [--start N] [--script FILE] [--seconds S | --frames N]\n"
     "                 [--data-dir DIR] [--settings FILE] [--watch]\n"
     "  Plays the game headless with fixed 1/60 s frames and prints one line per event.\n"
-    "  Defaults: the game's scenes, scene 0, 10 seconds. --watch reloads the running scene\n"
-    "  when its files change (a scene that fails the check is refused and the old one goes\n"
-    "  on), with the frames paced to the clock.\n";
+    "  Defaults: the game's scenes, scene 0, 10 seconds. Progress and analytics stay in memory\n"
+    "  unless --data-dir names a folder for them. --watch reloads the running scene when its\n"
+    "  files change (a scene that fails the check is refused and the old one goes on), with\n"
+    "  the frames paced to the clock.\n";
 
 namespace
 {
@@ -72,7 +73,7 @@ int Run(const CommandLine& line, std::ostream& out, std::ostream& err)
 
     RunOutput output(out);
     output.CaptureLog();
-    config.settings = LoadSettings(SettingsSourcesOf(line));
+    config.settings = ToolSettings(line);
     config.watch = line.Flag("watch");
     return CheckedExitStatus(out, err, "run", RunHeadless(*catalog, config, output));
 }

@@ -3,8 +3,14 @@
 #include "app/Commands.h"
 #include "platform/core/CrashHandler.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <iostream>
 #include <string_view>
+#include <unistd.h>
 
 namespace
 {
@@ -36,13 +42,34 @@ void PrintUsage(std::ostream& out)
         out << subcommand.usage;
     }
 }
-} // namespace
 
-int main(int argc, char** argv)
+bool AsksForHelp(const std::vector<std::string>& args)
 {
-    eh::CrashHandler::Install("escape-house");
-    RegisterAllTypes();
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    return std::any_of(args.begin(), args.end(),
+                       [](const std::string& arg) { return arg == "--help" || arg == "-h"; });
+}
+
+/// A closed standard output would hand fd 1 to the next file opened, and the program's output
+/// would land in it: fd 1 becomes a pipe without a reader, so that every write fails instead.
+bool GuardClosedStandardOutput()
+{
+    if (fcntl(STDOUT_FILENO, F_GETFD) != -1 || errno != EBADF)
+        return false;
+    int ends[2];
+    if (pipe(ends) == 0)
+    {
+        close(ends[0]);
+        if (ends[1] != STDOUT_FILENO)
+        {
+            dup2(ends[1], STDOUT_FILENO);
+            close(ends[1]);
+        }
+    }
+    return true;
+}
+
+int Dispatch(const std::vector<std::string>& args)
+{
     if (!args.empty() && args[0] == "--version")
     {
         if (args.size() > 1)
@@ -55,7 +82,14 @@ int main(int argc, char** argv)
     }
     // No subcommand, or only options: the game in a window.
     if (args.empty() || (args[0].starts_with("--") && args[0] != "--help"))
+    {
+        if (AsksForHelp(args))
+        {
+            std::cout << eh::app::kPlayUsage;
+            return 0;
+        }
         return eh::app::PlayCommand(args, std::cout, std::cerr);
+    }
     if (args[0] == "help" || args[0] == "--help" || args[0] == "-h")
     {
         PrintUsage(std::cout);
@@ -63,10 +97,39 @@ int main(int argc, char** argv)
     }
     for (const Subcommand& subcommand : kSubcommands)
     {
-        if (args[0] == subcommand.name)
-            return subcommand.run({args.begin() + 1, args.end()}, std::cout, std::cerr);
+        if (args[0] != subcommand.name)
+            continue;
+        const std::vector<std::string> rest(args.begin() + 1, args.end());
+        if (AsksForHelp(rest))
+        {
+            std::cout << subcommand.usage;
+            return 0;
+        }
+        return subcommand.run(rest, std::cout, std::cerr);
     }
     std::cerr << "escape-house: unknown subcommand '" << args[0] << "'\n";
     PrintUsage(std::cerr);
     return 2;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const bool closedOutput = GuardClosedStandardOutput();
+    // A reader that went away is a failed write, reported below, not a silent death.
+    std::signal(SIGPIPE, SIG_IGN);
+    eh::CrashHandler::Install("escape-house", EH_VERSION);
+    RegisterAllTypes();
+    const int status = Dispatch({argv + 1, argv + argc});
+    std::cout.flush();
+    // A command that checks its own output says so itself and returns 1.
+    if ((!std::cout || eh::CrashHandler::OutputError() != 0) && status != 1)
+    {
+        std::cerr << "escape-house: cannot write the output: "
+                  << (closedOutput ? "standard output is closed"
+                                   : std::strerror(eh::CrashHandler::OutputError()))
+                  << "\n";
+        return 1;
+    }
+    return status;
 }

@@ -3,8 +3,8 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Registry.h"
 #include "platform/nav/NavAgent.h"
-#include "platform/scene/Registry.h"
 
 /// The enemy: waits two seconds after it appears, then chases the player on the navigation mesh
 /// and attacks within its stopping distance. Its attack animation calls `PlayerHit`.

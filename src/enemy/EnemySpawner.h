@@ -3,8 +3,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/List.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Transform.h"
-#include "platform/scene/Registry.h"
 
 /// The level's enemy spawner: its children are the spawn points, in order of preference.
 class EnemySpawner : public eh::Component

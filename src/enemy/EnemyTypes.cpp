@@ -5,7 +5,7 @@
 #include "enemy/SafeScript.h"
 #include "enemy/SpawnPointScript.h"
 
-#include "platform/scene/Registry.h"
+#include "platform/core/Registry.h"
 
 void RegisterEnemyTypes(eh::Registry& registry)
 {

@@ -2,8 +2,8 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Registry.h"
 #include "platform/physics/Collider.h"
-#include "platform/scene/Registry.h"
 
 /// Simple behaviours of household objects that are not interactable: a turning fan, a music box
 /// that releases the enemy when it runs down, a bulb that breaks on the floor, a cupboard and

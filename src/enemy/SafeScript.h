@@ -3,7 +3,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/List.h"
 #include "platform/core/Ref.h"
-#include "platform/scene/Registry.h"
+#include "platform/core/Registry.h"
 
 /// Scene data of the safe: the objects of its digits.
 class SafeScript : public eh::Component

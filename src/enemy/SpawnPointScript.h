@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
-#include "platform/scene/Registry.h"
+#include "platform/core/Registry.h"
 
 /// A spawn point of the enemy: keeps whether the main camera can see it.
 class SpawnPointScript : public eh::Component

@@ -1,6 +1,6 @@
 #include "interaction/MoveObjectController.h"
 #include "interaction/MoveableObject.h"
-#include "platform/scene/Registry.h"
+#include "platform/core/Registry.h"
 
 void RegisterInteractionTypes(eh::Registry& registry)
 {

@@ -4,9 +4,9 @@
 #include "platform/core/Component.h"
 #include "platform/core/List.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Registry.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
-#include "platform/scene/Registry.h"
 #include "platform/sequence/Sequence.h"
 #include "platform/ui/Widgets.h"
 

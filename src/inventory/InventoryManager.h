@@ -3,8 +3,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/List.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Registry.h"
 #include "platform/core/SceneObject.h"
-#include "platform/scene/Registry.h"
 #include "platform/sequence/Sequence.h"
 
 /// The level's inventory bar: slots in order, items added to the first free one, used, removed,

@@ -3,7 +3,7 @@
 #include "inventory/ItemScript.h"
 #include "inventory/SingleItem.h"
 #include "inventory/itemHolder.h"
-#include "platform/scene/Registry.h"
+#include "platform/core/Registry.h"
 
 void RegisterInventoryTypes(eh::Registry& registry)
 {

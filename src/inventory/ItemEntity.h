@@ -3,7 +3,7 @@
 #include "inventory/ItemScript.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "platform/scene/Registry.h"
+#include "platform/core/Registry.h"
 
 /// Marks a scene object as an item that can go into the inventory bar.
 class ItemEntity : public eh::Component

@@ -3,7 +3,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/List.h"
 #include "platform/core/Ref.h"
-#include "platform/scene/Registry.h"
+#include "platform/core/Registry.h"
 
 /// On the level's canvas: while a close-up camera (any camera drawing above the main one: the
 /// cupboard camera, the drawer, the vent, the television) has the screen, the gameplay HUD in

@@ -2,8 +2,8 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Transform.h"
-#include "platform/scene/Registry.h"
 
 /// On the cupboard close-up camera template: glides out to the end point (or back to the player
 /// while `canMove` is false), always looking at the cupboard.

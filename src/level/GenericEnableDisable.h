@@ -2,8 +2,8 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Registry.h"
 #include "platform/core/SceneObject.h"
-#include "platform/scene/Registry.h"
 
 /// Scene data naming a stick and its hints; kept so tutorial scenes can carry it. No behaviour.
 class GenericEnableDisable : public eh::Component

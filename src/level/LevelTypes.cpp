@@ -16,7 +16,7 @@
 #include "level/ViewShake.h"
 #include "level/WinSummary.h"
 #include "level/buttonShine.h"
-#include "platform/scene/Registry.h"
+#include "platform/core/Registry.h"
 
 void RegisterLevelTypes(eh::Registry& registry)
 {

@@ -3,8 +3,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/List.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Registry.h"
 #include "platform/core/SceneObject.h"
-#include "platform/scene/Registry.h"
 #include "platform/ui/Widgets.h"
 
 /// The main menu: its panels and the level buttons, unlocked up to the stored progress.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
-#include "platform/scene/Registry.h"
+#include "platform/core/Registry.h"
 
 /// A trigger zone that starts the cupboard close-up camera when the player walks in, in levels
 /// whose `SequnceToPlay` is 2.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
-#include "platform/scene/Registry.h"
+#include "platform/core/Registry.h"
 
 /// On the win and lose panels: each time the panel shows, records progress and reports the result.
 class OnenableScript : public eh::Component

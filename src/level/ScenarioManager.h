@@ -2,7 +2,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "platform/scene/Registry.h"
+#include "platform/core/Registry.h"
 
 /// Which of the level's two scenarios is being played, and how many of its steps are done.
 class ScenarioManager : public eh::Component

@@ -2,7 +2,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "platform/scene/Registry.h"
+#include "platform/core/Registry.h"
 #include "platform/ui/Text.h"
 
 /// The menu's settings panel: its buttons change the player's controls, volumes and graphics

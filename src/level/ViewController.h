@@ -2,8 +2,8 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Registry.h"
 #include "platform/core/SceneObject.h"
-#include "platform/scene/Registry.h"
 
 /// Toggles between two alternative views from a button.
 class ViewController : public eh::Component

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
-#include "platform/scene/Registry.h"
+#include "platform/core/Registry.h"
 
 /// On something that slams or breaks (a door slamming as the enemy comes in, glass shattering, a
 /// tin crashing down): jolts the view on screen by `Strength` degrees when it is within a metre,

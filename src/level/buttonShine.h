@@ -2,8 +2,8 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Transform.h"
-#include "platform/scene/Registry.h"
 
 /// Settings of a button's shine effect, kept as scene data; the effect itself is not played.
 class buttonShine : public eh::Component

@@ -9,9 +9,9 @@
 #include "platform/core/Component.h"
 #include "platform/core/List.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Registry.h"
 #include "platform/physics/CharacterMover.h"
 #include "platform/render/Camera.h"
-#include "platform/scene/Registry.h"
 
 #include <glm/glm.hpp>
 

@@ -3,8 +3,8 @@
 #include "player/Curve.h"
 
 #include "platform/core/Ref.h"
+#include "platform/core/Registry.h"
 #include "platform/render/Camera.h"
-#include "platform/scene/Registry.h"
 
 #include <glm/glm.hpp>
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/core/Registry.h"
 #include "platform/core/Transform.h"
-#include "platform/scene/Registry.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>

@@ -2,7 +2,7 @@
 #include "player/InputController.h"
 #include "player/newFpsController.h"
 
-#include "platform/scene/Registry.h"
+#include "platform/core/Registry.h"
 
 void RegisterPlayerTypes(eh::Registry& registry)
 {

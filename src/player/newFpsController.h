@@ -2,10 +2,10 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Transform.h"
 #include "platform/input/Input.h"
 #include "platform/physics/CharacterMover.h"
-#include "platform/scene/Registry.h"
 #include "platform/ui/Widgets.h"
 
 #include <glm/glm.hpp>

@@ -2,8 +2,8 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Registry.h"
 #include "platform/libs/AdObject.h"
-#include "platform/scene/Registry.h"
 
 #include <atomic>
 #include <functional>

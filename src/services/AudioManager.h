@@ -4,7 +4,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/List.h"
 #include "platform/core/Ref.h"
-#include "platform/scene/Registry.h"
+#include "platform/core/Registry.h"
 
 /// The level's sound registry: sound sources set up in the scene, played by name or index.
 class AudioManager : public eh::Component

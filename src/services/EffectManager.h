@@ -3,8 +3,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/List.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Registry.h"
 #include "platform/core/SceneObject.h"
-#include "platform/scene/Registry.h"
 
 /// The level's effect registry: effect objects set up in the scene, used by index.
 class EffectManager : public eh::Component

@@ -2,7 +2,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "platform/scene/Registry.h"
+#include "platform/core/Registry.h"
 
 /// Starts the social-network library when the game comes up and signals an app activation.
 class FacebookManager : public eh::Component

@@ -1,4 +1,4 @@
-#include "platform/scene/Registry.h"
+#include "platform/core/Registry.h"
 #include "services/AdsManager.h"
 #include "services/AudioManager.h"
 #include "services/EffectManager.h"

@@ -14,14 +14,18 @@
 #include "platform/ui/UiRect.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
+#include <map>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -59,21 +63,278 @@ void WriteStore(const std::string& name, const std::string& json)
     std::ofstream(DataFolder(name) / "store.json") << json;
 }
 
-/// Renders `frames` frames with the real game binary and returns the saved picture.
+/// A copy of script `base` with one more step, written beside the pictures; returns its path.
+std::string WithStep(const std::string& base, const std::string& name, const std::string& step)
+{
+    std::ifstream in(kScripts / base);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string script = text.str();
+    script.insert(script.rfind(']'), ",\n  " + step + "\n");
+    const std::filesystem::path path = std::filesystem::path(EH_SHOTS_DIR) / name;
+    std::ofstream(path) << script;
+    return path.string();
+}
+
+// Script steps that the pictures below and the tests that look at them share.
+std::string HideCreatureAt(int frame)
+{
+    return R"step({"frame": )step" + std::to_string(frame) +
+           R"step(, "do": "deactivate", "path": "Enemy(Clone)"})step";
+}
+std::string StopTheFire()
+{
+    std::string steps;
+    for (const char* effect : {"Flames", "Flames/Sparks"})
+        steps += std::string(steps.empty() ? "" : ",\n  ") +
+                 R"({"frame": 60, "do": "call", "path": "House/LivingRoom/Fireplace/)" + effect +
+                 R"(", "component": "ParticleEffect", "operation": "Stop"})";
+    return steps;
+}
+const char* const kHideVent =
+    R"({"frame": 31, "do": "deactivate", "path": "House/Kitchen/DrawerUnit/Vent"})";
+const char* const kStoveOff =
+    R"({"frame": 12, "do": "deactivate", "path": "House/Kitchen/Stove/Glow"})";
+
+constexpr int kCaptureWalking = 300; ///< frames: the creature comes through the hall door
+constexpr int kCaptureHeight = 394;  ///< it rears up over the player, just before the blow
+
+struct ScreenCase
+{
+    const char* name;
+    int width, height;
+};
+const ScreenCase kPhoneShapes[] = {{"16x9", 1280, 720},
+                                   {"20x9", 2400, 1080},
+                                   {"4x3", 1024, 768},
+                                   {"21x9", 2520, 1080},
+                                   {"portrait", 1080, 2400}};
+
+/// A picture the tests look at, taken before any test runs: pictures of one script, screen,
+/// data folder and options come from one game run (`--screenshots`), and the runs go several
+/// at a time. A test that asks `Render` for a picture of this list gets it at once.
+struct Planned
+{
+    std::string name;
+    int frames;
+    std::string script = ""; ///< in EH_FRONTEND_SCRIPTS; "" for none
+    Shot shot = {};
+    /// One more step for `script`: the run plays the copy `stepFile` that WithStep makes.
+    std::string stepFile = "";
+    std::string step = "";
+    /// For a named data folder: the store it starts with ("" for none); it starts empty anyway.
+    std::string store = "";
+};
+
+/// Adding a picture is one line here (then `Render` it in the test with the same name and frames).
+std::vector<Planned> PlannedPictures()
+{
+    std::vector<Planned> pictures = {
+        {"menu.png", 30},
+        {"level1-walk.png", 150, "level1_walk.json"},
+        {"level1-choice.png", 220, "level1_choice.json"},
+        {"menu-levels.png",
+         40,
+         "menu_levels.json",
+         {.data = "cards"},
+         "",
+         "",
+         R"({"Level": 1, "BestTime1": 83000})"},
+        {"level1-win.png", 330, "level1_win.json", {.data = "win"}},
+        {"level1-ad.png", 240, "level1_hint.json"},
+        {"level1-hint.png", 560, "level1_hint.json"},
+        {"level3-items.png",
+         690,
+         "level3_items.json",
+         {.data = "items"},
+         "",
+         "",
+         R"({"Level": 2})"},
+        {"level1-item-flight.png", 214, "level1_items.json", {.data = "flight"}},
+        {"level1-item-landed.png", 300, "level1_items.json", {.data = "flight"}},
+        {"creature-walking.png", kCaptureWalking, "level1_capture.json", {.start = 1}},
+        {"capture.png", kCaptureHeight, "level1_capture.json", {.start = 1}},
+        {"creature-walking-unseen.png",
+         kCaptureWalking,
+         "level1_capture.json",
+         {.start = 1},
+         "capture_300.json",
+         HideCreatureAt(kCaptureWalking)},
+        {"capture-unseen.png",
+         kCaptureHeight,
+         "level1_capture.json",
+         {.start = 1},
+         "capture_394.json",
+         HideCreatureAt(kCaptureHeight)},
+        {"fire.png", 60, "level1_fire.json", {.extra = "--graphics medium", .start = 1}},
+        {"fire-stopped.png",
+         60,
+         "level1_fire.json",
+         {.extra = "--graphics medium", .start = 1},
+         "fire_stopped.json",
+         StopTheFire()},
+        {"level1-hud.png", 60, "", {.start = 1}},
+        {"closeup.png", 60, "level1_closeup.json", {.start = 1}},
+        {"vent.png", 116, "level2_vent.json", {.start = 2}},
+        {"vent-hidden.png", 116, "level2_vent.json", {.start = 2}, "vent_hidden.json", kHideVent},
+        {"stove.png", 60, "level2_stove.json", {.start = 2}},
+        {"stove-off.png", 60, "level2_stove.json", {.start = 2}, "stove_off.json", kStoveOff},
+    };
+    for (const ScreenCase& c : kPhoneShapes)
+        pictures.push_back({std::string("level1-choice-") + c.name + ".png",
+                            220,
+                            "level1_choice.json",
+                            {c.width, c.height}});
+    return pictures;
+}
+
+/// What one planned picture came to.
+struct Taken
+{
+    int frames = 0;
+    eh::desktop::Picture picture;
+    std::string failure; ///< why there is no picture, with the command
+};
+
+std::string ScriptPath(const Planned& planned)
+{
+    if (!planned.step.empty())
+        return WithStep(planned.script, planned.stepFile, planned.step);
+    return planned.script.empty() ? "" : (kScripts / planned.script).string();
+}
+
+/// The game's command line for `shot` with `script`, without the screenshot options.
+std::string GameOptions(const Shot& shot, const std::string& data, const std::string& script)
+{
+    std::string options = " --width " + std::to_string(shot.width) + " --height " +
+                          std::to_string(shot.height) + " --data-dir '" +
+                          DataFolder(data).string() + "' " + shot.extra;
+    if (!script.empty())
+        options += " --script '" + script + "'";
+    if (shot.start > 0)
+        options += " --start " + std::to_string(shot.start);
+    return options;
+}
+
+/// Runs the game once for `group` (pictures of one script and shot, by frames), reading each.
+void TakeGroup(const std::vector<const Planned*>& group, const std::string& data,
+               std::map<std::string, Taken>& taken)
+{
+    const Planned& last = *group.back();
+    std::string command = std::string("'") + EH_GAME_BINARY + "' --screenshot '" +
+                          ShotPath(last.name).string() + "' --frames " +
+                          std::to_string(last.frames);
+    // One picture a frame; another planned at the same frame is a copy of it.
+    std::map<int, std::filesystem::path> byFrame{{last.frames, ShotPath(last.name)}};
+    std::string more;
+    for (const Planned* planned : group)
+        if (byFrame.emplace(planned->frames, ShotPath(planned->name)).second)
+            more += (more.empty() ? "" : ",") + std::to_string(planned->frames) + ":" +
+                    ShotPath(planned->name).string();
+    if (!more.empty())
+        command += " --screenshots '" + more + "'";
+    command += GameOptions(last.shot, data, ScriptPath(last)) + " > /dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    for (const Planned* planned : group)
+    {
+        std::error_code copied;
+        if (status == 0 && byFrame.at(planned->frames) != ShotPath(planned->name))
+            std::filesystem::copy_file(byFrame.at(planned->frames), ShotPath(planned->name),
+                                       std::filesystem::copy_options::overwrite_existing, copied);
+        Taken& result = taken[planned->name];
+        result.frames = planned->frames;
+        std::string error;
+        if (status != 0)
+            result.failure = "exit status " + std::to_string(status) + " of " + command;
+        else if (!eh::desktop::ReadPng(ShotPath(planned->name).string(), result.picture, error))
+            result.failure = error + " from " + command;
+    }
+}
+
+/// Takes every planned picture, several game runs at a time.
+std::map<std::string, Taken> TakePlanned()
+{
+    std::filesystem::create_directories(EH_SHOTS_DIR);
+    std::map<std::string, std::vector<const Planned*>> groups;
+    static const std::vector<Planned> planned = PlannedPictures();
+    for (const Planned& picture : planned)
+    {
+        const Shot& shot = picture.shot;
+        const std::string key = ScriptPath(picture) + "|" + std::to_string(shot.width) + "x" +
+                                std::to_string(shot.height) + "|" + shot.data + "|" + shot.extra +
+                                "|" + std::to_string(shot.start);
+        groups[key].push_back(&picture);
+    }
+    struct Run
+    {
+        std::vector<const Planned*> pictures;
+        std::string data;
+    };
+    std::vector<Run> runs;
+    for (auto& [key, pictures] : groups)
+    {
+        std::sort(pictures.begin(), pictures.end(),
+                  [](const Planned* a, const Planned* b) { return a->frames < b->frames; });
+        // The shared default folder becomes one of each run's own, so that runs at once never
+        // share a store.
+        const std::string& named = pictures.front()->shot.data;
+        const std::string data =
+            named == Shot{}.data ? named + "-" + std::to_string(runs.size()) : named;
+        std::filesystem::remove_all(DataFolder(data));
+        if (const std::string& store = pictures.front()->store; !store.empty())
+            WriteStore(data, store);
+        runs.push_back({pictures, data});
+    }
+    // The longest runs first, so that the last to finish are short.
+    std::sort(runs.begin(), runs.end(),
+              [](const Run& a, const Run& b)
+              { return a.pictures.back()->frames > b.pictures.back()->frames; });
+    std::map<std::string, Taken> taken;
+    std::mutex mutex;
+    std::atomic<size_t> next{0};
+    const unsigned workers = std::clamp(std::thread::hardware_concurrency() / 3, 2u, 6u);
+    std::vector<std::thread> threads;
+    for (unsigned w = 0; w < workers; ++w)
+        threads.emplace_back(
+            [&]
+            {
+                for (size_t i = next++; i < runs.size(); i = next++)
+                {
+                    std::map<std::string, Taken> one;
+                    TakeGroup(runs[i].pictures, runs[i].data, one);
+                    std::lock_guard lock(mutex);
+                    taken.merge(one);
+                }
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    return taken;
+}
+
+/// The planned pictures, taken on first use (all of them at once).
+const std::map<std::string, Taken>& PlannedTaken()
+{
+    static const std::map<std::string, Taken> taken = TakePlanned();
+    return taken;
+}
+
+/// Renders `frames` frames with the real game binary and returns the saved picture; a planned
+/// picture of that name comes from the runs that took them all.
 eh::desktop::Picture Render(const std::string& name, int frames, const std::string& script = "",
                             const Shot& shot = {})
 {
+    if (const auto found = PlannedTaken().find(name); found != PlannedTaken().end())
+    {
+        EXPECT_EQ(found->second.frames, frames) << name << ": planned with other frames";
+        EXPECT_TRUE(found->second.failure.empty()) << found->second.failure;
+        return found->second.picture;
+    }
     std::filesystem::create_directories(EH_SHOTS_DIR);
-    std::string command = std::string("'") + EH_GAME_BINARY + "' --screenshot '" +
-                          ShotPath(name).string() + "' --frames " + std::to_string(frames) +
-                          " --width " + std::to_string(shot.width) + " --height " +
-                          std::to_string(shot.height) + " --data-dir '" +
-                          DataFolder(shot.data).string() + "' " + shot.extra;
-    if (!script.empty())
-        command += " --script '" + (kScripts / script).string() + "'";
-    if (shot.start > 0)
-        command += " --start " + std::to_string(shot.start);
-    command += " > /dev/null 2>&1";
+    std::string command =
+        std::string("'") + EH_GAME_BINARY + "' --screenshot '" + ShotPath(name).string() +
+        "' --frames " + std::to_string(frames) +
+        GameOptions(shot, shot.data, script.empty() ? "" : (kScripts / script).string()) +
+        " > /dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     eh::desktop::Picture picture;
     std::string error;
@@ -98,19 +359,6 @@ size_t DistinctColours(const eh::desktop::Picture& picture)
         colours.insert(static_cast<uint32_t>(picture.rgba[i]) << 16 | picture.rgba[i + 1] << 8 |
                        picture.rgba[i + 2]);
     return colours.size();
-}
-
-/// A copy of script `base` with one more step, written beside the pictures; returns its path.
-std::string WithStep(const std::string& base, const std::string& name, const std::string& step)
-{
-    std::ifstream in(kScripts / base);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string script = text.str();
-    script.insert(script.rfind(']'), ",\n  " + step + "\n");
-    const std::filesystem::path path = std::filesystem::path(EH_SHOTS_DIR) / name;
-    std::ofstream(path) << script;
-    return path.string();
 }
 
 /// The pixels at which two pictures of one size differ, as screen points (origin bottom left).
@@ -271,7 +519,6 @@ TEST(FrontendTest, LookingAtTheCoffeeTableShowsTheChoicePanel)
 
 TEST(FrontendTest, TheLevelCardsShowLockedUnlockedAndWonLevels)
 {
-    WriteStore("cards", R"({"Level": 1, "BestTime1": 83000})");
     const eh::desktop::Picture cards =
         Render("menu-levels.png", 40, "menu_levels.json", {kWidth, kHeight, "cards", ""});
     const Placed won = Place(0, "Canvas/LevelSelectPanel/Level1Button/Unlocked/Won");
@@ -364,7 +611,6 @@ TEST(FrontendTest, AnOptionOverridesASettingForOneRunOnly)
 
 TEST(FrontendTest, TheWinPanelShowsTheRun)
 {
-    std::filesystem::remove_all(DataFolder("win"));
     const eh::desktop::Picture win =
         Render("level1-win.png", 330, "level1_win.json", {kWidth, kHeight, "win", ""});
     const Placed summary = PlaceInLevel1("Canvas/LevelWinPannel/Summary");
@@ -390,7 +636,6 @@ TEST(FrontendTest, AHintShowsAfterTheRewardedAdvertisement)
 
 TEST(FrontendTest, TheBarShowsTwoItemsAndMarksTheOneInHand)
 {
-    WriteStore("items", R"({"Level": 2})");
     const eh::desktop::Picture bar =
         Render("level3-items.png", 690, "level3_items.json", {kWidth, kHeight, "items", ""});
     const Placed first = Place(3, "Canvas/GameplayPanel/InventoryBar/Slot0");
@@ -409,7 +654,6 @@ TEST(FrontendTest, TheBarShowsTwoItemsAndMarksTheOneInHand)
 TEST(FrontendTest, AnItemHandedOverFliesFromTheObjectToItsSlot)
 {
     // The magazine taken from the coffee table: on its way over the room, then in the bar.
-    std::filesystem::remove_all(DataFolder("flight"));
     const Shot shot{kWidth, kHeight, "flight", ""};
     const eh::desktop::Picture flying =
         Render("level1-item-flight.png", 214, "level1_items.json", shot);
@@ -443,12 +687,6 @@ TEST(FrontendTest, AnItemHandedOverFliesFromTheObjectToItsSlot)
 }
 
 /// A phone screen shape and the choice panel laid out on it.
-struct ScreenCase
-{
-    const char* name;
-    int width, height;
-};
-
 class ScreenShapeTest : public ::testing::TestWithParam<ScreenCase>
 {
 };
@@ -482,28 +720,17 @@ TEST_P(ScreenShapeTest, ThePanelsFitTheScreenWithoutOverlapping)
     EXPECT_TRUE(Near(PixelAt(choice, edge), panel.colour));
 }
 
-INSTANTIATE_TEST_SUITE_P(Phones, ScreenShapeTest,
-                         ::testing::Values(ScreenCase{"16x9", 1280, 720},
-                                           ScreenCase{"20x9", 2400, 1080},
-                                           ScreenCase{"4x3", 1024, 768},
-                                           ScreenCase{"21x9", 2520, 1080},
-                                           ScreenCase{"portrait", 1080, 2400}),
+INSTANTIATE_TEST_SUITE_P(Phones, ScreenShapeTest, ::testing::ValuesIn(kPhoneShapes),
                          [](const auto& info) { return std::string(info.param.name); });
-
-constexpr int kCaptureWalking = 300; ///< frames: the creature comes through the hall door
-constexpr int kCaptureHeight = 394;  ///< it rears up over the player, just before the blow
 
 TEST(FrontendTest, TheCreatureWalksInAndTheCaptureMeetsItsFace)
 {
     // The player looks down at the hearth when caught. Each picture is compared with the same
     // frame without the creature, so what differs is the creature alone.
-    const std::string hide =
-        R"step({"frame": FRAME, "do": "deactivate", "path": "Enemy(Clone)"})step";
-    const auto without = [&](int frame)
+    const auto without = [](int frame)
     {
-        std::string step = hide;
-        step.replace(step.find("FRAME"), 5, std::to_string(frame));
-        return WithStep("level1_capture.json", "capture_" + std::to_string(frame) + ".json", step);
+        return WithStep("level1_capture.json", "capture_" + std::to_string(frame) + ".json",
+                        HideCreatureAt(frame));
     };
     const auto walking =
         Render("creature-walking.png", kCaptureWalking, "level1_capture.json", Shot{.start = 1});
@@ -552,13 +779,8 @@ TEST(FrontendTest, NoFlameFallsBelowTheHearth)
     // Without bloom: its glow around the flames is light, not a particle below the hearth.
     const Shot shot{.extra = "--graphics medium", .start = 1};
     const auto burning = Render("fire.png", 60, "level1_fire.json", shot);
-    std::string steps;
-    for (const char* effect : {"Flames", "Flames/Sparks"})
-        steps += std::string(steps.empty() ? "" : ",\n  ") +
-                 R"({"frame": 60, "do": "call", "path": "House/LivingRoom/Fireplace/)" + effect +
-                 R"(", "component": "ParticleEffect", "operation": "Stop"})";
     const auto out = Render("fire-stopped.png", 60,
-                            WithStep("level1_fire.json", "fire_stopped.json", steps), shot);
+                            WithStep("level1_fire.json", "fire_stopped.json", StopTheFire()), shot);
     const std::vector<glm::ivec2> particles = Differences(burning, out);
     ASSERT_GT(particles.size(), 500u) << "the flames are drawn";
     for (const glm::ivec2& p : particles)
@@ -594,11 +816,9 @@ TEST(FrontendTest, TheDrawerCloseUpShowsTheVentOpen)
     // 1.43 s after the right answer: the grille has dropped, the drawer camera still has the
     // screen. Without the vent's dark opening the picture must change, and by a good part of it.
     const auto open = Render("vent.png", 116, "level2_vent.json", Shot{.start = 2});
-    const auto hidden = Render(
-        "vent-hidden.png", 116,
-        WithStep("level2_vent.json", "vent_hidden.json",
-                 R"({"frame": 31, "do": "deactivate", "path": "House/Kitchen/DrawerUnit/Vent"})"),
-        Shot{.start = 2});
+    const auto hidden =
+        Render("vent-hidden.png", 116, WithStep("level2_vent.json", "vent_hidden.json", kHideVent),
+               Shot{.start = 2});
     EXPECT_GT(Differences(open, hidden).size(), static_cast<size_t>(kWidth * kHeight / 40))
         << "the vent is in view and large enough to read";
 }
@@ -608,9 +828,7 @@ TEST(FrontendTest, AGlowBehindAWallChangesNoPixel)
     // From the pantry, the kitchen stove's glow lies behind the wall.
     const auto glowing = Render("stove.png", 60, "level2_stove.json", Shot{.start = 2});
     const auto off =
-        Render("stove-off.png", 60,
-               WithStep("level2_stove.json", "stove_off.json",
-                        R"({"frame": 12, "do": "deactivate", "path": "House/Kitchen/Stove/Glow"})"),
+        Render("stove-off.png", 60, WithStep("level2_stove.json", "stove_off.json", kStoveOff),
                Shot{.start = 2});
     EXPECT_EQ(Differences(glowing, off).size(), 0u);
 }

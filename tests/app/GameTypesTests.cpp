@@ -1,6 +1,6 @@
 #include "GameTypes.h"
 #include "platform/Engine.h"
-#include "platform/scene/Registry.h"
+#include "platform/core/Registry.h"
 #include "support/SceneCheck.h"
 
 #include <filesystem>

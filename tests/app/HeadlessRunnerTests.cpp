@@ -2,8 +2,8 @@
 
 #include "GameTypes.h"
 #include "platform/core/Log.h"
+#include "platform/core/Registry.h"
 #include "platform/libs/AnalyticsLibrary.h"
-#include "platform/scene/Registry.h"
 #include "support/CaseNames.h"
 
 #include <fstream>

@@ -1,24 +1,43 @@
-# Every option and command that `escape-house --help` lists must be in the man page.
+# Every option and command that `escape-house --help` and each command's own `--help` list must
+# be in the man page, as a whole name (--run is not covered by --runs), and each `--help` exits 0.
 #   -DBINARY=<escape-house> -DMANUAL=<escape-house.6>
-execute_process(COMMAND "${BINARY}" --help RESULT_VARIABLE status OUTPUT_VARIABLE help)
-if(NOT status EQUAL 0)
-    message(FATAL_ERROR "--help exited with ${status}")
-endif()
-file(READ "${MANUAL}" manual)
-# roff writes a hyphen as "\-".
-string(REPLACE "\\-" "-" manual "${manual}")
+function(help_of out)
+    execute_process(COMMAND "${BINARY}" ${ARGN} --help RESULT_VARIABLE status OUTPUT_VARIABLE text
+                    ERROR_VARIABLE err)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "escape-house ${ARGN} --help exited with ${status}:\n${err}")
+    endif()
+    set(${out} "${text}" PARENT_SCOPE)
+endfunction()
 
-string(REGEX MATCHALL "--[a-z][a-z-]*" options "${help}")
+help_of(help)
 string(REGEX MATCHALL "escape-house [a-z][a-z-]*" commands "${help}")
-list(REMOVE_DUPLICATES options)
 list(REMOVE_DUPLICATES commands)
+foreach(command ${commands})
+    string(REPLACE "escape-house " "" name "${command}")
+    help_of(own ${name})
+    string(FIND "${help}" "${own}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "escape-house ${name} --help does not print the usage --help lists:\n"
+                            "${own}")
+    endif()
+    string(APPEND help "${own}")
+endforeach()
+
+file(READ "${MANUAL}" manual)
+# roff writes a hyphen as "\-" and may end an option with a font change or punctuation.
+string(REPLACE "\\-" "-" manual "${manual}")
+string(REGEX MATCHALL "--[a-z][a-z-]*" options "${help}")
+list(REMOVE_DUPLICATES options)
 list(LENGTH options count)
 if(count LESS 10)
     message(FATAL_ERROR "--help lists only ${count} options: ${options}\n${help}")
 endif()
+# The options the manual names, whole: every "--name" not followed by another name character.
+string(REGEX MATCHALL "--[a-z][a-z-]*[a-z]|--[a-z]" named "${manual}")
 set(missing)
 foreach(option ${options})
-    string(FIND "${manual}" "${option}" at)
+    list(FIND named "${option}" at)
     if(at EQUAL -1)
         list(APPEND missing "${option}")
     endif()

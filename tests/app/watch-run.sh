@@ -13,17 +13,20 @@ JSON
 "$binary" run --watch --scenes "$work/scenes" --start 1 --seconds 9 --script "$work/probe.json" \
     --data-dir "$work/data" >"$work/out" 2>"$work/err" &
 pid=$!
-for _ in $(seq 100); do
-    grep -q ' scene 1 Level1$' "$work/out" && break
+# Once the watcher has taken the level's files as they are, they are edited.
+for _ in $(seq 400); do
+    grep -q ' info Watching .*Level1.json and ' "$work/out" && break
     sleep 0.05
 done
-sleep 1 # the watcher has taken the level's files by then
 python3 - "$work/scenes/Level1.json" <<'PY'
-import json, sys
+import json, os, sys
 path = sys.argv[1]
 scene = json.load(open(path))
 scene["objects"].append({"name": "WatchProbe"})
-json.dump(scene, open(path, "w"), indent=1)
+# Written whole and renamed into place, as editors save, so the watcher never reads half a file.
+with open(path + ".new", "w") as out:
+    json.dump(scene, out, indent=1)
+os.replace(path + ".new", path)
 PY
 status=0
 wait "$pid" || status=$?

@@ -4,10 +4,10 @@
 
 #include "GameTypes.h"
 #include "platform/Engine.h"
+#include "platform/core/Registry.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/nav/NavWorld.h"
 #include "platform/physics/Collider.h"
-#include "platform/scene/Registry.h"
 
 #include <glm/glm.hpp>
 #include <string>

@@ -4,7 +4,7 @@
 #include "level/LevelManager.h"
 
 #include "platform/anim/Animator.h"
-#include "platform/scene/Registry.h"
+#include "platform/core/Registry.h"
 
 #include <functional>
 #include <vector>

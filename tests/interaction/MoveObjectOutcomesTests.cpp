@@ -7,8 +7,8 @@
 #include "player/FirstPersonController.h"
 
 #include "platform/anim/Animator.h"
+#include "platform/core/Registry.h"
 #include "platform/physics/Collider.h"
-#include "platform/scene/Registry.h"
 #include "platform/ui/Widgets.h"
 
 #include <algorithm>

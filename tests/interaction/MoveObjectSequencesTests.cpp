@@ -5,7 +5,7 @@
 #include "player/FirstPersonController.h"
 
 #include "platform/anim/Animator.h"
-#include "platform/scene/Registry.h"
+#include "platform/core/Registry.h"
 #include "platform/ui/Widgets.h"
 
 #include <functional>

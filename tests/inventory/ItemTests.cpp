@@ -2,7 +2,7 @@
 
 #include "GameTypes.h"
 #include "inventory/InventoryFixture.h"
-#include "platform/scene/Registry.h"
+#include "platform/core/Registry.h"
 #include "platform/scene/SceneManager.h"
 
 using namespace eh;

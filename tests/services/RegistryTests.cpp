@@ -2,7 +2,7 @@
 
 #include "GameTypes.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/scene/Registry.h"
+#include "platform/core/Registry.h"
 #include "services/EffectManager.h"
 #include "support/EngineFixture.h"
 #include "support/SceneCheck.h"

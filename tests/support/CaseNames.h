@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/scene/Registry.h"
+#include "platform/core/Registry.h"
 
 #include <cctype>
 #include <gtest/gtest.h>

@@ -28,3 +28,11 @@ src/platform/ui/Panel.cpp:3: the engine layer includes the game header GameTypes
 tests/level/DoorTests.cpp:1: includes the library header nlohmann/json.hpp, which only src/platform/ may
 tests/level/DoorTests.cpp:2: includes the library header GL/gl.h, which only src/platform/ may
 ")
+
+# The core, with the type registry, sits below the scene reader and the systems.
+file(REMOVE_RECURSE "${WORK}")
+file(WRITE "${WORK}/src/platform/core/Registry.cpp"
+     "#include \"platform/core/Registry.h\"\n#include \"platform/scene/SceneFile.h\"\n")
+file(WRITE "${WORK}/src/platform/scene/SceneFile.cpp" "#include \"platform/core/Registry.h\"\n")
+check(1 "src/platform/core/Registry.cpp:2: the engine's core includes platform/scene/SceneFile.h, which sits above it
+")

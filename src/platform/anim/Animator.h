@@ -2,7 +2,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "platform/scene/Registry.h"
+#include "platform/core/Registry.h"
 
 #include <glm/glm.hpp>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/Spatial.h"
-#include "platform/scene/Registry.h"
+#include "platform/core/Registry.h"
 
 #include <functional>
 #include <map>

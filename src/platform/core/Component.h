@@ -44,6 +44,8 @@ public:
 
     template <class T> T* GetComponent() const;
 
+    // The next two are defined beside the machinery they drive, in platform/sequence/Sequence.cpp.
+
     /// Starts a timed sequence on this component: its steps up to the first wait run now.
     void StartSequence(Sequence sequence);
     /// Calls the registered operation `operation` of this component after `seconds` of game time.

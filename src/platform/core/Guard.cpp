@@ -3,8 +3,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Log.h"
+#include "platform/core/Registry.h"
 #include "platform/core/SceneObject.h"
-#include "platform/scene/Registry.h"
 
 #include <string>
 

@@ -18,6 +18,7 @@ struct LogState
     std::vector<std::pair<int, std::shared_ptr<const Log::Sink>>> sinks;
     int nextId = 1;
     int writing = 0; ///< lines being written (a sink may log)
+    int errors = 0;
     bool echo = true;
 };
 
@@ -42,6 +43,8 @@ void Log::Write(LogKind kind, std::string_view text)
 {
     auto& state = State();
     std::lock_guard lock(state.mutex);
+    if (kind == LogKind::Error)
+        ++state.errors;
     if (state.echo && state.sinks.empty())
     {
         std::fprintf(stderr, "%s %.*s\n", kind == LogKind::Error ? "error" : "info",
@@ -88,6 +91,12 @@ void Log::RemoveSink(int id)
     {
         std::erase_if(state.sinks, [](const auto& entry) { return !entry.second; });
     }
+}
+
+int Log::ErrorCount()
+{
+    std::lock_guard lock(State().mutex);
+    return State().errors;
 }
 
 void Log::SetEchoToStderr(bool echo)

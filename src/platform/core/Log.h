@@ -29,6 +29,9 @@ public:
     static void RemoveSink(int id);
     /// Without sinks, lines go to standard error; a runner that owns standard output adds a sink.
     static void SetEchoToStderr(bool echo);
+    /// Error lines written since the process started, so that a run that met one (a missing
+    /// asset, an unreadable file) can end with a failing status after its frame.
+    static int ErrorCount();
 };
 
 } // namespace eh

@@ -1,27 +1,28 @@
 #include "platform/desktop/Font.h"
 
 #include "platform/core/DataRoot.h"
+#include "platform/store/TextFile.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace eh::desktop
 {
 
 bool Font::Load(const std::string& path, float pixelHeight, std::string& error)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    // Far above any font the game ships (a few hundred KiB).
+    constexpr std::size_t kMaxFontBytes = std::size_t{32} << 20;
+    std::string bytes;
+    std::string problem;
+    if (ReadWholeFile(path, bytes, problem, kMaxFontBytes) != ReadResult::Read)
     {
-        error = "cannot open font " + path;
+        error = "cannot open font " + path + (problem.empty() ? "" : ": " + problem);
         return false;
     }
-    std::vector<unsigned char> data((std::istreambuf_iterator<char>(file)),
-                                    std::istreambuf_iterator<char>());
+    const std::vector<unsigned char> data(bytes.begin(), bytes.end());
     stbtt_fontinfo info;
     if (data.empty() ||
         !stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0)))

@@ -1,10 +1,11 @@
 #include "platform/desktop/Lightmap.h"
 
+#include "platform/desktop/JsonNumber.h"
 #include "platform/desktop/Png.h"
+#include "platform/store/TextFile.h"
 
-#include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 namespace eh::desktop
 {
@@ -17,9 +18,10 @@ bool ReadRectangle(const nlohmann::json& value, glm::vec4& rect)
         return false;
     for (int i = 0; i < 4; ++i)
     {
-        if (!value[i].is_number())
+        const auto number = FloatIn(value[i], 0.0f, 1.0f + 1e-5f);
+        if (!number)
             return false;
-        rect[i] = value[i].get<float>();
+        rect[i] = *number;
     }
     // Inside the atlas and not inside out: a rectangle outside would sample another surface.
     return rect.x >= 0.0f && rect.y >= 0.0f && rect.z > 0.0f && rect.w > 0.0f &&
@@ -42,12 +44,13 @@ bool ParseLightmapLayout(const std::string& text, const std::string& file, Light
     }
     layout = {};
     layout.image = json["image"].get<std::string>();
-    layout.range = json["range"].get<float>();
-    if (!(layout.range > 0.0f))
+    const auto range = FloatIn(json["range"], 0.0f, std::numeric_limits<float>::max());
+    if (!range || *range <= 0.0f)
     {
-        error = file + ": \"range\" must be above 0";
+        error = file + ": \"range\" must be above 0 and within a float's range";
         return false;
     }
+    layout.range = *range;
     for (const auto& light : json["lights"])
     {
         if (!light.is_string())
@@ -81,16 +84,22 @@ bool Lightmap::Load(const std::filesystem::path& folder, const std::string& leve
     layout_ = {};
     texture_ = {};
     const std::filesystem::path file = folder / (level + ".json");
-    std::ifstream in(file);
-    if (!in)
+    std::string text;
+    std::string problem;
+    switch (ReadWholeFile(file, text, problem, kMaxLightmapLayoutBytes))
+    {
+    case ReadResult::Missing:
         return true;
-    std::stringstream text;
-    text << in.rdbuf();
+    case ReadResult::Failed:
+        error = file.string() + ": " + problem;
+        return false;
+    case ReadResult::Read:
+        break;
+    }
     LightmapLayout layout;
-    if (!ParseLightmapLayout(text.str(), file.string(), layout, error))
+    if (!ParseLightmapLayout(text, file.string(), layout, error))
         return false;
     Picture picture;
-    std::string problem;
     if (!ReadPng((folder / layout.image).string(), picture, problem))
     {
         error = file.string() + ": image: " + problem;

@@ -3,6 +3,7 @@
 #include "platform/desktop/Texture.h"
 
 #include <array>
+#include <cstddef>
 #include <filesystem>
 #include <glm/glm.hpp>
 #include <map>
@@ -23,6 +24,9 @@ struct LightmapLayout
     std::map<std::string, Faces> renderers;
     std::set<std::string> lights;
 };
+
+/// The most a layout file may hold: the committed ones hold about 30 KiB.
+inline constexpr std::size_t kMaxLightmapLayoutBytes = std::size_t{4} << 20;
 
 /// Reads a layout from JSON text; returns false with `error` naming `file` and the entry.
 [[nodiscard]] bool ParseLightmapLayout(const std::string& text, const std::string& file,

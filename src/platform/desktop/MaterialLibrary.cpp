@@ -1,35 +1,67 @@
 #include "platform/desktop/MaterialLibrary.h"
 
-#include <fstream>
+#include "platform/desktop/JsonNumber.h"
+#include "platform/store/TextFile.h"
+
 #include <nlohmann/json.hpp>
+#include <tuple>
 
 namespace eh::desktop
 {
 
-bool MaterialLibrary::Load(const std::filesystem::path& folder, std::string& error)
+bool ParseMaterialList(const std::string& text, const std::string& file,
+                       std::map<std::string, MaterialFactors>& list, std::string& error)
 {
-    const std::filesystem::path listPath = folder / "library.json";
-    std::ifstream in(listPath);
-    if (!in)
+    const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+    if (!json.is_object())
     {
-        error = listPath.string() + ": cannot be read";
+        error = file + ": not a JSON object";
         return false;
     }
-    const nlohmann::json list = nlohmann::json::parse(in, nullptr, false);
-    if (!list.is_object())
+    list.clear();
+    for (const auto& [name, fields] : json.items())
     {
-        error = listPath.string() + ": not a JSON object";
-        return false;
-    }
-    for (const auto& [name, fields] : list.items())
-    {
-        const auto where = listPath.string() + ": " + name;
-        if (!fields.is_object() || !fields.value("tile", nlohmann::json()).is_number() ||
-            !fields.value("roughness", nlohmann::json()).is_number())
+        const std::string where = file + ": " + name;
+        if (!fields.is_object())
         {
             error = where + ": needs numbers \"tile\" and \"roughness\"";
             return false;
         }
+        const auto tile =
+            FloatIn(fields.value("tile", nlohmann::json()), kMinMaterialTile, kMaxMaterialTile);
+        const auto roughness = FloatIn(fields.value("roughness", nlohmann::json()), 0.0f, 1.0f);
+        if (!tile || !roughness)
+        {
+            error = where + (tile ? ": \"roughness\" must be a number from 0 to 1"
+                                  : ": \"tile\" must be a number of metres from 0.01 to 100");
+            return false;
+        }
+        list[name] = {*tile, *roughness};
+    }
+    return true;
+}
+
+bool MaterialLibrary::Load(const std::filesystem::path& folder, std::string& error)
+{
+    const std::filesystem::path listPath = folder / "library.json";
+    std::string text;
+    std::string problem;
+    switch (ReadWholeFile(listPath, text, problem, kMaxMaterialListBytes))
+    {
+    case ReadResult::Missing:
+        error = listPath.string() + ": does not exist";
+        return false;
+    case ReadResult::Failed:
+        error = listPath.string() + ": " + problem;
+        return false;
+    case ReadResult::Read:
+        break;
+    }
+    std::map<std::string, MaterialFactors> list;
+    if (!ParseMaterialList(text, listPath.string(), list, error))
+        return false;
+    for (const auto& [name, factors] : list)
+    {
         auto entry = std::make_unique<Entry>();
         for (auto [suffix, texture, srgb] :
              {std::tuple{"_color.jpg", &entry->base, true},
@@ -37,10 +69,9 @@ bool MaterialLibrary::Load(const std::filesystem::path& folder, std::string& err
               std::tuple{"_roughness.jpg", &entry->roughness, false}})
         {
             Picture picture;
-            std::string problem;
             if (!ReadPng((folder / (name + suffix)).string(), picture, problem))
             {
-                error = where + ": " + problem;
+                error = listPath.string() + ": " + name + ": " + problem;
                 return false;
             }
             *texture = Texture(picture, srgb);
@@ -48,8 +79,8 @@ bool MaterialLibrary::Load(const std::filesystem::path& folder, std::string& err
         entry->surface.base = &entry->base;
         entry->surface.normal = &entry->normal;
         entry->surface.roughness = &entry->roughness;
-        entry->surface.tile = std::max(fields["tile"].get<float>(), 0.01f);
-        entry->surface.roughnessFactor = fields["roughness"].get<float>();
+        entry->surface.tile = factors.tile;
+        entry->surface.roughnessFactor = factors.roughness;
         entries_[name] = std::move(entry);
     }
     return true;

@@ -2,6 +2,7 @@
 
 #include "platform/desktop/Surface.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -9,6 +10,24 @@
 
 namespace eh::desktop
 {
+
+/// A material library entry's factors as library.json gives them.
+struct MaterialFactors
+{
+    float tile = 1.0f;
+    float roughness = 1.0f;
+};
+
+/// The ranges library.json's numbers must lie in: repeats in metres, and roughness.
+inline constexpr float kMinMaterialTile = 0.01f;
+inline constexpr float kMaxMaterialTile = 100.0f;
+/// The most library.json may hold: the committed one holds well under 1 KiB.
+inline constexpr std::size_t kMaxMaterialListBytes = std::size_t{1} << 20;
+
+/// Reads library.json's text; returns false with `error` naming `file` and the entry and field.
+[[nodiscard]] bool ParseMaterialList(const std::string& text, const std::string& file,
+                                     std::map<std::string, MaterialFactors>& list,
+                                     std::string& error);
 
 /// The tiling surfaces that primitives name ("plaster", "oak_floor" ...): the folder's
 /// library.json lists each with its repeat in metres and roughness, and NAME_color.jpg,

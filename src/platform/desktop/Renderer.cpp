@@ -8,6 +8,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/store/OutputFile.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
@@ -557,9 +558,19 @@ bool Renderer::SavePng(const std::string& path, glm::ivec2 drawable, std::string
     glReadPixels(0, 0, drawable.x, drawable.y, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     // GL rows run bottom to top; PNG rows top to bottom.
     stbi_flip_vertically_on_write(1);
-    if (!stbi_write_png(path.c_str(), drawable.x, drawable.y, 4, pixels.data(), drawable.x * 4))
+    // Encoded in memory, then written as every other output is: whole or not at all.
+    std::string png;
+    const auto append = [](void* context, void* data, int size)
+    { static_cast<std::string*>(context)->append(static_cast<const char*>(data), size); };
+    if (!stbi_write_png_to_func(append, &png, drawable.x, drawable.y, 4, pixels.data(),
+                                drawable.x * 4))
     {
-        error = "cannot write " + path;
+        error = "cannot encode the picture for " + path;
+        return false;
+    }
+    if (const auto failure = WriteOutputFile(path, png))
+    {
+        error = *failure;
         return false;
     }
     return true;

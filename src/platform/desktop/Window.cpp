@@ -1,9 +1,14 @@
 #include "platform/desktop/Window.h"
 
+#include "platform/core/Log.h"
+#include "platform/desktop/Png.h"
 #include "platform/input/Input.h"
 
 #include <SDL.h>
+#include <cstdlib>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 namespace eh::desktop
 {
@@ -37,6 +42,32 @@ std::optional<Key> KeyFor(SDL_Keycode code)
     default:
         return std::nullopt;
     }
+}
+
+/// SDL falls back to these when there is no display: a window there is never seen.
+bool Invisible(std::string_view driver)
+{
+    return driver == "offscreen" || driver == "dummy";
+}
+
+void SetIcon(SDL_Window* window, std::span<const unsigned char> png)
+{
+    if (png.empty())
+        return;
+    Picture picture;
+    std::string error;
+    if (!DecodePicture(std::vector<unsigned char>(png.begin(), png.end()), picture, error))
+    {
+        Log::Error("Window icon: " + error);
+        return;
+    }
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(picture.rgba.data(), picture.width, picture.height, 32,
+                                           picture.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface)
+        return;
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
 }
 } // namespace
 
@@ -82,9 +113,22 @@ bool Window::Open(const WindowDesc& desc, std::string& error)
 {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (!desc.windowClass.empty())
+    {
+        setenv("SDL_VIDEO_X11_WMCLASS", desc.windowClass.c_str(), 0);
+        setenv("SDL_VIDEO_WAYLAND_WMCLASS", desc.windowClass.c_str(), 0);
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS) != 0)
     {
         error = std::string("SDL_Init: ") + SDL_GetError();
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!desc.hidden && driver && Invisible(driver))
+    {
+        error = "no display to show the window on (DISPLAY and WAYLAND_DISPLAY are unset): run "
+                "it under xvfb-run, or render pictures with --screenshot FILE.png";
+        SDL_Quit();
         return false;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
@@ -104,6 +148,7 @@ bool Window::Open(const WindowDesc& desc, std::string& error)
         error = std::string("SDL_CreateWindow: ") + SDL_GetError();
         return false;
     }
+    SetIcon(impl_->window, desc.iconPng);
     impl_->context = SDL_GL_CreateContext(impl_->window);
     if (!impl_->context)
     {

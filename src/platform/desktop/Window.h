@@ -1,6 +1,7 @@
 #pragma once
 
 #include <glm/glm.hpp>
+#include <span>
 #include <string>
 
 namespace eh
@@ -19,6 +20,12 @@ struct WindowDesc
     bool hidden = false; ///< for screenshots: render without showing a window
     bool vsync = true;
     bool gles = false; ///< an OpenGL ES 3.0 context (the phone's API) instead of 3.3 core
+    /// The window's class (X11 WM_CLASS, Wayland app id): the desktop entry's StartupWMClass,
+    /// so that a desktop groups the window under the game's entry. SDL_VIDEO_X11_WMCLASS and
+    /// SDL_VIDEO_WAYLAND_WMCLASS in the environment still win.
+    std::string windowClass;
+    /// The window's icon as PNG bytes; none when empty or unreadable.
+    std::span<const unsigned char> iconPng;
 };
 
 /// What the window's events asked for, besides input.
@@ -48,6 +55,8 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
+    /// Opens the window; false with `error` when it cannot, also when SDL finds no display and
+    /// only an invisible one could be had for a window that should be seen.
     bool Open(const WindowDesc& desc, std::string& error);
     /// Feeds this frame's events into `input`; F11 toggles full screen.
     WindowEvents PumpEvents(Input& input);

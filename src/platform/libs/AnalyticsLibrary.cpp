@@ -163,24 +163,41 @@ void AnalyticsLibrary::DeliverLocked(AnalyticsEvent& event)
         sink(event);
 }
 
+void AnalyticsLibrary::OpenLocked(size_t line)
+{
+    if (stream_ && fileBytes_ + static_cast<long>(line) <= kMaxFileBytes)
+        return;
+    if (stream_)
+        std::fclose(stream_);
+    stream_ = nullptr;
+    // The events are the player's own: folder 0700 and file 0600, whatever the umask.
+    if (file_.has_parent_path())
+        (void)CreatePrivateFolders(file_.parent_path());
+    std::error_code error;
+    const auto size = std::filesystem::file_size(file_, error);
+    if (!error && size > 0 && size + line > static_cast<uintmax_t>(kMaxFileBytes))
+        std::filesystem::rename(file_, file_.string() + ".1", error);
+    const int fd = ::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    stream_ = fd < 0 ? nullptr : ::fdopen(fd, "a");
+    if (fd >= 0 && !stream_)
+        ::close(fd);
+    fileBytes_ = static_cast<long>(std::filesystem::file_size(file_, error));
+    if (error)
+        fileBytes_ = 0;
+}
+
 void AnalyticsLibrary::WriteLocked(const AnalyticsEvent& event)
 {
     if (file_.empty() || fileFailed_)
         return;
-    if (!stream_)
-    {
-        // The events are the player's own: folder 0700 and file 0600, whatever the umask.
-        if (file_.has_parent_path())
-            (void)CreatePrivateFolders(file_.parent_path());
-        const int fd = ::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-        stream_ = fd < 0 ? nullptr : ::fdopen(fd, "a");
-        if (fd >= 0 && !stream_)
-            ::close(fd);
-    }
     const std::string line = event.ToJsonLine() + "\n";
+    OpenLocked(line.size());
     if (stream_ && std::fwrite(line.data(), 1, line.size(), stream_) == line.size() &&
         std::fflush(stream_) == 0)
+    {
+        fileBytes_ += static_cast<long>(line.size());
         return;
+    }
     ReportLibraryError("Analytics event file '" + file_.string() + "' cannot be written (" +
                        std::strerror(errno) + "); events still reach the sinks");
     fileFailed_ = true;

@@ -70,7 +70,10 @@ public:
     /// The account keys, from the settings.
     void Configure(const AnalyticsAccount& account);
     /// Where events are appended (empty: no file). The folder is created on the first event.
+    /// A file that would grow past `kMaxFileBytes` is renamed to `<file>.1` (replacing the older
+    /// one) and a new one started, so the events of a long-played game keep a bounded size.
     void SetEventFile(const std::filesystem::path& file);
+    static constexpr long kMaxFileBytes = 1024 * 1024;
 
     /// Starts delivering events, with the configured keys. Missing keys are an error line; events
     /// are still recorded on this device.
@@ -96,11 +99,15 @@ private:
     void Send(AnalyticsEvent event);
     void DeliverLocked(AnalyticsEvent& event);
     void WriteLocked(const AnalyticsEvent& event);
+    /// Opens the event file for appending, keeping its older events aside first when `line`
+    /// would take it past the cap.
+    void OpenLocked(size_t line);
 
     mutable std::mutex mutex_;
     AnalyticsAccount account_;
     std::filesystem::path file_;
     std::FILE* stream_ = nullptr;
+    long fileBytes_ = 0; ///< the open file's size
     bool fileFailed_ = false;
     bool initialized_ = false;
     int initializeCount_ = 0;

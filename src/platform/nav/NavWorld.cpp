@@ -4,6 +4,7 @@
 #include "platform/core/Scene.h"
 #include "platform/nav/BakedNavFile.h"
 #include "platform/nav/NavAgent.h"
+#include "platform/nav/NavMeshCheck.h"
 #include "platform/physics/CharacterMover.h"
 #include "platform/physics/Collider.h"
 
@@ -18,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <span>
 #include <string>
 #include <utility>
@@ -273,44 +275,62 @@ void CheckCells(double length, double cell, double low, double high, const std::
                                 " m; the build takes " + whole(low) + " to " + whole(high)});
 }
 
-/// Settings whose cell counts the build converts to its integers.
+/// A problem for `field` unless `low <= value <= high` (so never NaN), with the range in words.
+bool CheckRange(double value, double low, double high, const char* field, const std::string& range,
+                std::vector<NavBuildProblem>& problems)
+{
+    if (value >= low && value <= high)
+        return true;
+    problems.push_back({nullptr, std::string("navigation.") + field,
+                        "must be " + range + ", got " + Number(value)});
+    return false;
+}
+
+/// Every setting against what the build takes (Recast's own limits on its configuration, and
+/// the integers it converts cell counts to).
 void CheckSettings(const NavSettings& s, std::vector<NavBuildProblem>& problems)
 {
-    const auto positive = [&](float value, const char* field)
-    {
-        if (!(value > 0.0f && std::isfinite(value)))
-            problems.push_back({nullptr, std::string("navigation.") + field,
-                                "must be above 0, got " + Number(value)});
-        return value > 0.0f && std::isfinite(value);
+    constexpr double kHuge = std::numeric_limits<float>::max();
+    const auto positive = [&](float value, const char* field) {
+        return CheckRange(value, std::numeric_limits<float>::min(), kHuge, field, "above 0",
+                          problems);
     };
     const bool cells = positive(s.cellSize, "cellSize");
     const bool layers = positive(s.cellHeight, "cellHeight");
     positive(s.agentHeight, "agentHeight");
     constexpr double kIntMax = 2147483647.0;
-    // Span heights are 13-bit numbers and erosion distances 8-bit ones inside the build.
+    // Span heights are 13-bit numbers and erosion distances 8-bit ones inside the build; an
+    // agent under three cells high is below what it takes.
     constexpr double kMaxSpanCells = RC_SPAN_MAX_HEIGHT;
     if (layers)
     {
-        CheckCells(s.agentHeight, s.cellHeight, 0, kMaxSpanCells, "agentHeight", "the agent height",
+        CheckCells(s.agentHeight, s.cellHeight, 3, kMaxSpanCells, "agentHeight", "the agent height",
                    problems);
         CheckCells(s.agentMaxClimb, s.cellHeight, 0, kMaxSpanCells, "agentMaxClimb",
                    "the agent's climb", problems);
+        CheckRange(s.detailSampleMaxError, 0, kHuge, "detailSampleMaxError",
+                   "0 or above (in cell heights)", problems);
     }
     if (cells)
     {
         CheckCells(s.agentRadius, s.cellSize, 0, 127, "agentRadius", "the agent radius", problems);
-        CheckCells(s.edgeMaxLength, s.cellSize, -kIntMax, kIntMax, "edgeMaxLength",
-                   "the edge length", problems);
+        CheckCells(s.edgeMaxLength, s.cellSize, 0, kIntMax, "edgeMaxLength", "the edge length",
+                   problems);
+        // Closer samples than 0.9 cells make the detail build fail or run out of memory.
+        CheckRange(s.detailSampleDistance, 0.9f, kHuge / s.cellSize, "detailSampleDistance",
+                   "from 0.9 cells up (samples closer than that are more than the build takes)",
+                   problems);
     }
-    for (const auto& [side, field] : {std::pair{s.regionMinSize, "regionMinSize"},
-                                      std::pair{s.regionMergeSize, "regionMergeSize"}})
-    {
-        // The build takes the region's area in cells as an int.
-        if (static_cast<double>(side) * side > kIntMax)
-            problems.push_back({nullptr, std::string("navigation.") + field,
-                                "regions " + Number(side) +
-                                    " cells across are too large; the build takes at most 46340"});
-    }
+    CheckRange(s.agentMaxSlope, 0, std::nextafter(90.0f, 0.0f), "agentMaxSlope",
+               "from 0 to under 90 degrees", problems);
+    CheckRange(s.edgeMaxError, 0, kHuge, "edgeMaxError", "0 or above (in metres)", problems);
+    // The build takes the region's area in cells as an int.
+    CheckRange(s.regionMinSize, 0, 46340, "regionMinSize", "from 0 to 46340 cells across",
+               problems);
+    CheckRange(s.regionMergeSize, 0, 46340, "regionMergeSize", "from 0 to 46340 cells across",
+               problems);
+    CheckRange(s.vertsPerPoly, 3, DT_VERTS_PER_POLYGON, "vertsPerPoly",
+               "from 3 to " + std::to_string(DT_VERTS_PER_POLYGON), problems);
 }
 
 /// Rough bytes of the build's heightfields per grid column and per input triangle.
@@ -371,9 +391,8 @@ rcConfig MakeConfig(const NavSettings& s, const Geometry& geometry)
     config.maxSimplificationError = s.edgeMaxError;
     config.minRegionArea = static_cast<int>(s.regionMinSize * s.regionMinSize);
     config.mergeRegionArea = static_cast<int>(s.regionMergeSize * s.regionMergeSize);
-    config.maxVertsPerPoly = std::clamp(s.vertsPerPoly, 3, DT_VERTS_PER_POLYGON);
-    config.detailSampleDist =
-        s.detailSampleDistance < 0.9f ? 0.0f : s.cellSize * s.detailSampleDistance;
+    config.maxVertsPerPoly = s.vertsPerPoly;
+    config.detailSampleDist = s.cellSize * s.detailSampleDistance;
     config.detailSampleMaxError = s.cellHeight * s.detailSampleMaxError;
     rcCalcBounds(geometry.vertices.data(), geometry.VertexCount(), config.bmin, config.bmax);
     rcCalcGridSize(config.bmin, config.bmax, config.cs, &config.width, &config.height);
@@ -734,69 +753,6 @@ bool NavWorld::Impl::InstallBuilt(uint64_t key, const NavSettings& settings)
     return false;
 }
 
-namespace
-{
-/// Why Detour could read beyond `data` or out of its arrays: its header's counts against the
-/// data's size (laid out as dtCreateNavMeshData lays it), and the indices of its polygons and
-/// their detail meshes. Empty when the data holds together.
-std::string DetourDataProblem(const std::vector<unsigned char>& data)
-{
-    dtMeshHeader header{};
-    if (data.size() < sizeof header)
-        return "shorter than Detour's header";
-    std::memcpy(&header, data.data(), sizeof header);
-    if (header.magic != DT_NAVMESH_MAGIC || header.version != DT_NAVMESH_VERSION)
-        return "not Detour's mesh data of version " + std::to_string(DT_NAVMESH_VERSION);
-    const std::pair<long long, size_t> parts[] = {
-        {1, sizeof(dtMeshHeader)},
-        {header.vertCount, sizeof(float) * 3},
-        {header.polyCount, sizeof(dtPoly)},
-        {header.maxLinkCount, sizeof(dtLink)},
-        {header.detailMeshCount, sizeof(dtPolyDetail)},
-        {header.detailVertCount, sizeof(float) * 3},
-        {header.detailTriCount, 4},
-        {header.bvNodeCount, sizeof(dtBVNode)},
-        {header.offMeshConCount, sizeof(dtOffMeshConnection)},
-    };
-    long long size = 0;
-    for (const auto& [count, bytes] : parts)
-    {
-        if (count < 0 || count > static_cast<long long>(data.size()))
-            return "a count in Detour's header is out of range";
-        size += (count * static_cast<long long>(bytes) + 3) & ~3ll;
-    }
-    if (size != static_cast<long long>(data.size()) || header.detailMeshCount != header.polyCount)
-        return "the counts in Detour's header do not add up to its size";
-    const unsigned char* at = data.data() + dtAlign4(sizeof(dtMeshHeader)) +
-                              dtAlign4(static_cast<int>(sizeof(float)) * 3 * header.vertCount);
-    const auto* polys = reinterpret_cast<const dtPoly*>(at);
-    at += dtAlign4(static_cast<int>(sizeof(dtPoly)) * header.polyCount) +
-          dtAlign4(static_cast<int>(sizeof(dtLink)) * header.maxLinkCount);
-    const auto* details = reinterpret_cast<const dtPolyDetail*>(at);
-    at += dtAlign4(static_cast<int>(sizeof(dtPolyDetail)) * header.detailMeshCount) +
-          dtAlign4(static_cast<int>(sizeof(float)) * 3 * header.detailVertCount);
-    const unsigned char* triangles = at;
-    for (int i = 0; i < header.polyCount; ++i)
-    {
-        const dtPoly& poly = polys[i];
-        const dtPolyDetail& detail = details[i];
-        const bool fits =
-            poly.vertCount <= DT_VERTS_PER_POLYGON &&
-            std::all_of(poly.verts, poly.verts + poly.vertCount,
-                        [&](unsigned short v) { return v < header.vertCount; }) &&
-            static_cast<long long>(detail.vertBase) + detail.vertCount <= header.detailVertCount &&
-            static_cast<long long>(detail.triBase) + detail.triCount <= header.detailTriCount &&
-            std::all_of(triangles + detail.triBase * 4,
-                        triangles + (detail.triBase + detail.triCount) * 4,
-                        [&, corner = 0](unsigned char v) mutable
-                        { return corner++ % 4 == 3 || v < poly.vertCount + detail.vertCount; });
-        if (!fits)
-            return "polygon " + std::to_string(i) + " points outside the data";
-    }
-    return {};
-}
-} // namespace
-
 std::optional<bool> NavWorld::Impl::InstallBaked(const std::filesystem::path& file, uint64_t key,
                                                  const NavSettings& settings)
 {
@@ -832,7 +788,7 @@ std::optional<bool> NavWorld::Impl::InstallBaked(const std::filesystem::path& fi
         Clear();
         return false; // these colliders give nothing walkable
     }
-    if (const std::string problem = DetourDataProblem(baked.data); !problem.empty())
+    if (const std::string problem = NavMeshDataProblem(baked.data); !problem.empty())
     {
         Log::Error("Navigation: the baked mesh " + name +
                    " is refused: its mesh data do not hold together (" + problem +
@@ -857,6 +813,20 @@ void NavWorld::Impl::KeepBuilt(uint64_t key)
         builtMeshes.erase(builtMeshes.begin());
     }
     builtMeshes.emplace_back(key, inUse);
+}
+
+bool NavWorld::UseMeshData(std::vector<unsigned char> data, std::string& error)
+{
+    impl_->Clear();
+    if (error = NavMeshDataProblem(data); !error.empty())
+        return false;
+    if (!impl_->Install(std::make_shared<const std::vector<unsigned char>>(std::move(data)),
+                        settings_))
+    {
+        error = "Detour does not take the mesh data";
+        return false;
+    }
+    return true;
 }
 
 void NavWorld::UseBakedFile(std::filesystem::path file)

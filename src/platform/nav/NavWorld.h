@@ -81,6 +81,10 @@ public:
     /// was baked from exactly what that build reads; otherwise the mesh is built, after an info
     /// line (a missing, stale or other-version file) or an error line (a damaged one).
     void UseBakedFile(std::filesystem::path file);
+    /// Takes Detour's mesh `data` (as a baked file holds it) as the mesh in use, once it has
+    /// passed NavMeshDataProblem; returns false with `error` saying what is wrong, leaving no
+    /// mesh. For tools and tests that hold mesh data of their own.
+    bool UseMeshData(std::vector<unsigned char> data, std::string& error);
     /// Builds the mesh of `scene` anew as `Build` does, neither kept nor baked, and returns it
     /// as a baked file keeps it; nothing (after the error lines) when `CheckNavBuild` refuses.
     std::optional<BakedNavMesh> Bake(Scene& scene);

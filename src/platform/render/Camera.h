@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
-#include "platform/scene/Registry.h"
+#include "platform/core/Registry.h"
 
 #include <array>
 #include <glm/glm.hpp>

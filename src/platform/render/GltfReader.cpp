@@ -6,9 +6,12 @@
 #define TINYGLTF_NO_EXTERNAL_IMAGE
 #include <tiny_gltf.h>
 
+#include "platform/store/TextFile.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <string_view>
 
 namespace eh
 {
@@ -81,7 +84,8 @@ bool IsIndexType(int type)
 }
 
 /// Where an accessor's data starts and the distance between its elements, checked to lie inside
-/// its buffer.
+/// its buffer. Every sum and product is checked before it is taken, so that no count or offset
+/// in the file can wrap around.
 std::string View(const tinygltf::Model& file, const tinygltf::Accessor& accessor,
                  size_t elementSize, const unsigned char*& base, size_t& stride)
 {
@@ -92,12 +96,15 @@ std::string View(const tinygltf::Model& file, const tinygltf::Accessor& accessor
         return "a buffer view names no buffer";
     const std::vector<unsigned char>& data = file.buffers[view.buffer].data;
     stride = view.byteStride ? view.byteStride : elementSize;
-    const size_t start = view.byteOffset + accessor.byteOffset;
-    const size_t span = accessor.count == 0 ? 0 : (accessor.count - 1) * stride + elementSize;
-    if (stride < elementSize || start + span > view.byteOffset + view.byteLength ||
-        view.byteOffset + view.byteLength > data.size())
-        return "an accessor reaches past its buffer";
-    base = data.data() + start;
+    const std::string outside = "an accessor reaches past its buffer";
+    if (stride < elementSize || view.byteOffset > data.size() ||
+        view.byteLength > data.size() - view.byteOffset || accessor.byteOffset > view.byteLength)
+        return outside;
+    const size_t room = view.byteLength - accessor.byteOffset;
+    if (accessor.count > 0 &&
+        (room < elementSize || accessor.count - 1 > (room - elementSize) / stride))
+        return outside;
+    base = data.data() + view.byteOffset + accessor.byteOffset;
     return "";
 }
 
@@ -110,21 +117,181 @@ const tinygltf::Accessor* AccessorAt(const tinygltf::Model& file, int index, std
     return nullptr;
 }
 
+/// The JSON text of a .glb (its first chunk) or of a .gltf file, checked against its budget.
+std::string JsonOf(std::span<const unsigned char> bytes, bool binary, std::string_view& json)
+{
+    const auto* text = reinterpret_cast<const char*>(bytes.data());
+    json = {text, bytes.size()};
+    if (binary)
+    {
+        // The header (magic, version, length) and the first chunk's length and type.
+        if (bytes.size() < 20 || std::memcmp(text, "glTF", 4) != 0 ||
+            std::memcmp(text + 16, "JSON", 4) != 0)
+            return "not a binary glTF file (no \"glTF\" header and JSON chunk)";
+        const uint32_t length = Load<uint32_t>(bytes.data() + 12);
+        if (length > bytes.size() - 20)
+            return "its JSON chunk of " + std::to_string(length) + " bytes reaches past the file";
+        json = {text + 20, length};
+    }
+    if (json.size() > kMaxModelJsonBytes)
+        return "its JSON of " + std::to_string(json.size()) + " bytes is over the limit of " +
+               std::to_string(kMaxModelJsonBytes >> 20) + " MiB";
+    return "";
+}
+
+/// Why `json` nests too deep for the glTF reader (which reads nested values recursively).
+std::string JsonDepthProblem(std::string_view json)
+{
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < json.size(); ++i)
+    {
+        const char c = json[i];
+        if (inString)
+        {
+            i += c == '\\';
+            inString = c != '"';
+            continue;
+        }
+        inString = c == '"';
+        depth += (c == '[' || c == '{') - (c == ']' || c == '}');
+        if (depth > kMaxModelJsonDepth)
+            return "its JSON nests deeper than " + std::to_string(kMaxModelJsonDepth) +
+                   " levels (at byte " + std::to_string(i) + ")";
+    }
+    return "";
+}
+
+/// Why the nodes do not form trees, or "": a graph with shared children would be read once for
+/// every path to each node, and one with a loop for ever.
+std::string NodeTreeProblem(const tinygltf::Model& file)
+{
+    const int count = static_cast<int>(file.nodes.size());
+    std::vector<int> parent(file.nodes.size(), -1);
+    for (int n = 0; n < count; ++n)
+        for (int child : file.nodes[n].children)
+        {
+            if (child < 0 || child >= count)
+                return "node " + std::to_string(n) + " names child " + std::to_string(child) +
+                       ", which does not exist";
+            if (child == n || parent[child] >= 0)
+                return "node " + std::to_string(child) + " is the child of more than one node " +
+                       "or of itself; glTF nodes form trees";
+            parent[child] = n;
+        }
+    // Each node has one parent at most; walking up from each finds a loop or a deep tree.
+    for (int n = 0; n < count; ++n)
+    {
+        int depth = 0;
+        for (int up = parent[n]; up >= 0; up = parent[up])
+            if (++depth > kMaxModelNodeDepth)
+                return "node " + std::to_string(n) + " nests deeper than " +
+                       std::to_string(kMaxModelNodeDepth) + " levels or lies in a loop";
+    }
+    for (const tinygltf::Scene& scene : file.scenes)
+    {
+        std::vector<bool> listed(file.nodes.size(), false);
+        for (int root : scene.nodes)
+        {
+            if (root < 0 || root >= count)
+                return "a scene names node " + std::to_string(root) + ", which does not exist";
+            if (parent[root] >= 0 || listed[root])
+                return "a scene names node " + std::to_string(root) +
+                       " twice or as a root although it is a child";
+            listed[root] = true;
+        }
+    }
+    return "";
+}
+
+/// `folder` is the model's folder, empty for a model read from memory, which reads no files.
+bool FileIsThere(const std::string& file, void* folder)
+{
+    std::error_code error;
+    return !static_cast<const std::filesystem::path*>(folder)->empty() &&
+           std::filesystem::is_regular_file(file, error);
+}
+
+/// File names are taken as they are: no shell-like expansion of what a model file says.
+std::string SamePath(const std::string& file, void*)
+{
+    return file;
+}
+
+bool ReadBuffer(std::vector<unsigned char>* out, std::string* error, const std::string& file,
+                void* folder)
+{
+    if (!FileIsThere(file, folder))
+    {
+        if (error)
+            *error += file + ": not a file beside the model\n";
+        return false;
+    }
+    std::string bytes;
+    std::string problem;
+    if (ReadWholeFile(file, bytes, problem, kMaxModelFileBytes) != ReadResult::Read)
+    {
+        if (error)
+            *error += file + ": " + (problem.empty() ? "does not exist" : problem) + "\n";
+        return false;
+    }
+    out->assign(bytes.begin(), bytes.end());
+    return true;
+}
+
+bool WriteNothing(std::string* error, const std::string&, const std::vector<unsigned char>&, void*)
+{
+    if (error)
+        *error += "models are never written\n";
+    return false;
+}
+
 } // namespace
 
 std::string ReadGltfFile(const std::filesystem::path& path, bool keepImages, tinygltf::Model& file)
 {
+    std::string bytes;
+    std::string problem;
+    switch (ReadWholeFile(path, bytes, problem, kMaxModelFileBytes))
+    {
+    case ReadResult::Missing:
+        return "does not exist";
+    case ReadResult::Failed:
+        return problem;
+    case ReadResult::Read:
+        break;
+    }
+    return ReadGltfBytes({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()},
+                         path.extension() == ".glb",
+                         path.has_parent_path() ? path.parent_path() : ".", keepImages, file);
+}
+
+std::string ReadGltfBytes(std::span<const unsigned char> bytes, bool binary,
+                          const std::filesystem::path& folder, bool keepImages,
+                          tinygltf::Model& file)
+{
+    std::string_view json;
+    if (std::string problem = JsonOf(bytes, binary, json); !problem.empty())
+        return problem;
+    if (std::string problem = JsonDepthProblem(json); !problem.empty())
+        return problem;
     tinygltf::TinyGLTF loader;
     loader.SetImageLoader(keepImages ? KeepEncoded : SkipImage, nullptr);
+    loader.SetFsCallbacks({FileIsThere, SamePath, ReadBuffer, WriteNothing,
+                           const_cast<std::filesystem::path*>(&folder)});
     std::string problem, warning;
-    const bool read = path.extension() == ".glb"
-                          ? loader.LoadBinaryFromFile(&file, &problem, &warning, path.string())
-                          : loader.LoadASCIIFromFile(&file, &problem, &warning, path.string());
+    const std::string base = folder.string();
+    const bool read = binary
+                          ? loader.LoadBinaryFromMemory(&file, &problem, &warning, bytes.data(),
+                                                        static_cast<unsigned>(bytes.size()), base)
+                          : loader.LoadASCIIFromString(&file, &problem, &warning,
+                                                       reinterpret_cast<const char*>(bytes.data()),
+                                                       static_cast<unsigned>(bytes.size()), base);
     while (!problem.empty() && problem.back() == '\n')
         problem.pop_back();
-    if (!read && problem.empty())
-        problem = "not a glTF file";
-    return read ? "" : problem;
+    if (!read)
+        return problem.empty() ? "not a glTF file" : problem;
+    return NodeTreeProblem(file);
 }
 
 std::string ReadFloats(const tinygltf::Model& file, int index, int width, std::vector<float>& out)

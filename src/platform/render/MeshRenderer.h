@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
-#include "platform/scene/Registry.h"
+#include "platform/core/Registry.h"
 // Game code reaches the other visible components through this header.
 #include "platform/render/Light.h"
 #include "platform/render/ParticleEffect.h"

@@ -114,7 +114,7 @@ private:
     }
 
     std::string ReadPrimitive(const tinygltf::Primitive& primitive, const glm::mat4& world,
-                              ModelPrimitive& out) const
+                              ModelPrimitive& out)
     {
         if (primitive.mode != TINYGLTF_MODE_TRIANGLES && primitive.mode != -1)
             return "only triangle lists are drawn";
@@ -132,6 +132,11 @@ private:
         const size_t count = positions.size() / 3;
         if (count == 0)
             return "no positions";
+        // Meshes may be drawn by many nodes, each read anew: the model's total is held in check.
+        vertices_ += count;
+        if (vertices_ > kMaxModelVertices)
+            return "the model's nodes draw more than " + std::to_string(kMaxModelVertices) +
+                   " vertices";
         for (auto [values, width] : {std::pair{&normals, 3}, std::pair{&tangents, 4},
                                      std::pair{&uvs, 2}, std::pair{&uvs2, 2}})
             if (!values->empty() && values->size() != count * width)
@@ -158,6 +163,10 @@ private:
         if (std::string problem = ReadIndices(file_, primitive.indices, count, out.indices);
             !problem.empty())
             return problem;
+        indices_ += out.indices.size();
+        if (indices_ > kMaxModelIndices)
+            return "the model's nodes draw more than " + std::to_string(kMaxModelIndices) +
+                   " indices";
         if (out.indices.size() % 3 != 0)
             return "the index count is not a multiple of three";
         return "";
@@ -177,6 +186,8 @@ private:
 
     const tinygltf::Model& file_;
     Model& model_;
+    size_t vertices_ = 0;
+    size_t indices_ = 0;
 };
 
 } // namespace
@@ -189,18 +200,37 @@ const ModelMesh* Model::Find(const std::string& name) const
     return nullptr;
 }
 
+namespace
+{
+/// The model of a glTF file read with `problem` (empty when it read), or the error naming `name`.
+bool Finish(std::string problem, const tinygltf::Model& file, const std::string& name, Model& model,
+            std::string& error)
+{
+    if (problem.empty())
+        problem = Reader(file, model).Read();
+    if (problem.empty())
+        return true;
+    error = name + ": " + problem;
+    model = Model{};
+    return false;
+}
+} // namespace
+
 bool LoadModel(const std::filesystem::path& path, Model& model, std::string& error)
 {
     model = Model{};
     tinygltf::Model file;
     std::string problem = ReadGltfFile(path, true, file);
-    if (problem.empty())
-        problem = Reader(file, model).Read();
-    if (problem.empty())
-        return true;
-    error = path.string() + ": " + problem;
+    return Finish(std::move(problem), file, path.string(), model, error);
+}
+
+bool ReadModelBytes(std::span<const unsigned char> bytes, const std::string& name, Model& model,
+                    std::string& error)
+{
     model = Model{};
-    return false;
+    tinygltf::Model file;
+    std::string problem = ReadGltfBytes(bytes, true, {}, true, file);
+    return Finish(std::move(problem), file, name, model, error);
 }
 
 } // namespace eh

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <glm/glm.hpp>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -69,8 +71,17 @@ struct Model
     const ModelMesh* Find(const std::string& name) const;
 };
 
+/// The most vertices and indices a model's nodes may draw in all: far above any shipped model
+/// (tens of thousands), far below what would exhaust a phone's memory.
+inline constexpr std::size_t kMaxModelVertices = std::size_t{1} << 20;
+inline constexpr std::size_t kMaxModelIndices = std::size_t{1} << 22;
+
 /// Reads a .glb or .gltf file. On failure returns false with `error` naming the file and what is
 /// wrong with it; `model` is then left empty.
 [[nodiscard]] bool LoadModel(const std::filesystem::path& path, Model& model, std::string& error);
+
+/// As LoadModel, from a .glb held in memory; `name` stands for the file in `error`.
+[[nodiscard]] bool ReadModelBytes(std::span<const unsigned char> bytes, const std::string& name,
+                                  Model& model, std::string& error);
 
 } // namespace eh

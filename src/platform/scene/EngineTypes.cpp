@@ -3,13 +3,13 @@
 #include "platform/anim/Animator.h"
 #include "platform/anim/SkinnedMesh.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Registry.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/physics/CharacterMover.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/scene/Registry.h"
 #include "platform/ui/Widgets.h"
 
 namespace eh

@@ -1,6 +1,6 @@
 #include "platform/scene/SceneChecker.h"
 
-#include "platform/scene/Registry.h"
+#include "platform/core/Registry.h"
 #include "platform/scene/SceneCatalog.h"
 
 #include <algorithm>

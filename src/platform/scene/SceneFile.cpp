@@ -4,9 +4,9 @@
 
 #include "platform/Engine.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/Registry.h"
 #include "platform/scene/ParsedFiles.h"
 #include "platform/scene/QuickJson.h"
-#include "platform/scene/Registry.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/TextFile.h"
 #include "platform/ui/Button.h"

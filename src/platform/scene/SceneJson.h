@@ -3,7 +3,7 @@
 // What the scene reader's parts share: the JSON helpers and messages, references by path, and
 // the reader of a value into a registered field. Not for use outside src/platform/scene.
 
-#include "platform/scene/Registry.h"
+#include "platform/core/Registry.h"
 #include "platform/scene/SceneFile.h"
 
 #include <memory>

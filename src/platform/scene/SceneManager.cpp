@@ -3,9 +3,9 @@
 #include "platform/Engine.h"
 #include "platform/core/Guard.h"
 #include "platform/core/Log.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Schedule.h"
 #include "platform/render/RenderWorld.h"
-#include "platform/scene/Registry.h"
 
 #include <algorithm>
 

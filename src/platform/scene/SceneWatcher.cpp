@@ -84,6 +84,9 @@ bool SceneWatcher::Poll(Engine& engine)
         watchedIndex_ = index;
         stamps_ = StampsOf(ReadSceneFile(entries[static_cast<size_t>(index)].file).files);
         framesToLook_ = framesBetweenLooks_;
+        Log::Info("Watching " + entries[static_cast<size_t>(index)].file.string() + " and " +
+                  std::to_string(stamps_.empty() ? 0 : stamps_.size() - 1) +
+                  " included files for changes");
         return false;
     }
     if (--framesToLook_ > 0)

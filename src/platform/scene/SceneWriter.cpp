@@ -3,7 +3,7 @@
 
 #include "platform/scene/SceneFile.h"
 
-#include "platform/scene/Registry.h"
+#include "platform/core/Registry.h"
 
 #include <charconv>
 #include <nlohmann/json.hpp>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/core/Registry.h"
 #include "platform/input/Input.h"
-#include "platform/scene/Registry.h"
 #include "platform/scene/SceneFile.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "platform/sequence/Timers.h"
 
 #include "platform/core/Guard.h"
-#include "platform/scene/Registry.h"
+#include "platform/core/Registry.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include "platform/core/List.h"
 #include "platform/core/Log.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Transform.h"
-#include "platform/scene/Registry.h"
 #include "support/EngineFixture.h"
 
 #include <glm/gtc/epsilon.hpp>

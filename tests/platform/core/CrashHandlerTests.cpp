@@ -20,20 +20,45 @@ namespace
 
 volatile std::uintptr_t gUnmapped = 0x10;
 
+std::filesystem::path StateHome()
+{
+    return std::filesystem::temp_directory_path() / ("eh-crash-state-" + std::to_string(getpid()));
+}
+
+/// The crash trace files the child left under its state folder, as one text.
+std::string TraceFiles()
+{
+    std::string all;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(StateHome() / "probe", error))
+    {
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        all += text.str();
+    }
+    std::filesystem::remove_all(StateHome());
+    return all;
+}
+
 /// Runs `body` in a child process whose standard output and error both go to one file, with the
-/// crash handler installed; returns the child's wait status and fills `written` with the file.
+/// crash handler installed and $XDG_STATE_HOME in a scratch folder; returns the child's wait
+/// status and fills `written` with the file.
 template <typename Body> int RunChild(Body body, std::string& written)
 {
     const std::filesystem::path file =
         std::filesystem::temp_directory_path() / ("eh-crash-" + std::to_string(getpid()) + ".txt");
+    const std::filesystem::path state = StateHome();
+    std::filesystem::remove_all(state);
     std::cout.flush();
     const pid_t child = fork();
     if (child == 0)
     {
+        setenv("XDG_STATE_HOME", state.c_str(), 1);
         const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0600);
         if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0 || dup2(fd, STDERR_FILENO) < 0)
             _exit(100);
-        CrashHandler::Install("probe");
+        CrashHandler::Install("probe", "0.0");
         body();
         _exit(101);
     }
@@ -80,7 +105,13 @@ TEST(CrashHandler, AFatalSignalWritesTheBufferedOutputThenNamesItselfAndDiesOfIt
             << written;
         // A backtrace follows the signal line: frames as backtrace_symbols_fd writes them.
         const std::string trace = written.substr(written.find('\n', written.find(signalLine)) + 1);
+        EXPECT_TRUE(trace.starts_with("probe 0.0 (build ")) << written;
         EXPECT_NE(trace.find("[0x"), std::string::npos) << written;
+        // The same trace is kept in a file for the player to send.
+        const std::string kept = TraceFiles();
+        EXPECT_TRUE(kept.starts_with(signalLine)) << kept;
+        EXPECT_NE(kept.find("probe 0.0 (build "), std::string::npos) << kept;
+        EXPECT_NE(kept.find("[0x"), std::string::npos) << kept;
     }
 }
 

@@ -1,5 +1,5 @@
 #include "platform/core/Guard.h"
-#include "platform/scene/Registry.h"
+#include "platform/core/Registry.h"
 #include "support/EngineFixture.h"
 
 using namespace eh;

@@ -1,4 +1,4 @@
-#include "platform/scene/Registry.h"
+#include "platform/core/Registry.h"
 #include "platform/sequence/Sequence.h"
 #include "support/EngineFixture.h"
 

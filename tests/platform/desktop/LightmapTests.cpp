@@ -1,4 +1,5 @@
 #include "platform/desktop/Lightmap.h"
+#include "support/HostileFiles.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -45,6 +46,7 @@ TEST(LightmapLayoutTest, DamagedLayoutsNameTheFileAndEntry)
         {"not json", "{", "L.json: needs an object"},
         {"no renderers", "{\"image\": \"L.png\", \"range\": 4, \"lights\": []}", "needs an object"},
         {"zero range", Layout("{}", "[]", "0"), "\"range\" must be above 0"},
+        {"range beyond a float", Layout("{}", "[]", "1e39"), "\"range\" must be above 0"},
         {"light not a path", Layout("{}", "[3]"), "\"lights\" holds object paths"},
         {"five faces",
          Layout("{\"House/Wall\": [[0,0,0.1,0.1],[0,0,0.1,0.1],[0,0,0.1,0.1],"
@@ -52,6 +54,10 @@ TEST(LightmapLayoutTest, DamagedLayoutsNameTheFileAndEntry)
          "renderers: House/Wall: needs six rectangles"},
         {"outside the atlas",
          Layout("{\"House/Wall\": [[0.95,0,0.1,0.1],[0,0,0.1,0.1],[0,0,0.1,0.1],"
+                "[0,0,0.1,0.1],[0,0,0.1,0.1],[0,0,0.1,0.1]]}"),
+         "House/Wall"},
+        {"a corner beyond a float",
+         Layout("{\"House/Wall\": [[1e39,0,0.1,0.1],[0,0,0.1,0.1],[0,0,0.1,0.1],"
                 "[0,0,0.1,0.1],[0,0,0.1,0.1],[0,0,0.1,0.1]]}"),
          "House/Wall"},
         {"empty rectangle",
@@ -68,6 +74,25 @@ TEST(LightmapLayoutTest, DamagedLayoutsNameTheFileAndEntry)
         EXPECT_NE(error.find("L.json"), std::string::npos) << error;
         EXPECT_NE(error.find(c.expected), std::string::npos) << error;
     }
+}
+
+TEST(LightmapTest, APipeOrADeviceInTheLayoutsPlaceIsRefusedNamingIt)
+{
+    const eh::test::ScratchFolder folder("lightmaps");
+    folder.Fifo("Piped.json");
+    folder.LinkTo("Endless.json", "/dev/zero");
+    for (const std::string level : {"Piped", "Endless"})
+    {
+        SCOPED_TRACE(level);
+        eh::desktop::Lightmap lightmap;
+        std::string error;
+        EXPECT_FALSE(lightmap.Load(folder.Path(), level, error));
+        EXPECT_EQ(error.rfind((folder / (level + ".json")).string() + ": ", 0), 0u) << error;
+        EXPECT_EQ(lightmap.Find("House/Floor"), nullptr) << "the level keeps dynamic light";
+    }
+    eh::desktop::Lightmap lightmap;
+    std::string error;
+    EXPECT_TRUE(lightmap.Load(folder.Path(), "Unbaked", error)) << "no layout: dynamic light";
 }
 
 /// The committed bakes read, and no two faces share texels: overlapping rectangles would spill

@@ -63,6 +63,33 @@ protected:
     std::vector<AnalyticsEvent> seen_;
 };
 
+TEST_F(AnalyticsLibraryTest, AFullFileIsKeptAsideOnceAndANewOneStarted)
+{
+    // A file just under the cap (an older one already aside): the next event starts a new file,
+    // the full one replaces the older, and the events after it go to the new file.
+    fs::create_directories(file_.parent_path());
+    const std::string filler(AnalyticsLibrary::kMaxFileBytes - 10, 'x');
+    std::ofstream(file_) << filler;
+    const fs::path aside = file_.string() + ".1";
+    std::ofstream(aside) << "the oldest events\n";
+    analytics.Initialize();
+    analytics.NewDesignEvent("first");
+    analytics.NewDesignEvent("second");
+    EXPECT_EQ(fs::file_size(aside), filler.size()) << "the full file is the one kept aside";
+    EXPECT_EQ(FileLines(),
+              (std::vector<std::string>{R"({"n":1,"type":"design","name":"first"})",
+                                        R"({"n":2,"type":"design","name":"second"})"}));
+    // Writing on past the cap in one run rotates again, and never keeps more than two files.
+    const std::string name(1000, 'n');
+    for (int i = 0; i < 1200; ++i)
+        analytics.NewDesignEvent(name);
+    EXPECT_LE(fs::file_size(file_), static_cast<uintmax_t>(AnalyticsLibrary::kMaxFileBytes));
+    EXPECT_LE(fs::file_size(aside), static_cast<uintmax_t>(AnalyticsLibrary::kMaxFileBytes));
+    EXPECT_GT(fs::file_size(file_) + fs::file_size(aside), 1000000u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(file_.parent_path()), fs::directory_iterator()),
+              2);
+}
+
 TEST_F(AnalyticsLibraryTest, EventsReachTheFileAndTheSinksInOrder)
 {
     analytics.Initialize();

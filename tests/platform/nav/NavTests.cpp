@@ -6,9 +6,12 @@
 #include "support/EngineFixture.h"
 
 #include <functional>
+#include <gmock/gmock.h>
+#include <limits>
 
 using namespace eh;
 using namespace eh::test;
+using ::testing::HasSubstr;
 
 namespace
 {
@@ -303,11 +306,11 @@ TEST_F(NavTest, BuildsOnlyWithinTheGridAndMemoryBudgets)
         {"negative climb", With(&NavSettings::agentMaxClimb, -1), floor, one,
          "navigation.agentMaxClimb", "the build takes 0 to 8191"},
         {"agent taller than a span holds", With(&NavSettings::agentHeight, 1000), floor, one,
-         "navigation.agentHeight", "the build takes 0 to 8191"},
+         "navigation.agentHeight", "the build takes 3 to 8191"},
         {"edge length beyond an int", With(&NavSettings::edgeMaxLength, 1e30f), floor, one,
          "navigation.edgeMaxLength", "cells"},
         {"region beyond an int", With(&NavSettings::regionMinSize, 1e20f), floor, one,
-         "navigation.regionMinSize", "too large"},
+         "navigation.regionMinSize", "from 0 to 46340 cells across"},
         {"cells too thin for the height", With(&NavSettings::cellHeight, 1e-6f), floor, one,
          "navigation.cellHeight", "cells"},
     };
@@ -330,6 +333,80 @@ TEST_F(NavTest, BuildsOnlyWithinTheGridAndMemoryBudgets)
         EXPECT_EQ(problems.front().object, c.field[0] == 'n' ? nullptr : &object);
         EXPECT_NE(problems.front().message.find(c.message), std::string::npos)
             << problems.front().message;
+    }
+}
+
+/// Every setting against the range the build takes, at and just beyond each end; the values
+/// just inside build a mesh (0.89 cells between detail samples crashed the build once).
+TEST_F(NavTest, EverySettingIsRefusedOutsideTheRangeTheBuildTakes)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float below09 = std::nextafter(0.9f, 0.0f);
+    const struct
+    {
+        const char* field;
+        std::function<void(NavSettings&)> set;
+        bool accepted;
+    } cases[] = {
+        {"detailSampleDistance", [](NavSettings& s) { s.detailSampleDistance = 0.9f; }, true},
+        {"detailSampleDistance", [=](NavSettings& s) { s.detailSampleDistance = below09; }, false},
+        {"detailSampleDistance", [](NavSettings& s) { s.detailSampleDistance = 0.5f; }, false},
+        {"detailSampleDistance", [](NavSettings& s) { s.detailSampleDistance = 0; }, false},
+        {"detailSampleDistance", [](NavSettings& s) { s.detailSampleDistance = -1; }, false},
+        {"detailSampleDistance", [](NavSettings& s) { s.detailSampleDistance = 1e-30f; }, false},
+        {"detailSampleDistance", [=](NavSettings& s) { s.detailSampleDistance = nan; }, false},
+        {"detailSampleDistance", [](NavSettings& s) { s.detailSampleDistance = 1e30f; }, true},
+        {"detailSampleMaxError", [](NavSettings& s) { s.detailSampleMaxError = 0; }, true},
+        {"detailSampleMaxError", [](NavSettings& s) { s.detailSampleMaxError = -0.01f; }, false},
+        {"detailSampleMaxError", [=](NavSettings& s) { s.detailSampleMaxError = nan; }, false},
+        {"vertsPerPoly", [](NavSettings& s) { s.vertsPerPoly = 3; }, true},
+        {"vertsPerPoly", [](NavSettings& s) { s.vertsPerPoly = 6; }, true},
+        {"vertsPerPoly", [](NavSettings& s) { s.vertsPerPoly = 2; }, false},
+        {"vertsPerPoly", [](NavSettings& s) { s.vertsPerPoly = 7; }, false},
+        {"vertsPerPoly", [](NavSettings& s) { s.vertsPerPoly = -6; }, false},
+        {"agentMaxSlope", [](NavSettings& s) { s.agentMaxSlope = 0.5f; }, true},
+        {"agentMaxSlope", [](NavSettings& s) { s.agentMaxSlope = 89.9f; }, true},
+        {"agentMaxSlope", [](NavSettings& s) { s.agentMaxSlope = 90; }, false},
+        {"agentMaxSlope", [](NavSettings& s) { s.agentMaxSlope = -1; }, false},
+        {"edgeMaxError", [](NavSettings& s) { s.edgeMaxError = 0; }, true},
+        {"edgeMaxError", [](NavSettings& s) { s.edgeMaxError = -0.1f; }, false},
+        {"edgeMaxLength", [](NavSettings& s) { s.edgeMaxLength = 0; }, true},
+        {"edgeMaxLength", [](NavSettings& s) { s.edgeMaxLength = -1; }, false},
+        {"regionMinSize", [](NavSettings& s) { s.regionMinSize = 0; }, true},
+        {"regionMinSize", [](NavSettings& s) { s.regionMinSize = -1; }, false},
+        {"regionMinSize", [=](NavSettings& s) { s.regionMinSize = nan; }, false},
+        {"regionMergeSize", [](NavSettings& s) { s.regionMergeSize = 46341; }, false},
+        {"regionMergeSize", [=](NavSettings& s) { s.regionMergeSize = nan; }, false},
+        {"agentHeight", [](NavSettings& s) { s.agentHeight = 0.3f; }, true},
+        {"agentHeight", [](NavSettings& s) { s.agentHeight = 0.2f; }, false},
+        {"agentRadius", [](NavSettings& s) { s.agentRadius = 0; }, true},
+        {"agentRadius", [](NavSettings& s) { s.agentRadius = -0.1f; }, false},
+        {"agentRadius", [=](NavSettings& s) { s.agentRadius = nan; }, false},
+        {"agentMaxClimb", [=](NavSettings& s) { s.agentMaxClimb = nan; }, false},
+        {"cellSize", [=](NavSettings& s) { s.cellSize = nan; }, false},
+        {"cellHeight", [](NavSettings& s) { s.cellHeight = -0.1f; }, false},
+    };
+    for (const auto& c : cases)
+    {
+        NavSettings settings;
+        c.set(settings);
+        SCOPED_TRACE(std::string(c.field) + (c.accepted ? " accepted" : " refused"));
+        Scene room(0, "Range", false);
+        BuildRoomWithWall(room);
+        const auto problems = CheckNavBuild(room, settings);
+        if (c.accepted)
+        {
+            EXPECT_TRUE(problems.empty())
+                << problems.front().field << ": " << problems.front().message;
+            Nav().SetSettings(settings);
+            Load("Room", BuildRoomWithWall);
+            EXPECT_TRUE(Nav().HasMesh());
+            continue;
+        }
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_EQ(problems.front().field, std::string("navigation.") + c.field);
+        EXPECT_THAT(problems.front().message,
+                    ::testing::AnyOf(HasSubstr("must be"), HasSubstr("the build takes")));
     }
 }
 

@@ -1,4 +1,5 @@
 #include "platform/render/Model.h"
+#include "support/HostileFiles.h"
 
 #include <algorithm>
 #include <cstring>
@@ -195,6 +196,73 @@ TEST(ModelTest, DamagedFilesAreRefusedNamingTheFile)
     std::string error;
     EXPECT_FALSE(LoadModel("/nonexistent/prop.glb", model, error));
     EXPECT_NE(error.find("/nonexistent/prop.glb"), std::string::npos);
+}
+
+/// Crafted .glb files (fuzz/regressions/model): node graphs that are not trees, counts and
+/// offsets that overflow, JSON nested deep, and the neighbouring inputs that read.
+TEST(ModelTest, CraftedModelsAreRefusedBeforeTheyCostMoreThanTheirBudget)
+{
+    const struct
+    {
+        const char* file;
+        const char* says; ///< "" for a model that reads
+    } cases[] = {
+        {"ok", ""},
+        {"chain-65-deep-ok", ""},
+        {"nodes-within-the-vertex-budget-ok", ""},
+        {"shared-children", "node 2 is the child of more than one node or of itself"},
+        {"own-child", "node 0 is the child of more than one node or of itself"},
+        {"cyclic-children", "nests deeper than 64 levels or lies in a loop"},
+        {"chain-66-deep", "node 65 nests deeper than 64 levels"},
+        {"child-that-does-not-exist", "node 0 names child 7, which does not exist"},
+        {"scene-root-twice", "a scene names node 0 twice"},
+        {"accessor-count-2e62", "POSITION: an accessor reaches past its buffer"},
+        {"accessor-count-2e64-minus-1", "POSITION: an accessor reaches past its buffer"},
+        {"accessor-offset-2e63", "POSITION: an accessor reaches past its buffer"},
+        {"view-offset-2e63", "POSITION: an accessor reaches past its buffer"},
+        {"view-stride-over-the-buffer", "POSITION: an accessor reaches past its buffer"},
+        {"json-nested-100000-deep", "its JSON nests deeper than 64 levels"},
+        {"nodes-over-the-vertex-budget", "the model's nodes draw more than 1048576 vertices"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        const std::vector<unsigned char> bytes = eh::test::CraftedInput("model", c.file);
+        ASSERT_FALSE(bytes.empty());
+        Model model;
+        std::string error;
+        const bool read = ReadModelBytes(bytes, "crafted.glb", model, error);
+        EXPECT_EQ(read, *c.says == '\0') << error;
+        if (!read)
+        {
+            EXPECT_EQ(error.rfind("crafted.glb: ", 0), 0u) << error;
+            EXPECT_NE(error.find(c.says), std::string::npos) << error;
+            EXPECT_TRUE(model.meshes.empty());
+        }
+    }
+}
+
+TEST(ModelTest, APipeADeviceOrABufferOutsideTheFileIsRefusedAtOnce)
+{
+    const eh::test::ScratchFolder folder("models");
+    for (const auto& file : {folder.Fifo("pipe.glb"), folder.LinkTo("zero.glb", "/dev/zero")})
+    {
+        SCOPED_TRACE(file.string());
+        Model model;
+        std::string error;
+        EXPECT_FALSE(LoadModel(file, model, error));
+        EXPECT_EQ(error.rfind(file.string() + ": ", 0), 0u) << error;
+        EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+    }
+    // A buffer in a file of its own goes through the same reader: a device is refused.
+    folder.LinkTo("zero.bin", "/dev/zero");
+    const auto gltf = folder.Write(
+        "outside.gltf",
+        R"({"asset": {"version": "2.0"}, "buffers": [{"uri": "zero.bin", "byteLength": 12}]})");
+    Model model;
+    std::string error;
+    EXPECT_FALSE(LoadModel(gltf, model, error));
+    EXPECT_NE(error.find("zero.bin"), std::string::npos) << error;
 }
 
 TEST(ModelTest, TheShippedPropsHaveTexturedMaterials)

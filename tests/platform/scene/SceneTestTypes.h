@@ -5,7 +5,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/List.h"
 #include "platform/core/Ref.h"
-#include "platform/scene/Registry.h"
+#include "platform/core/Registry.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>

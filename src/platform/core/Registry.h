@@ -1,11 +1,11 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/EnumNames.h"
 #include "platform/core/Errors.h"
 #include "platform/core/List.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
-#include "platform/scene/EnumNames.h"
 #include "platform/sequence/Sequence.h"
 
 #include <functional>
@@ -528,4 +528,4 @@ private:
 EH_ENUM(eh::ArgKind, {"None", 0}, {"Int", 1}, {"Float", 2}, {"String", 3}, {"Object", 4},
         {"Bool", 5})
 
-#include "platform/scene/RegistryImpl.h"
+#include "platform/core/RegistryImpl.h"

@@ -1,6 +1,6 @@
-#include "platform/scene/EnumNames.h"
+#include "platform/core/EnumNames.h"
 
-#include "platform/scene/Registry.h"
+#include "platform/core/Registry.h"
 #include "support/CaseNames.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/scene/Registry.h"
+#include "platform/core/Registry.h"
 
 #include "platform/core/Guard.h"
 #include "platform/core/Log.h"
