@@ -568,12 +568,13 @@ ROOM_TONES = {1: "room_wind", 2: "room_rain", 3: "room_house", 4: "room_wind"}
 SOUNDS = [
     ("footstep1", "step_%s1", 1.0), ("footstep2", "step_%s2", 1.0),
     ("footstep3", "step_%s3", 1.0),
-    ("jump", "jump", 1.0), ("land", "land", 1.0),
+    ("jump", "jump", 1.0), ("land", "land_%s", 1.0),
     ("click", "ui_click", 1.0), ("confirm", "ui_confirm", 1.0), ("sting", "sting", 1.0),
     ("page", "page_turn", 1.0), ("whoosh", "whoosh", 1.0),
     ("creak", "door_creak", 1.0), ("pickup", "pickup", 1.0),
     ("splash", "splash", 1.0), ("scream", "scream", 1.0),
     ("alarm", "alarm", 1.0), ("growl", "creature_breath", 1.0),
+    ("creature_growl", "growl", 1.0),
     ("door_open", "door_creak", 1.0), ("door_slam", "door_slam", 1.0),
     ("cupboard_open", "cupboard_creak", 1.0), ("cupboard_slam", "cupboard_slam", 1.0),
     ("drawer", "drawer_slide", 1.0), ("safe_dial", "safe_dial", 1.0),
@@ -586,6 +587,16 @@ SOUNDS = [
     ("heartbeat", "heartbeat", 1.0), ("chase", "chase_layer", 1.0),
     ("menu_theme", "menu_theme", 1.0), ("room_tone", "%s", 1.0),
 ]
+
+# The mix: every clip is mastered to its kind's loudness (art/sound/render.cpp); these set how
+# the sources sit against one another, so that exploring mixes near -18 LUFS, a chase near -14
+# and the menu near -18 (tests/platform/audio/OfflineMixTests.cpp measures them).
+ROOM_TONE_VOLUME = 1.0
+CLOCK_VOLUME = 0.5
+MENU_THEME_VOLUME = 1.0
+CHASE_VOLUME = 1.0
+HEARTBEAT_VOLUME = 0.5
+FOOTSTEP_VOLUME = 0.5
 
 # The sound registry's fields, each with its clip; then its list `Sounds` played by index (the
 # outcomes play 1 on some wrong choices, 2 on the magazine and 5 on a pick-up).
@@ -707,6 +718,8 @@ class Canvas:
         c = self.node
         c.comp("UiRect", anchorMin=[0, 0], anchorMax=[1, 1], size=[0, 0])
         self.controller = c.comp("UIController")
+        # Every button of the level answers a tap with the interface's click.
+        self.click = listener(audio, "PlaySound", 0, "AudioManager")
         gp = self.gameplay = ui(c, "GameplayPanel", (0, 0), (1, 1), size=(0, 0), safe=True)
         # The sticks appear where the finger first touches inside their halves of the screen.
         self.move_stick = ui(gp, "MoveStick", (0, 0), (0.45, 0.8), size=(0, 0))
@@ -726,7 +739,7 @@ class Canvas:
             slot.comp("itemHolder")
             image(picture, WHITE, raycast=False, enabled=False)
             self.slots.append(slot)
-        self.pause_button = button(gp, "PauseButton", "II", [listener(c, "PauseGame")], (1, 1),
+        self.pause_button = button(gp, "PauseButton", "II", [listener(c, "PauseGame"), self.click], (1, 1),
                                    (1, 1), (-24, -24), (110, 110), rgb(1, 1, 1, 0.6), "ui/pause")
         # A box of 24 reference pixels at rest (scale 0.3; the dot fills 18 of them), 32 on an
         # object (scale 0.4).
@@ -821,8 +834,10 @@ class Canvas:
         general, first, second = hints or ("", [], [])
         panel = holder.comp("HintPanel", Card=card, CardText=text, GeneralHint=general,
                             Scenario1Hints=list(first), Scenario2Hints=list(second))
-        card.comp("Button", onClick=[listener(holder, "HideHint", component="HintPanel")])
-        button(gameplay, "HintButton", "?", [listener(holder, "AskForHint", component="HintPanel")],
+        card.comp("Button", onClick=[listener(holder, "HideHint", component="HintPanel"),
+                                     self.click])
+        button(gameplay, "HintButton", "?",
+               [listener(holder, "AskForHint", component="HintPanel"), self.click],
                (0, 1), (0, 1), (24, -24), (110, 110), rgb(1.0, 0.86, 0.42, 0.9), "ui/round",
                font=56)
         self.hint_panel = panel
@@ -838,8 +853,10 @@ class Canvas:
             image(panel, color)
             top = 0.86 if summary else 0.75
             label(panel, "Title", title, 96, rect=((0.5, top), (0.5, 0.5), (0, 0), (1400, 160)))
+            first = 0.36 if summary else 0.45
             for i, (bname, caption, listeners) in enumerate(buttons):
-                button(panel, bname, caption, listeners, (0.5, 0.45), pos=(0, -140 * i))
+                button(panel, bname, caption, listeners + [self.click], (0.5, first),
+                       pos=(0, -140 * i))
             return panel
         darken, blur, vignette = frozen
         # Clear, but it still takes the touches meant for the world under it.
@@ -864,12 +881,12 @@ class Canvas:
                             rect=((0.5, 0), (0.5, 0), (0, 14), (1140, 220)))
             panel.comp("WinSummary", TimeText=time, BestText=best, ChoicesText=choices)
             for i, (bname, caption, listeners) in enumerate(buttons):
-                button(panel, bname, caption, listeners, pos=(-410 + 410 * i, -260),
+                button(panel, bname, caption, listeners + [self.click], pos=(-410 + 410 * i, -260),
                        size=(380, 120))
         else:
             for i, (bname, caption, listeners) in enumerate(buttons):
-                button(panel, bname, caption, listeners, pos=(-205 + 410 * i, top - 175),
-                       size=(380, 120))
+                button(panel, bname, caption, listeners + [self.click],
+                       pos=(-205 + 410 * i, top - 175), size=(380, 120))
         return panel
 
 
@@ -882,7 +899,8 @@ def player(level, pos, yaw, canvas, hand_items=()):
     p = Node("Player", pos, yaw=yaw, tag="Player")
     p.comp("CharacterMover", center=[0.0, 0.92, 0.0], radius=0.3, height=1.8, stepOffset=0.3,
            slopeLimit=45.0, skinWidth=0.02)
-    p.comp("AudioSource", clip="footstep1", volume=0.5)
+    p.comp("AudioSource", clip="footstep1", volume=FOOTSTEP_VOLUME, pitchVariation=0.04,
+           volumeVariation=2.0)
     p.comp("FirstPersonController", m_WalkSpeed=1.6, m_RunSpeed=3.0, m_RunstepLenghten=0.7,
            m_JumpSpeed=4.0, m_StickToGroundForce=10.0, m_GravityMultiplier=2.0,
            m_MouseLook={"XSensitivity": 120.0, "YSensitivity": 90.0, "MinimumX": -80.0,
@@ -974,10 +992,13 @@ def enemy_template():
     e.comp("NavAgent", radius=0.35, height=1.9, angularSpeed=360.0)
     # The hunt's music is its own source: the enemy silences that one as it attacks, and the music
     # fades out. Its breathing comes from where it stands; the player's heartbeat starts with it.
-    sound(e, "chase", "music", 0.8, loop=True, play=True)
+    sound(e, "chase", "music", CHASE_VOLUME, loop=True, play=True)
     sound(e.add(Node("Breath")), "growl", volume=0.6, loop=True, play=True, spatial=True,
           near=1.5, far=25.0)
-    sound(e.add(Node("Heartbeat")), "heartbeat", volume=0.35, loop=True, play=True)
+    sound(e.add(Node("Heartbeat")), "heartbeat", volume=HEARTBEAT_VOLUME, loop=True, play=True)
+    # Close by, it growls: heard only within a few steps of it.
+    sound(e.add(Node("Growl")), "creature_growl", volume=1.0, loop=True, play=True, spatial=True,
+          near=2.5, far=7.0)
     # A door slams where it comes in.
     arrival = e.add(Node("Arrival"))
     sound(arrival, "door_slam", volume=0.8, play=True, spatial=True, near=2.0, far=30.0)
@@ -1123,7 +1144,7 @@ class LevelScene:
         self.title = title
         self.y0 = FLOOR_HEIGHT[index]
         self.systems, self.lm, self.inv, self.audio, self.em = systems()
-        sound(self.systems.add(Node("RoomTone")), "room_tone", "music", 0.45, loop=True,
+        sound(self.systems.add(Node("RoomTone")), "room_tone", "ambience", ROOM_TONE_VOLUME, loop=True,
               play=True)
         c = self.canvas = Canvas(self.audio, tutorial, book_text, overlay_text, HINTS[index])
         self.lm.update(middleDot=c.dot, OverlayPannel=c.overlay, NewBook=c.book)
@@ -1331,26 +1352,27 @@ HINTS = {
 LEVEL_TITLES = {1: "The Living Room", 2: "The Kitchen", 3: "The Study", 4: "The Bedroom"}
 
 
-def settings_row(card, name, caption, y, menu, operations, value_width=220):
+def settings_row(card, name, caption, y, menu, operations, tap, value_width=220):
     """A row of the settings panel: caption on the left, value, and its buttons on the right."""
-    row = ui(card, name, (0, 1), (1, 1), pivot=(0.5, 1), pos=(0, y), size=(-80, 96))
-    label(row, "Caption", caption, 42, align=0, rect=((0, 0.5), (0, 0.5), (0, 0), (560, 92)))
+    row = ui(card, name, (0, 1), (1, 1), pivot=(0.5, 1), pos=(0, y), size=(-80, 88))
+    label(row, "Caption", caption, 42, align=0, rect=((0, 0.5), (0, 0.5), (0, 0), (560, 88)))
     value = label(row, "Value", "", 42, rgb(1.0, 0.86, 0.42),
                   rect=((1, 0.5), (1, 0.5), (-150 if len(operations) > 1 else -280, 0),
-                        (value_width, 92)))
+                        (value_width, 88)))
     for k, (bname, caption_text, operation) in enumerate(operations):
         x = -20 - 130 * (len(operations) - 1 - k) if len(operations) > 1 else -20
         if len(operations) > 1 and k == 0:
             x = -150 - value_width
         width = 110 if len(operations) > 1 else 240
-        button(row, bname, caption_text, [listener(menu, operation, component="SettingsPanel")],
-               (1, 0.5), (1, 0.5), (x, 0), (width, 84), font=48 if len(operations) > 1 else 40)
+        button(row, bname, caption_text,
+               [listener(menu, operation, component="SettingsPanel"), tap],
+               (1, 0.5), (1, 0.5), (x, 0), (width, 80), font=48 if len(operations) > 1 else 40)
     return value
 
 
 def menu_scene():
     music = Node("Music")
-    sound(music, "menu_theme", "music", 0.6, loop=True, play=True)
+    sound(music, "menu_theme", "music", MENU_THEME_VOLUME, loop=True, play=True)
     click = music.add(Node("Click"))
     sound(click, "click", "interface")
     confirm = music.add(Node("Confirm"))
@@ -1415,7 +1437,7 @@ def menu_scene():
 
     settings = ui(canvas, "SettingsPanel", (0, 0), (1, 1), size=(0, 0), active=False)
     image(settings, rgb(0.03, 0.03, 0.07, 0.85), "ui/menu_bg")
-    # Seven rows between the title and the back button, on a 1080-high landscape screen and on
+    # Eight rows between the title and the back button, on a 1080-high landscape screen and on
     # the 1260-wide reference of a portrait one.
     label(settings, "Title", "Settings", 80, rect=((0.5, 0.935), (0.5, 0.5), (0, 0), (1400, 120)))
     card = ui(settings, "Card", (0.5, 0.5), pos=(0, 25), size=(1200, 745))
@@ -1431,13 +1453,15 @@ def menu_scene():
                                                  ("Louder", "+", "EffectsLouder")]),
             ("InterfaceVolume", "Interface volume", [("Quieter", "-", "InterfaceQuieter"),
                                                      ("Louder", "+", "InterfaceLouder")]),
+            ("AmbienceVolume", "Ambience volume", [("Quieter", "-", "AmbienceQuieter"),
+                                                   ("Louder", "+", "AmbienceLouder")]),
             ("Graphics", "Graphics quality", [("Lower", "-", "GraphicsLower"),
                                               ("Higher", "+", "GraphicsHigher")])]
-    values = [settings_row(card, name, caption, -22 - 100 * k, menu, operations)
+    values = [settings_row(card, name, caption, -22 - 90 * k, menu, operations, tap)
               for k, (name, caption, operations) in enumerate(rows)]
     menu.comp("SettingsPanel", SensitivityText=values[0], InvertText=values[1],
               MarginText=values[2], MusicText=values[3], EffectsText=values[4],
-              InterfaceText=values[5], GraphicsText=values[6])
+              InterfaceText=values[5], AmbienceText=values[6], GraphicsText=values[7])
     button(settings, "BackButton", "Back", [listener(menu, "ShowPanel", 0), tap], (0.5, 0.075),
            size=(360, 100))
     menu.comp("MenuManager", Panels=[main, select, settings], Levelbtns=buttons,
@@ -1549,7 +1573,7 @@ def level1():
     living = room(h, "LivingRoom", -5, -4, 1, 4, WOOD, lights=((0.5, 0.3), (0.5, 0.75)))
     hall = room(h, "Hall", 1, -4, 5, 0.5, rgb(0.5, 0.45, 0.42))
     study = room(h, "Study", 1, 0.5, 5, 4, WOOD_LIGHT)
-    sound(h.add(Node("WallClock", (4.85, 1.9, 2.2))), "clock", volume=1.0, loop=True, play=True,
+    sound(h.add(Node("WallClock", (4.85, 1.9, 2.2))), "clock", "ambience", CLOCK_VOLUME, loop=True, play=True,
           spatial=True, near=1.0, far=10.0)
     outside = group(h, "Outside")
     night_garden(outside, "Night", (3.0, 1.3, -5.2), (2.5, 2.6, 0.1))
@@ -1585,7 +1609,7 @@ def level1():
         model=CABINETS + "AquariumCabinet")
     tank = part(aq.node, "Tank", (0, 1.05, 0.235), (1.2, 0.6, 0.45), GLASS, look=False)
     prop(tank, CABINETS + "AquariumTank", (-0.6, -0.3, -0.225), (0.6, 0.3, 0.225))
-    sound(aq.node.add(Node("Bubbles", (0, 1.05, 0.235))), "aquarium", volume=0.6, loop=True,
+    sound(aq.node.add(Node("Bubbles", (0, 1.05, 0.235))), "aquarium", "ambience", 0.6, loop=True,
           play=True, spatial=True, near=0.6, far=7.0)
     box(aq.node, "Water", (0, 1.0, 0.235), (1.14, 0.48, 0.4), rgb(0.2, 0.5, 0.7, 0.5),
         collide=False)
@@ -1659,7 +1683,7 @@ def level1():
     # too broad a light for such thin shadows), and the chimney breast shades the wall above.
     glow = flames.add(Node("Glow", (0, 0.45, 0.98)))
     glow.comp("Light", type="Point", color=[1.0, 0.55, 0.2], intensity=1.5, range=4.0)
-    sound(flames, "fire", volume=1.0, loop=True, play=True, spatial=True, near=0.8, far=9.0)
+    sound(flames, "fire", "ambience", 1.0, loop=True, play=True, spatial=True, near=0.8, far=9.0)
     for i, (x, z, yaw) in enumerate(((0.0, -0.04, 8.0), (0.02, 0.05, -12.0))):
         log = box(flames, "Log%d" % i, (x, -0.03, z), (0.09, 0.55, 0.09), rgb(0.22, 0.12, 0.07),
                   collide=False, euler=(0.0, yaw, 90.0), look=False)

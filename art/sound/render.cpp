@@ -6,6 +6,12 @@
 // formant voices, resonators, reverbs); music and tonal effects are note lists played through
 // FluidSynth with a General MIDI SoundFont. Every generator is seeded, so a run gives the same
 // samples each time.
+//
+// Each clip is then mastered after its encode: encoded, decoded and measured (BS.1770 loudness,
+// true peak), its gain set from that measure towards its kind's target, and encoded again, so
+// the figures hold for what the game decodes. It prints one line of figures per clip.
+
+#include "platform/audio/Loudness.h"
 
 #include <fluidsynth.h>
 #include <stk/BiQuad.h>
@@ -17,6 +23,7 @@
 #include <stk/Stk.h>
 #include <stk/VoicForm.h>
 #include <vorbis/vorbisenc.h>
+#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <cmath>
@@ -83,19 +90,6 @@ void MixInto(Sound& into, const Sound& part, double at, double gain = 1.0, doubl
     }
 }
 
-/// Scales the sound so that its loudest sample sits at `peak`.
-void Normalise(Sound& sound, double peak)
-{
-    float loudest = 0.0f;
-    for (float s : sound.samples)
-        loudest = std::max(loudest, std::abs(s));
-    if (loudest > 0.0f)
-    {
-        for (float& s : sound.samples)
-            s = static_cast<float>(s * peak / loudest);
-    }
-}
-
 /// Short fades at both ends so a one-shot neither starts nor ends with a click.
 void Declick(Sound& sound, double fadeIn = 0.002, double fadeOut = 0.01)
 {
@@ -158,6 +152,74 @@ stk::OnePole LowPass(double cutoff)
     stk::OnePole filter;
     filter.setPole(std::exp(-kTau * cutoff / kRate)); // unity gain at 0 Hz
     return filter;
+}
+
+/// Runs every channel of `sound` through a chain of filter sections made by `make`. A loop's
+/// filters first hear its tail, so its seam stays whole.
+void FilterChain(Sound& sound, const std::function<std::vector<eh::Biquad>()>& make, bool loop)
+{
+    const size_t frames = sound.Frames();
+    for (int c = 0; c < sound.channels; ++c)
+    {
+        std::vector<eh::Biquad> chain = make();
+        auto run = [&](float in)
+        {
+            double x = in;
+            for (eh::Biquad& section : chain)
+                x = section.Process(x);
+            return static_cast<float>(x);
+        };
+        if (loop)
+        {
+            for (size_t f = frames - std::min(frames, FramesOf(0.5)); f < frames; ++f)
+                run(sound.samples[f * sound.channels + c]);
+        }
+        for (size_t f = 0; f < frames; ++f)
+        {
+            float& x = sound.samples[f * sound.channels + c];
+            x = run(x);
+        }
+    }
+}
+
+/// A fourth-order low-pass: what a clip holds above `cornerHz` is no part of its design.
+void BandLimit(Sound& sound, double cornerHz, bool loop = false)
+{
+    FilterChain(
+        sound,
+        [=]
+        {
+            return std::vector<eh::Biquad>{eh::Biquad::LowPass(cornerHz, 0.5412, kRate),
+                                           eh::Biquad::LowPass(cornerHz, 1.3066, kRate)};
+        },
+        loop);
+}
+
+/// A second-order high-pass: rumble under `cornerHz` that only eats headroom goes.
+void HighPassed(Sound& sound, double cornerHz, bool loop = false)
+{
+    FilterChain(
+        sound,
+        [=] { return std::vector<eh::Biquad>{eh::Biquad::HighPass(cornerHz, 0.7071, kRate)}; },
+        loop);
+}
+
+/// A peaking boost of `gainDb` around `centreHz`, an octave or so wide.
+void Presence(Sound& sound, double centreHz, double gainDb)
+{
+    const double a = std::pow(10.0, gainDb / 40.0);
+    const double w = kTau * centreHz / kRate;
+    const double alpha = std::sin(w) / (2.0 * 0.9);
+    const double a0 = 1.0 + alpha / a;
+    FilterChain(
+        sound,
+        [=]
+        {
+            return std::vector<eh::Biquad>{
+                eh::Biquad((1.0 + alpha * a) / a0, -2.0 * std::cos(w) / a0, (1.0 - alpha * a) / a0,
+                           -2.0 * std::cos(w) / a0, (1.0 - alpha / a) / a0)};
+        },
+        false);
 }
 
 /// STK's noise sources seed the C generator from the clock when built without a seed (the formant
@@ -381,23 +443,28 @@ enum class Floor
     Carpet
 };
 
-/// One footfall: heel then toe, each a thump of the sole with the floor's own answer.
-Sound Footstep(Floor floor, unsigned variant)
+/// One footfall: heel then toe, each a thump of the sole with the floor's own answer. Every
+/// surface draws its own noise, so wood and carpet share nothing but the walker.
+Sound Footstep(Floor floor, unsigned variant, double weight = 1.0)
 {
-    std::mt19937 random(100 + variant * 7 + static_cast<unsigned>(floor) * 31);
+    const unsigned surface = static_cast<unsigned>(floor);
+    std::mt19937 random(100 + variant * 7 + surface * 31);
     std::uniform_real_distribution<double> vary(0.9, 1.1);
     Sound step = Silence(0.45);
     const double toe = 0.06 * vary(random);
     for (int contact = 0; contact < 2; ++contact)
     {
         const double at = contact ? toe : 0.0;
-        const double gain = contact ? 0.55 : 1.0;
-        const unsigned seed = 200 + variant * 3 + contact;
+        const double gain = (contact ? 0.55 : 1.0) * weight;
+        const unsigned seed = 1000 * (surface + 1) + variant * 3 + contact;
         switch (floor)
         {
         case Floor::Wood:
+            // The sole's thump, the board's knock and its hollow ring under it.
             MixInto(step, Burst(seed, 0.2, 45.0, 350.0 * vary(random)), at, 1.4 * gain);
             MixInto(step, Strike(3, 190.0 * vary(random), 0.35, 0.3, 0.8), at, 0.35 * gain);
+            MixInto(step, Strike(3, 480.0 * vary(random), 0.7, 0.18, 0.8), at, 0.3 * gain);
+            MixInto(step, Burst(seed + 5, 0.05, 80.0, 2500.0, 0.002), at, 0.12 * gain);
             break;
         case Floor::Tile:
             MixInto(step, Burst(seed, 0.12, 70.0, 4500.0 * vary(random), 0.001), at, 0.5 * gain);
@@ -405,13 +472,16 @@ Sound Footstep(Floor floor, unsigned variant)
             MixInto(step, Strike(8, 900.0 * vary(random), 0.9, 0.12, 0.6), at, 0.25 * gain);
             break;
         case Floor::Carpet:
+            // A soft thud and the pile brushed by the sole, which is what a small speaker hears.
             MixInto(step, Burst(seed, 0.25, 25.0, 220.0 * vary(random), 0.012), at, 1.6 * gain);
-            MixInto(step, Burst(seed + 9, 0.2, 30.0, 1200.0, 0.02), at, 0.05 * gain);
+            MixInto(step, Burst(seed + 9, 0.2, 30.0, 1800.0, 0.02), at, 0.35 * gain);
+            MixInto(step, Shake(6, 0.12, 60.0, 0.3, seed + 11), at, 0.25 * gain);
             break;
         }
     }
     if (floor == Floor::Tile)
         step = ToMono(Reverb(step, 0.35, 0.18, 0.25));
+    HighPassed(step, 50.0);
     return step;
 }
 
@@ -445,6 +515,7 @@ Sound LockClick()
     MixInto(click, Burst(11, 0.05, 120.0, 6000.0, 0.0005), 0.0, 0.4);
     MixInto(click, Strike(8, 1600.0, 1.0, 0.12), 0.09, 0.8);
     MixInto(click, Burst(12, 0.08, 60.0, 900.0), 0.09, 0.6);
+    BandLimit(click, 12000.0);
     return click;
 }
 
@@ -462,6 +533,8 @@ Sound KeyTurn()
     MixInto(key, Strike(2, 3300.0, 1.0, 0.07), 0.38, 0.3);
     MixInto(key, Strike(8, 600.0, 1.0, 0.2), 0.55, 0.9);
     MixInto(key, Burst(22, 0.1, 50.0, 700.0), 0.55, 0.6);
+    MixInto(key, Strike(8, 1400.0, 1.0, 0.1), 0.3, 0.4); // the tumblers' wooden door answering
+    BandLimit(key, 12000.0); // the agogo's upper modes lie far above any speaker
     return key;
 }
 
@@ -525,7 +598,7 @@ Sound GlassBreak()
     MixInto(glass, Burst(41, 0.3, 25.0, 8000.0, 0.0005), 0.0, 1.0);
     MixInto(glass, Burst(42, 0.2, 30.0, 400.0), 0.0, 0.8);
     std::mt19937 random(43);
-    std::uniform_real_distribution<double> pitch(2200.0, 7000.0);
+    std::uniform_real_distribution<double> pitch(1500.0, 4500.0);
     std::exponential_distribution<double> gap(30.0);
     double at = 0.0;
     for (int shard = 0; shard < 40 && at < 1.1; ++shard)
@@ -535,7 +608,9 @@ Sound GlassBreak()
         at += gap(random) * (1.0 + at * 3.0);
     }
     MixInto(glass, Shake(5, 1.0, 12.0, 0.4, 44), 0.05, 0.3);
-    return ToMono(Reverb(glass, 0.5, 0.2, 0.3));
+    Sound heard = ToMono(Reverb(glass, 0.5, 0.2, 0.3));
+    BandLimit(heard, 12000.0); // the bars' highest modes fold over above the band
+    return heard;
 }
 
 /// The aquarium: the pump's hum and a stream of bubbles breaking at the surface.
@@ -687,6 +762,16 @@ Sound Scream()
     const double seconds = 1.7;
     Sound scream = Silence(seconds);
     const char* vowels[] = {"aaa", "ahh"};
+    // The throat's amplitude shakes as a real scream's does, not as a steady oscillator's: one
+    // ragged curve for both voices, so they tear together.
+    std::vector<double> shake(FramesOf(seconds));
+    {
+        std::mt19937 random(401);
+        std::normal_distribution<double> noise(0.0, 1.0);
+        stk::OnePole jitter = LowPass(60.0);
+        for (double& g : shake)
+            g = std::clamp(1.0 + 7.0 * jitter.tick(noise(random)), 0.2, 1.8);
+    }
     for (int throat = 0; throat < 2; ++throat)
     {
         stk::VoicForm voice;
@@ -696,6 +781,7 @@ Sound Scream()
         voice.setUnVoiced(0.25);
         voice.noteOn(600.0, 1.0);
         const double detune = throat ? 1.013 : 1.0;
+        size_t frame = 0;
         MixInto(
             scream,
             Generate(seconds,
@@ -707,11 +793,13 @@ Sound Scream()
                          const double vibrato = 1.0 + 0.03 * std::sin(kTau * 7.5 * t);
                          voice.setFrequency(contour * vibrato * detune);
                          const double envelope = std::min({1.0, t / 0.04, (seconds - t) / 0.45});
-                         return std::tanh(2.5 * voice.tick()) * envelope;
+                         return std::tanh(2.5 * voice.tick()) * envelope * shake[frame++];
                      }),
             0.0, throat ? 0.7 : 1.0);
     }
-    return ToMono(Reverb(scream, 0.7, 0.25, 0.6));
+    Sound heard = ToMono(Reverb(scream, 0.7, 0.25, 0.6));
+    Presence(heard, 3000.0, 7.0); // the ear's most sensitive octave, where a scream tears
+    return heard;
 }
 
 /// A heartbeat, lub-dub, at `bpm`.
@@ -719,18 +807,34 @@ Sound Heartbeat(double bpm, int beats)
 {
     const double period = 60.0 / bpm;
     Sound heart = Silence(period * beats);
-    auto thump = [](double frequency, unsigned seed)
+    // The thump (a low end for headphones, driven into harmonics), the chest's body around a
+    // few hundred hertz and the valve's soft tick, which are what a phone's speaker plays.
+    auto thump = [](double frequency, unsigned seed, double bodyHz)
     {
         Sound beat =
-            Generate(0.25, [=](double t)
-                     { return std::sin(kTau * frequency * t * (1.0 - t)) * std::exp(-t * 18.0); });
-        MixInto(beat, Burst(seed, 0.2, 30.0, 120.0), 0.0, 0.8);
+            Generate(0.25,
+                     [=](double t)
+                     {
+                         return 0.6 * std::tanh(2.5 * std::sin(kTau * frequency * t * (1.0 - t))) *
+                                std::exp(-t * 18.0);
+                     });
+        MixInto(beat, Burst(seed, 0.2, 30.0, 120.0), 0.0, 0.5);
+        stk::Noise noise(seed + 50);
+        stk::BiQuad body = Resonator(bodyHz, 0.99);
+        MixInto(beat,
+                Generate(0.15,
+                         [&](double t) {
+                             return body.tick(noise.tick()) * std::min(1.0, t / 0.006) *
+                                    std::exp(-t * 30.0);
+                         }),
+                0.0, 5.0);
+        MixInto(beat, Strike(8, bodyHz * 3.1, 0.6, 0.05), 0.004, 0.3);
         return beat;
     };
     for (int b = 0; b < beats; ++b)
     {
-        MixInto(heart, thump(55.0, 101 + b), b * period, 1.0);
-        MixInto(heart, thump(48.0, 111 + b), b * period + 0.26 * period, 0.7);
+        MixInto(heart, thump(55.0, 101 + b, 640.0), b * period, 1.0);
+        MixInto(heart, thump(48.0, 111 + b, 540.0), b * period + 0.26 * period, 0.7);
     }
     return heart;
 }
@@ -773,13 +877,36 @@ Sound Whoosh()
                     });
 }
 
-/// An alarm bell: a hammer beating a steel bell twenty times a second.
+/// An alarm bell: a hammer beating a steel gong eighteen times a second. Each blow is a hard
+/// click and the gong's partials starting afresh over what still rings, so the strike leads and
+/// the ring follows, inside the band a phone plays.
 Sound AlarmBell()
 {
-    Sound bell = Silence(1.0);
-    for (int i = 0; i < 20; ++i)
-        MixInto(bell, Strike(2, 1850.0, 1.0, 0.2), i * 0.05, 0.5);
-    return bell;
+    constexpr double kBell = 880.0;
+    const double partials[][3] = {// ratio, level, decay (1/s)
+                                  {1.0, 1.0, 4.0},  {2.32, 0.6, 6.0},  {2.91, 0.45, 7.0},
+                                  {4.05, 0.3, 9.0}, {5.43, 0.2, 12.0}, {6.8, 0.12, 16.0}};
+    const double blows = 18.0;
+    Sound bell = Silence(2.0);
+    std::mt19937 random(231);
+    std::uniform_real_distribution<double> force(0.85, 1.0);
+    for (int i = 0; i < static_cast<int>(2.0 * blows); ++i)
+    {
+        const double hit = force(random);
+        Sound ring =
+            Generate(0.8,
+                     [&](double t)
+                     {
+                         double sum = 0.0;
+                         for (const auto& p : partials)
+                             sum += p[1] * std::sin(kTau * kBell * p[0] * t) * std::exp(-p[2] * t);
+                         return sum * std::min(1.0, t / 0.0008);
+                     });
+        MixInto(bell, ring, i / blows, 0.25 * hit);
+        MixInto(bell, Burst(232 + i, 0.012, 300.0, 5000.0, 0.0003), i / blows, 0.5 * hit);
+    }
+    HighPassed(bell, 300.0);
+    return Loop(bell, 1.0);
 }
 
 /// A button's click: a hard tick with a little wooden body under it, so it cuts through music.
@@ -818,6 +945,31 @@ Sound Wind(double seconds, unsigned seed)
     return Loop(wind, 2.0);
 }
 
+/// Raindrops on glass and sill: each a short rising chirp at its own pitch and size, scattered at
+/// `rate` a second, so that no pitch stands out of the patter.
+Sound Drops(double seconds, double rate, unsigned seed)
+{
+    Sound drops = Silence(seconds);
+    std::mt19937 random(seed);
+    std::exponential_distribution<double> gap(rate), size(3.0);
+    std::uniform_real_distribution<double> pitch(std::log(900.0), std::log(5000.0)),
+        decay(80.0, 220.0);
+    const size_t length = FramesOf(0.04);
+    for (double at = gap(random); at < seconds - 0.05; at += gap(random))
+    {
+        const double f0 = std::exp(pitch(random)), d = decay(random),
+                     a = std::min(1.0, size(random));
+        const size_t start = FramesOf(at);
+        for (size_t i = 0; i < length && start + i < drops.Frames(); ++i)
+        {
+            const double t = static_cast<double>(i) / kRate;
+            drops.samples[start + i] += static_cast<float>(
+                a * std::sin(kTau * f0 * t * (1.0 + 6.0 * t)) * std::exp(-d * t));
+        }
+    }
+    return drops;
+}
+
 Sound Rain(double seconds)
 {
     const double total = seconds + 2.0;
@@ -834,7 +986,7 @@ Sound Rain(double seconds)
                                   return soft.tick(n) * 0.5 + rumble.tick(n) * 1.5;
                               });
         MixInto(rain, hiss, 0.0, 1.0, c ? 0.7 : -0.7);
-        MixInto(rain, Shake(21, total, 40.0, 0.3, 153 + c), 0.0, 0.5, c ? 0.5 : -0.5);
+        MixInto(rain, Drops(total, 120.0, 153 + c), 0.0, 0.35, c ? 0.5 : -0.5);
     }
     return Loop(rain, 2.0);
 }
@@ -845,15 +997,19 @@ Sound SettlingHouse(double seconds)
     Sound house = Silence(total, 2);
     stk::Noise noise(161);
     stk::OnePole rumble = LowPass(70.0);
-    MixInto(house, Generate(total, [&](double) { return rumble.tick(noise.tick()) * 4.0; }), 0.0,
-            1.0);
+    stk::Noise air(162);
+    stk::BiQuad draught = Resonator(650.0, 0.8);
+    MixInto(house,
+            Generate(total, [&](double)
+                     { return rumble.tick(noise.tick()) * 4.0 + draught.tick(air.tick()) * 0.2; }),
+            0.0, 1.0);
     const double creaks[][3] = {
         {2.5, 1.2, -0.6}, {7.8, 0.8, 0.7}, {12.0, 1.5, 0.2}, {16.5, 0.7, -0.9}};
     for (const auto& c : creaks)
     {
         Sound creak = Creak(c[1], static_cast<unsigned>(c[0] * 10),
                             [](double t) { return 20.0 + 40.0 * t; }, {200.0, 520.0, 1100.0});
-        MixInto(house, creak, c[0], 0.08, c[2]);
+        MixInto(house, creak, c[0], 0.14, c[2]);
     }
     MixInto(house, Strike(3, 110.0, 0.4, 0.5), 9.5, 0.15, 0.4);
     return Loop(house, 2.0);
@@ -921,6 +1077,10 @@ Sound ChaseLayer(Synth& synth)
         for (int k : ostinato)
             keys.push_back(k + lift);
         Append(notes, Line(at, beat, 0, 105, keys, 0.6));
+        std::vector<int> octave;
+        for (int k : keys)
+            octave.push_back(k + 12);
+        Append(notes, Line(at, beat, 0, 110, octave, 0.6));
         Append(notes, Line(at, beat * 2, 9, 110, {41, 0, 45, 41}, 0.5));
         notes.push_back({at, beat * 3, 1, 50 + lift, 90});
         notes.push_back({at, beat * 3, 1, 56 + lift, 90});
@@ -966,11 +1126,12 @@ Sound Chime(Synth& synth, int program, std::vector<int> keys, double step, doubl
 /// The stinger of a wrong answer: a low string cluster and a timpani stroke.
 Sound Sting(Synth& synth)
 {
-    std::vector<Note> notes = {{0.0, 1.0, 0, 40, 115},
-                               {0.0, 1.0, 0, 41, 115},
-                               {0.0, 1.0, 0, 46, 110},
-                               {0.0, 0.8, 1, 40, 127},
-                               {0.02, 0.8, 1, 52, 100}};
+    // The low cluster for weight, the same an octave and two up so a phone hears its clash.
+    std::vector<Note> notes = {{0.0, 1.0, 0, 40, 115}, {0.0, 1.0, 0, 41, 115},
+                               {0.0, 1.0, 0, 46, 110}, {0.0, 1.0, 0, 52, 110},
+                               {0.0, 1.0, 0, 53, 110}, {0.0, 1.0, 0, 58, 105},
+                               {0.0, 1.0, 0, 64, 100}, {0.0, 1.0, 0, 65, 100},
+                               {0.0, 0.8, 1, 40, 127}, {0.02, 0.8, 1, 52, 100}};
     return ToMono(synth.Play({{0, 44, 120, 60}, {1, 47, 127, 60}}, notes, 1.6));
 }
 
@@ -1046,13 +1207,161 @@ void WriteOgg(const std::string& path, const Sound& sound, float quality)
     std::fclose(file);
 }
 
+/// How a clip is levelled: by the loudest 400 ms of a one-shot, or over the whole of a bed or a
+/// piece of music, as the player hears it (a mono clip in both ears).
+enum class Kind
+{
+    OneShot,
+    Interface,
+    Bed,
+    Music
+};
+
+struct Target
+{
+    Kind kind;
+    const char* name;
+    bool integrated; ///< integrated loudness; otherwise the momentary maximum
+    double lufs;
+    float quality; ///< Vorbis quality: what keeps the clip's band (up to 15 kHz) whole
+};
+
+/// The loudness targets, one line per kind. The scenes' volumes then set how the kinds sit
+/// against one another.
+constexpr Target kTargets[] = {
+    {Kind::OneShot, "one-shot", false, -18.0, 0.4f},
+    {Kind::Interface, "interface", false, -20.0, 0.4f},
+    {Kind::Bed, "bed", true, -19.0, 0.3f},
+    {Kind::Music, "music", true, -18.0, 0.4f},
+};
+/// No clip's true peak above this, after the encode.
+constexpr double kTruePeakCeiling = -1.0;
+/// Every clip's band ends here: above it a phone plays nothing and the encoder spends bits.
+constexpr double kBandTopHz = 15000.0;
+
+const Target& TargetOf(Kind kind)
+{
+    for (const Target& t : kTargets)
+    {
+        if (t.kind == kind)
+            return t;
+    }
+    throw std::runtime_error("no loudness target for a kind");
+}
+
 struct Output
 {
     std::string name;
     Sound sound;
-    double peak;       ///< where the loudest sample is put before the mixer's own volumes
+    Kind kind;
     bool loop = false; ///< loops keep their ends as they are: the seam was folded already
 };
+
+/// The figures of `sound` as the mixer plays it: a mono clip sounds in both ears.
+eh::LoudnessFigures Heard(const Sound& sound)
+{
+    if (sound.channels == 2)
+        return eh::MeasureLoudness(sound.samples, 2, kRate);
+    std::vector<float> both(sound.samples.size() * 2);
+    for (size_t f = 0; f < sound.samples.size(); ++f)
+        both[f * 2] = both[f * 2 + 1] = sound.samples[f];
+    return eh::MeasureLoudness(both, 2, kRate);
+}
+
+double Level(const eh::LoudnessFigures& figures, const Target& target)
+{
+    return target.integrated ? figures.integrated : figures.momentaryMax;
+}
+
+/// Scales by `db`, then holds every sample under `ceilingDb` with a gain that falls over 2 ms
+/// before a peak and recovers over 80 ms, so a loud transient is turned down, not clipped.
+Sound Mastered(const Sound& sound, double db, double ceilingDb)
+{
+    Sound out = sound;
+    const float gain = static_cast<float>(std::pow(10.0, db / 20.0));
+    for (float& x : out.samples)
+        x *= gain;
+    const double ceiling = std::pow(10.0, ceilingDb / 20.0);
+    const size_t frames = out.Frames();
+    std::vector<double> needed(frames, 1.0);
+    for (size_t f = 0; f < frames; ++f)
+    {
+        double peak = 0.0;
+        for (int c = 0; c < out.channels; ++c)
+            peak = std::max(peak, static_cast<double>(std::abs(out.samples[f * out.channels + c])));
+        needed[f] = peak > ceiling ? ceiling / peak : 1.0;
+    }
+    const size_t ahead = FramesOf(0.002);
+    const double recover = 1.0 / static_cast<double>(FramesOf(0.08));
+    double held = 1.0;
+    for (size_t f = 0; f < frames; ++f)
+    {
+        double g = 1.0;
+        for (size_t k = 0; k <= ahead && f + k < frames; ++k)
+        {
+            const double ramp = static_cast<double>(k) / static_cast<double>(ahead);
+            g = std::min(g, needed[f + k] + (1.0 - needed[f + k]) * ramp);
+        }
+        held = std::min(g, held + recover);
+        for (int c = 0; c < out.channels; ++c)
+            out.samples[f * out.channels + c] *= static_cast<float>(held);
+    }
+    return out;
+}
+
+Sound DecodeOgg(const std::string& path)
+{
+    OggVorbis_File file;
+    if (ov_fopen(path.c_str(), &file) != 0)
+        throw std::runtime_error("cannot decode " + path);
+    const int channels = ov_info(&file, -1)->channels;
+    Sound sound{channels, {}};
+    int section = 0;
+    for (;;)
+    {
+        float** pcm = nullptr;
+        const long frames = ov_read_float(&file, &pcm, 4096, &section);
+        if (frames <= 0)
+            break;
+        for (long i = 0; i < frames; ++i)
+            for (int c = 0; c < channels; ++c)
+                sound.samples.push_back(pcm[c][i]);
+    }
+    ov_clear(&file);
+    return sound;
+}
+
+struct Master
+{
+    eh::LoudnessFigures designed; ///< before the encode, at the gain that was kept
+    eh::LoudnessFigures decoded;  ///< what the game decodes
+    double gainDb = 0.0;
+};
+
+/// Encodes `out` at the gain that brings its decoded loudness to its kind's target with the true
+/// peak under the ceiling: measure, encode, decode, measure again, correct, a few times over.
+Master MasterAndWrite(const Output& out, const std::string& path)
+{
+    const Target& target = TargetOf(out.kind);
+    Master m;
+    m.gainDb = target.lufs - Level(Heard(out.sound), target);
+    double ceilingDb = kTruePeakCeiling - 0.5;
+    for (int round = 0; round < 6; ++round)
+    {
+        const Sound sound = Mastered(out.sound, m.gainDb, ceilingDb);
+        WriteOgg(path, sound, target.quality);
+        m.designed = Heard(sound);
+        m.decoded = Heard(DecodeOgg(path));
+        const double miss = target.lufs - Level(m.decoded, target);
+        const double over = m.decoded.truePeak - (kTruePeakCeiling - 0.05);
+        if (std::abs(miss) < 0.15 && over <= 0.0)
+            break;
+        if (over > 0.0)
+            ceilingDb -= over + 0.1;
+        m.gainDb += miss;
+    }
+    return m;
+}
 
 } // namespace
 
@@ -1071,59 +1380,79 @@ int main(int argc, char** argv)
     {
         Synth synth(argv[2]);
         std::vector<Output> outputs;
+        const Kind shot = Kind::OneShot, bed = Kind::Bed;
         const char* floors[] = {"wood", "tile", "carpet"};
         for (int floor = 0; floor < 3; ++floor)
         {
             for (unsigned v = 0; v < 3; ++v)
                 outputs.push_back({std::string("step_") + floors[floor] + std::to_string(v + 1),
-                                   Footstep(static_cast<Floor>(floor), v), 0.7});
+                                   Footstep(static_cast<Floor>(floor), v), shot});
         }
-        outputs.push_back({"jump", Burst(171, 0.2, 20.0, 600.0, 0.02), 0.4});
-        outputs.push_back({"land", Footstep(Floor::Wood, 7), 0.8});
-        outputs.push_back({"door_creak", HingeCreak(1.3, 25.0, 140.0, 181, 1.0), 0.8});
-        outputs.push_back({"door_slam", Slam(1.0, 182), 0.95});
-        outputs.push_back({"cupboard_creak", HingeCreak(0.8, 40.0, 220.0, 183, 0.6), 0.7});
-        outputs.push_back({"cupboard_slam", Slam(0.6, 184), 0.8});
-        outputs.push_back({"drawer_slide", DrawerSlide(), 0.7});
-        outputs.push_back({"lock_click", LockClick(), 0.7});
-        outputs.push_back({"key_turn", KeyTurn(), 0.7});
-        outputs.push_back({"safe_dial", SafeDial(), 0.6});
-        outputs.push_back({"page_turn", PageTurn(191), 0.6});
-        outputs.push_back({"book", PageTurn(192), 0.6});
-        outputs.push_back({"glass_break", GlassBreak(), 0.9});
-        outputs.push_back({"splash", Splash(), 0.8});
-        outputs.push_back({"aquarium", Aquarium(8.0), 0.6, true});
-        outputs.push_back({"fire", Fire(10.0), 0.8, true});
-        outputs.push_back({"clock_tick", ClockTick(), 0.5, true});
-        outputs.push_back({"fan_hum", FanHum(4.0), 0.5, true});
-        outputs.push_back({"music_box", MusicBox(synth), 0.7});
-        outputs.push_back({"creature_breath", CreatureBreathing(), 0.8, true});
-        outputs.push_back({"growl", Growl(1.2, 65.0, 201), 0.9});
-        outputs.push_back({"scream", Scream(), 0.95});
-        outputs.push_back({"heartbeat", Heartbeat(110.0, 4), 0.9, true});
-        outputs.push_back({"chair", ChairScrape(), 0.7});
-        outputs.push_back({"fire_extinguisher", Hiss(1.0, 211), 0.6});
-        outputs.push_back({"whoosh", Whoosh(), 0.5});
-        outputs.push_back({"alarm", AlarmBell(), 0.6, true});
-        outputs.push_back({"ui_click", UiClick(), 0.9});
-        outputs.push_back({"ui_confirm", Chime(synth, 8, {76, 83}, 0.09, 0.7), 0.8});
-        outputs.push_back({"key_found", Chime(synth, 8, {72, 76, 79, 84}, 0.07, 1.0), 0.6});
-        outputs.push_back({"pickup", Chime(synth, 9, {79, 84}, 0.08, 0.8), 0.6});
-        outputs.push_back({"sting", Sting(synth), 0.9});
-        outputs.push_back({"room_wind", Wind(20.0, 221), 0.5, true});
-        outputs.push_back({"room_rain", Rain(20.0), 0.5, true});
-        outputs.push_back({"room_house", SettlingHouse(20.0), 0.5, true});
-        outputs.push_back({"menu_theme", MenuTheme(synth), 0.7, true});
-        outputs.push_back({"chase_layer", ChaseLayer(synth), 0.7, true});
+        outputs.push_back({"jump", Burst(171, 0.2, 20.0, 600.0, 0.02), shot});
+        // Landings follow the floor as the steps do: a heavier footfall of its own.
+        for (int floor = 0; floor < 3; ++floor)
+            outputs.push_back({std::string("land_") + floors[floor],
+                               Footstep(static_cast<Floor>(floor), 7, 1.4), shot});
+        outputs.push_back({"door_creak", HingeCreak(1.3, 25.0, 140.0, 181, 1.0), shot});
+        outputs.push_back({"door_slam", Slam(1.0, 182), shot});
+        outputs.push_back({"cupboard_creak", HingeCreak(0.8, 40.0, 220.0, 183, 0.6), shot});
+        outputs.push_back({"cupboard_slam", Slam(0.6, 184), shot});
+        outputs.push_back({"drawer_slide", DrawerSlide(), shot});
+        outputs.push_back({"lock_click", LockClick(), shot});
+        outputs.push_back({"key_turn", KeyTurn(), shot});
+        outputs.push_back({"safe_dial", SafeDial(), shot});
+        outputs.push_back({"page_turn", PageTurn(191), shot});
+        outputs.push_back({"book", PageTurn(192), shot});
+        outputs.push_back({"glass_break", GlassBreak(), shot});
+        outputs.push_back({"splash", Splash(), shot});
+        outputs.push_back({"aquarium", Aquarium(8.0), bed, true});
+        outputs.push_back({"fire", Fire(10.0), bed, true});
+        outputs.push_back({"clock_tick", ClockTick(), bed, true});
+        outputs.push_back({"fan_hum", FanHum(4.0), bed, true});
+        outputs.push_back({"music_box", MusicBox(synth), shot});
+        outputs.push_back({"creature_breath", CreatureBreathing(), shot, true});
+        // Heard when the creature is near: a growl, then a breath's silence before the next.
+        Sound growl = Silence(2.5);
+        MixInto(growl, Growl(1.2, 65.0, 201), 0.0);
+        outputs.push_back({"growl", growl, shot, true});
+        outputs.push_back({"scream", Scream(), shot});
+        outputs.push_back({"heartbeat", Heartbeat(110.0, 4), shot, true});
+        outputs.push_back({"chair", ChairScrape(), shot});
+        outputs.push_back({"fire_extinguisher", Hiss(1.0, 211), shot});
+        outputs.push_back({"whoosh", Whoosh(), shot});
+        outputs.push_back({"alarm", AlarmBell(), shot, true});
+        outputs.push_back({"ui_click", UiClick(), Kind::Interface});
+        outputs.push_back({"ui_confirm", Chime(synth, 8, {76, 83}, 0.09, 0.7), Kind::Interface});
+        outputs.push_back({"key_found", Chime(synth, 8, {72, 76, 79, 84}, 0.07, 1.0), shot});
+        outputs.push_back({"pickup", Chime(synth, 9, {79, 84}, 0.08, 0.8), shot});
+        outputs.push_back({"sting", Sting(synth), shot});
+        outputs.push_back({"room_wind", Wind(20.0, 221), bed, true});
+        outputs.push_back({"room_rain", Rain(20.0), bed, true});
+        outputs.push_back({"room_house", SettlingHouse(20.0), bed, true});
+        outputs.push_back({"menu_theme", MenuTheme(synth), Kind::Music, true});
+        outputs.push_back({"chase_layer", ChaseLayer(synth), Kind::Music, true});
 
+        std::printf("%-18s %-9s %7s %7s %7s %6s %6s %6s\n", "clip", "kind", "target", "level",
+                    "band", "dBTP", "gain", "kbit/s");
         std::string manifest = "[\n";
         for (size_t i = 0; i < outputs.size(); ++i)
         {
             Output& out = outputs[i];
-            Normalise(out.sound, out.peak);
             if (!out.loop)
                 Declick(out.sound);
-            WriteOgg(folder + "/" + out.name + ".ogg", out.sound, 0.1f);
+            BandLimit(out.sound, kBandTopHz, out.loop);
+            const std::string path = folder + "/" + out.name + ".ogg";
+            const Master m = MasterAndWrite(out, path);
+            const Target& target = TargetOf(out.kind);
+            FILE* written = std::fopen(path.c_str(), "rb");
+            std::fseek(written, 0, SEEK_END);
+            const double kbits = std::ftell(written) * 8.0 / 1000.0 / out.sound.Seconds();
+            std::fclose(written);
+            // "band": what the encode took away, in LU of the designed clip's loudness.
+            std::printf("%-18s %-9s %7.1f %7.1f %7.2f %6.1f %+6.1f %6.0f\n", out.name.c_str(),
+                        target.name, target.lufs, Level(m.decoded, target),
+                        Level(m.designed, target) - Level(m.decoded, target), m.decoded.truePeak,
+                        m.gainDb, kbits);
             char line[160];
             std::snprintf(line, sizeof line,
                           "  {\"name\": \"%s\", \"channels\": %d, \"seconds\": %.3f}%s\n",

@@ -14,7 +14,8 @@ namespace
 constexpr int kRate = 48000;
 constexpr size_t kBlock = 1024; ///< what the audio device asks for at a time
 
-/// Mixing one device block with N looping voices, half of them placed in the world and muffled.
+/// Mixing one device block with N looping voices, half of them placed in the world (the far ear
+/// shadowed, a quarter muffled) and a third pitched, so resampled.
 void BM_MixerBlock(benchmark::State& state)
 {
     const int voices = static_cast<int>(state.range(0));
@@ -36,8 +37,12 @@ void BM_MixerBlock(benchmark::State& state)
         source.clip = "hum";
         source.loop = true;
         source.spatial = i % 2 == 0;
+        source.pitch = i % 3 == 0 ? 1.04f : 1.0f;
         source.Play();
-        mixer.Place(source, eh::Placement{0.8f, 0.4f, i % 4 == 0});
+        eh::Placement placement{0.8f, 0.4f};
+        placement.rightCornerHz = 3000.0f;
+        placement.muffled = i % 4 == 0;
+        mixer.Place(source, placement);
     }
     std::vector<float> out(kBlock * 2);
     for (auto _ : state)

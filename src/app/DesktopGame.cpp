@@ -144,6 +144,7 @@ int RunDesktop(const DesktopOptions& options, const DesktopHooks& hooks)
     engine.Audio().mix.music = options.musicVolume;
     engine.Audio().mix.effects = options.effectsVolume;
     engine.Audio().mix.interface = options.interfaceVolume;
+    engine.Audio().mix.ambience = options.ambienceVolume;
     engine.Input().SetScreenSize(glm::vec2(window.DrawableSize()));
     if (!hooks.start(engine))
     {

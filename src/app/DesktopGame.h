@@ -26,6 +26,7 @@ struct DesktopOptions
     float musicVolume = 1.0f;
     float effectsVolume = 1.0f;
     float interfaceVolume = 1.0f;
+    float ambienceVolume = 1.0f;
     std::string pictureFolder; ///< where pictures named "pictures/NAME.png" live
     bool drawInterface = true; ///< off: the world alone (thumbnails, key art)
     std::string assetFolder;   ///< modelled props and the material library

@@ -23,7 +23,7 @@ const char* const kPlayUsage =
     "escape-house [--scenes DIR] [--assets DIR] [--data-dir DIR] [--settings FILE]\n"
     "             [--width W] [--height H]\n"
     "             [--volume 0..1] [--music-volume 0..1] [--effects-volume 0..1]\n"
-    "             [--interface-volume 0..1] [--interface on|off]\n"
+    "             [--interface-volume 0..1] [--ambience-volume 0..1] [--interface on|off]\n"
     "             [--graphics low|medium|high] [--look-sensitivity 0.2..3]\n"
     "             [--invert-look on|off] [--gles] [--watch]\n"
     "             [--screenshot FILE.png [--frames N] [--script FILE] [--start N] [--audio "
@@ -144,6 +144,7 @@ PlayerChoices ChoicesForThisRun(const CommandLine& line, PlayerChoices choices)
     volume("music-volume", choices.volumes.music);
     volume("effects-volume", choices.volumes.effects);
     volume("interface-volume", choices.volumes.interface);
+    volume("ambience-volume", choices.volumes.ambience);
     if (const auto tier = line.Option("graphics"))
     {
         const auto parsed = ParseGraphicsTier(*tier);
@@ -207,6 +208,7 @@ int Play(const CommandLine& line, std::ostream& err)
     options.musicVolume = static_cast<float>(thisRun.volumes.music);
     options.effectsVolume = static_cast<float>(thisRun.volumes.effects);
     options.interfaceVolume = static_cast<float>(thisRun.volumes.interface);
+    options.ambienceVolume = static_cast<float>(thisRun.volumes.ambience);
     options.graphics = thisRun.graphics;
     options.gles = line.Flag("gles");
     const int status =
@@ -227,16 +229,27 @@ int PlayCommand(const std::vector<std::string>& args, std::ostream&, std::ostrea
 {
     try
     {
-        return Play(CommandLine::Parse(args, {"scenes",         "assets",
-                                              "data-dir",       "settings",
-                                              "width",          "height",
-                                              "screenshot",     "frames",
-                                              "script",         "start",
-                                              "volume",         "music-volume",
-                                              "effects-volume", "interface-volume",
-                                              "audio",          "interface",
-                                              "graphics",       "look-sensitivity",
-                                              "invert-look",    "screenshots"},
+        return Play(CommandLine::Parse(args, {"scenes",
+                                              "assets",
+                                              "data-dir",
+                                              "settings",
+                                              "width",
+                                              "height",
+                                              "screenshot",
+                                              "frames",
+                                              "script",
+                                              "start",
+                                              "volume",
+                                              "music-volume",
+                                              "effects-volume",
+                                              "interface-volume",
+                                              "ambience-volume",
+                                              "audio",
+                                              "interface",
+                                              "graphics",
+                                              "look-sensitivity",
+                                              "invert-look",
+                                              "screenshots"},
                                        {"gles", "watch"}),
                     err);
     }

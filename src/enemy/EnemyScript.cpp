@@ -72,6 +72,11 @@ void EnemyScript::Update()
 
 void EnemyScript::PlayerHit()
 {
+    // Its breathing and the player's heartbeat end with the blow: the lose panel is heard quiet.
+    std::vector<eh::AudioSource*> voices;
+    Object().GetComponentsInChildren(voices);
+    for (eh::AudioSource* voice : voices)
+        voice->SetEnabled(false);
     LevelManager::_instnace->PlayDeathAnimation();
     UIController::Instance->LevelLoosePannel->SetActive(true);
     AudioManager::_instnace->playScreamSound();

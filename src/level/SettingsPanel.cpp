@@ -27,6 +27,7 @@ template <class Change> void Adjust(Change change)
     mix.music = static_cast<float>(volumes.music);
     mix.effects = static_cast<float>(volumes.effects);
     mix.interface = static_cast<float>(volumes.interface);
+    mix.ambience = static_cast<float>(volumes.ambience);
 }
 
 /// Moves the setting `value` picks by `by`, landing on a round multiple of `step`, so repeated
@@ -60,6 +61,10 @@ double& Effects(eh::PlayerChoices& c)
 double& Interface(eh::PlayerChoices& c)
 {
     return c.volumes.interface;
+}
+double& Ambience(eh::PlayerChoices& c)
+{
+    return c.volumes.ambience;
 }
 
 void StepGraphics(int by)
@@ -166,6 +171,18 @@ void SettingsPanel::InterfaceQuieter()
     ShowValues();
 }
 
+void SettingsPanel::AmbienceLouder()
+{
+    Nudge(Ambience, kVolumeStep, kVolumeStep);
+    ShowValues();
+}
+
+void SettingsPanel::AmbienceQuieter()
+{
+    Nudge(Ambience, kVolumeStep, -kVolumeStep);
+    ShowValues();
+}
+
 void SettingsPanel::GraphicsHigher()
 {
     StepGraphics(1);
@@ -189,6 +206,7 @@ void SettingsPanel::ShowValues()
     MusicText->text = Percent(choices.volumes.music);
     EffectsText->text = Percent(choices.volumes.effects);
     InterfaceText->text = Percent(choices.volumes.interface);
+    AmbienceText->text = Percent(choices.volumes.ambience);
     GraphicsText->text = TierCaption(choices.graphics);
 }
 
@@ -197,9 +215,10 @@ void SettingsPanel::Describe(eh::TypeBuilder<Self>& t)
     t.EH_FIELD(SensitivityText).Required().EH_FIELD(InvertText).Required();
     t.EH_FIELD(MarginText).Required().EH_FIELD(MusicText).Required();
     t.EH_FIELD(EffectsText).Required().EH_FIELD(InterfaceText).Required();
-    t.EH_FIELD(GraphicsText).Required();
+    t.EH_FIELD(AmbienceText).Required().EH_FIELD(GraphicsText).Required();
     t.EH_OP(LookFaster).EH_OP(LookSlower).EH_OP(ToggleInvertLook);
     t.EH_OP(WiderMargin).EH_OP(NarrowerMargin);
     t.EH_OP(MusicLouder).EH_OP(MusicQuieter).EH_OP(EffectsLouder).EH_OP(EffectsQuieter);
-    t.EH_OP(InterfaceLouder).EH_OP(InterfaceQuieter).EH_OP(GraphicsHigher).EH_OP(GraphicsLower);
+    t.EH_OP(InterfaceLouder).EH_OP(InterfaceQuieter).EH_OP(AmbienceLouder).EH_OP(AmbienceQuieter);
+    t.EH_OP(GraphicsHigher).EH_OP(GraphicsLower);
 }

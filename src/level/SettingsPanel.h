@@ -17,6 +17,7 @@ public:
     eh::Ref<eh::Text> MusicText;
     eh::Ref<eh::Text> EffectsText;
     eh::Ref<eh::Text> InterfaceText;
+    eh::Ref<eh::Text> AmbienceText;
     eh::Ref<eh::Text> GraphicsText;
 
     void OnEnable() override;
@@ -32,6 +33,8 @@ public:
     void EffectsQuieter();
     void InterfaceLouder();
     void InterfaceQuieter();
+    void AmbienceLouder();
+    void AmbienceQuieter();
     void GraphicsHigher();
     void GraphicsLower();
 

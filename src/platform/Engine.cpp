@@ -111,7 +111,7 @@ void Engine::HearFromMainCamera()
     if (const Camera* camera = render_->MainCamera())
     {
         const Transform& transform = camera->Object().GetTransform();
-        audio_->listener = Listener{transform.Position(), transform.Right()};
+        audio_->listener = Listener{transform.Position(), transform.Right(), transform.Forward()};
     }
 }
 

@@ -94,7 +94,8 @@ void FirstPersonController::Update()
     if (!m_PreviouslyGrounded && grounded)
     {
         StartSequence(m_JumpBob.DoBobCycle());
-        PlayLandingSound();
+        if (placed_)
+            PlayLandingSound();
         m_MoveDir.y = 0.0f;
         m_Jumping = false;
     }
@@ -103,6 +104,7 @@ void FirstPersonController::Update()
         m_MoveDir.y = 0.0f;
     }
     m_PreviouslyGrounded = grounded;
+    placed_ = placed_ || grounded;
 
     HoldLevelHeight();
 }

@@ -62,6 +62,10 @@ public:
     static void Describe(eh::TypeBuilder<Self>& t);
 
 private:
+    /// Set once the mover first stands on the floor: that first touch is the player being
+    /// placed, not a landing, and makes no sound.
+    bool placed_ = false;
+
     void RotateView();
     void HoldLevelHeight();
     /// Returns the speed of this step and updates `m_IsWalking` and `m_Input`.

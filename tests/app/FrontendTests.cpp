@@ -572,7 +572,7 @@ TEST(FrontendTest, AChangedSettingSurvivesARestart)
         EXPECT_EQ(Region(restarted), Region(changed)) << row;
         EXPECT_NE(Region(fresh), Region(changed)) << row;
     }
-    // The whole card is on screen with its seven rows, held upright too.
+    // The whole card is on screen with its eight rows, held upright too.
     const glm::vec2 portrait(1080, 2400);
     for (const glm::vec2 screen : {glm::vec2(kWidth, kHeight), portrait})
     {

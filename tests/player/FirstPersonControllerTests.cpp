@@ -137,14 +137,15 @@ TEST_F(FirstPersonControllerTest, JumpPlaysItsSoundAndLandingPlaysTheOther)
 {
     LoadLevel(0);
     Step(20);
-    EXPECT_EQ(PlayedClips(), std::vector<std::string>{"land"}); // it started just above the floor
+    // It started just above the floor: settling onto it is being placed, not a landing.
+    EXPECT_EQ(PlayedClips(), std::vector<std::string>{});
     GetEngine().Input().KeyDown(Key::Space);
     Step();
     GetEngine().Input().KeyUp(Key::Space);
     Step(3);
     EXPECT_GT(player->GetTransform().Position().y, kStandingY + 0.02f);
     StepSeconds(1.5f);
-    EXPECT_EQ(PlayedClips(), (std::vector<std::string>{"land", "jump", "land"}));
+    EXPECT_EQ(PlayedClips(), (std::vector<std::string>{"jump", "land"}));
     EXPECT_NEAR(player->GetTransform().Position().y, kStandingY, 0.05f);
 }
 

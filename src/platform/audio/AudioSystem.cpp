@@ -20,13 +20,15 @@ Bus BusOf(const AudioSource& source)
         return Bus::Music;
     if (source.bus == "interface")
         return Bus::Interface;
+    if (source.bus == "ambience")
+        return Bus::Ambience;
     return Bus::Effects;
 }
 
 void RecordingAudioBackend::Play(const AudioSource& source, const SoundClipInfo& clip, float volume,
-                                 bool oneShot)
+                                 float pitch, bool oneShot)
 {
-    played.push_back(Played{source.Object().Path(), clip.name, oneShot, volume});
+    played.push_back(Played{source.Object().Path(), clip.name, oneShot, volume, pitch});
 }
 
 void RecordingAudioBackend::Stop(const AudioSource& source)
@@ -80,11 +82,11 @@ Placement AudioSystem::PlacementOf(const AudioSource& source) const
     if (!source.spatial)
         return Placement{};
     const glm::vec3 position = source.Object().GetTransform().Position();
-    Placement placement = Place(listener, position, source.minDistance, source.maxDistance);
-    const bool heard = placement.left > 0.0f || placement.right > 0.0f;
-    placement.muffled = heard && source.muffledBehindWalls && wallBetween &&
-                        wallBetween(listener.position, position);
-    return placement;
+    const float distance = glm::length(position - listener.position);
+    const bool heard = DistanceGain(distance, source.minDistance, source.maxDistance) > 0.0f;
+    const bool throughWall = heard && source.muffledBehindWalls && wallBetween &&
+                             wallBetween(listener.position, position);
+    return Place(listener, position, source.minDistance, source.maxDistance, throughWall);
 }
 
 void AudioSystem::PlaceNow(const AudioSource& source)

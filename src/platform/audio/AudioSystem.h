@@ -27,14 +27,15 @@ struct SoundClipInfo
     float volume = 1.0f;
 };
 
-/// The three groups of sources with a volume setting each.
+/// The four groups of sources with a volume setting each.
 enum class Bus
 {
     Effects,
     Music,
-    Interface
+    Interface,
+    Ambience ///< room tones and the loops a room holds (fire, clock, pump)
 };
-constexpr int kBusCount = 3;
+constexpr int kBusCount = 4;
 /// The source's bus by its `bus` name; an unknown name counts as effects.
 Bus BusOf(const AudioSource& source);
 
@@ -45,6 +46,7 @@ struct MixState
     float music = 1.0f;
     float effects = 1.0f;
     float interface = 1.0f;
+    float ambience = 1.0f;
     bool effectsPaused = false;
     bool muted = false;
 };
@@ -57,12 +59,15 @@ class AudioBackend
 {
 public:
     virtual ~AudioBackend() = default;
-    /// Starts `clip` for `source` at `volume` (0..1, master volume applied). Unless `oneShot`,
-    /// it replaces the source's main voice, which loops when `source.loop` is set.
+    /// Starts `clip` for `source` at `volume` (0..1, master volume applied), played `pitch`
+    /// times its own speed. Unless `oneShot`, it replaces the source's main voice, which loops
+    /// when `source.loop` is set.
     virtual void Play(const AudioSource& source, const SoundClipInfo& clip, float volume,
-                      bool oneShot) = 0;
+                      float pitch, bool oneShot) = 0;
     /// Ends every voice of `source`.
     virtual void Stop(const AudioSource& source) = 0;
+    /// The source goes (its scene with it) but its voices play to their end on their own.
+    virtual void Detach(const AudioSource& source) {}
     /// The main voice's volume changed (mute, volume or master volume).
     virtual void SetVolume(const AudioSource& source, float volume) {}
     /// Where every voice of `source` is heard now.
@@ -84,8 +89,9 @@ public:
         std::string clip;
         bool oneShot;
         float volume = 1.0f;
+        float pitch = 1.0f;
     };
-    void Play(const AudioSource& source, const SoundClipInfo& clip, float volume,
+    void Play(const AudioSource& source, const SoundClipInfo& clip, float volume, float pitch,
               bool oneShot) override;
     void Stop(const AudioSource& source) override;
 

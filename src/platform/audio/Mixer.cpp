@@ -16,6 +16,8 @@ constexpr float kShortFadeSeconds = 0.008f;
 constexpr float kPlacementSeconds = 0.03f;
 /// Muffling: a one-pole low-pass near this frequency and a little quieter.
 constexpr float kMuffleHz = 700.0f;
+/// Pitches are held within this range (a voice at 0 would never end).
+constexpr float kMinPitch = 0.05f, kMaxPitch = 8.0f;
 constexpr float kMuffleGain = 0.7f;
 /// Pausing and muting fade the bus or the master out over this long.
 constexpr float kPauseSeconds = 0.05f;
@@ -30,14 +32,18 @@ std::string CacheKey(const SoundClipInfo& clip)
 
 bool FadesSlowly(Bus bus)
 {
-    return bus == Bus::Music;
+    return bus == Bus::Music || bus == Bus::Ambience;
+}
+
+/// A slow fade's linear ramp heard along a quarter sine, so that one voice fading out while
+/// another fades in sum to a constant power.
+float EqualPower(float ramp)
+{
+    return std::sin(ramp * std::numbers::pi_v<float> / 2.0f);
 }
 } // namespace
 
-Mixer::Mixer(int rate)
-    : rate_(std::max(8000, rate)), muffle_(1.0f - std::exp(-2.0f * std::numbers::pi_v<float> *
-                                                           kMuffleHz / static_cast<float>(rate_))),
-      limiter_(rate_)
+Mixer::Mixer(int rate) : rate_(std::max(8000, rate)), limiter_(rate_)
 {
     for (Ramp& bus : buses_)
         bus = Ramp{1.0f, 1.0f, Seconds(kPauseSeconds)};
@@ -70,7 +76,16 @@ void Mixer::Prepare(const SoundClipInfo& clip)
         Samples(clip);
 }
 
-void Mixer::Play(const AudioSource& source, const SoundClipInfo& clip, float volume, bool oneShot)
+float Mixer::Coefficient(float cornerHz) const
+{
+    if (cornerHz >= Placement::kOpenHz)
+        return 1.0f;
+    return 1.0f -
+           std::exp(-2.0f * std::numbers::pi_v<float> * cornerHz / static_cast<float>(rate_));
+}
+
+void Mixer::Play(const AudioSource& source, const SoundClipInfo& clip, float volume, float pitch,
+                 bool oneShot)
 {
     auto samples = Samples(clip);
     std::lock_guard lock(mutex_);
@@ -89,6 +104,7 @@ void Mixer::Play(const AudioSource& source, const SoundClipInfo& clip, float vol
     voice.main = !oneShot;
     voice.loop = !oneShot && source.loop;
     voice.volume = volume;
+    voice.pitch = std::clamp(pitch, kMinPitch, kMaxPitch);
     const bool slow = FadesSlowly(voice.bus);
     voice.fade = Ramp{slow ? 0.0f : 1.0f, 1.0f, Seconds(kCrossFadeSeconds)};
     voices_.push_back(std::move(voice));
@@ -112,6 +128,19 @@ void Mixer::Stop(const AudioSource& source)
     }
 }
 
+void Mixer::Detach(const AudioSource& source)
+{
+    std::lock_guard lock(mutex_);
+    for (Voice& voice : voices_)
+    {
+        if (voice.source == &source)
+        {
+            voice.source = nullptr;
+            voice.main = false;
+        }
+    }
+}
+
 void Mixer::SetVolume(const AudioSource& source, float volume)
 {
     std::lock_guard lock(mutex_);
@@ -129,12 +158,18 @@ void Mixer::Place(const AudioSource& source, const Placement& placement)
     {
         if (voice.source == &source)
         {
-            const bool fresh = voice.position == 0;
             voice.placement = placement;
-            if (fresh)
+            const float corners[2] = {placement.leftCornerHz, placement.rightCornerHz};
+            for (int ear = 0; ear < 2; ++ear)
             {
-                voice.left = placement.left;
-                voice.right = placement.right;
+                const float corner =
+                    placement.muffled ? std::min(corners[ear], kMuffleHz) : corners[ear];
+                voice.ears[ear].coeff = Coefficient(corner);
+            }
+            if (!voice.started)
+            {
+                voice.ears[0].gain = placement.left;
+                voice.ears[1].gain = placement.right;
             }
         }
     }
@@ -146,39 +181,55 @@ void Mixer::SetMix(const MixState& mix)
     buses_[static_cast<int>(Bus::Music)].target = mix.music;
     buses_[static_cast<int>(Bus::Effects)].target = mix.effectsPaused ? 0.0f : mix.effects;
     buses_[static_cast<int>(Bus::Interface)].target = mix.interface;
+    buses_[static_cast<int>(Bus::Ambience)].target = mix.ambience;
     master_.target = mix.muted ? 0.0f : 1.0f;
 }
 
 void Mixer::MixVoice(Voice& voice, float* mix)
 {
     const ClipSamples& clip = *voice.clip;
-    if (voice.position >= clip.Frames())
+    const double frames = static_cast<double>(clip.Frames());
+    if (voice.position >= frames)
     {
-        if (!voice.loop)
+        if (!voice.loop || frames <= 0.0)
             return;
-        voice.position = 0;
+        voice.position = std::fmod(voice.position, frames);
     }
-    const size_t at = voice.position++ * clip.channels;
-    float left = clip.samples[at];
-    float right = clip.samples[at + clip.channels - 1];
-    const float follow = Seconds(kPlacementSeconds) * 4.0f;
-    voice.left += (voice.placement.left - voice.left) * std::min(1.0f, follow);
-    voice.right += (voice.placement.right - voice.right) * std::min(1.0f, follow);
-    if (voice.placement.muffled)
+    // Linear interpolation between the two frames the voice's position falls between; a loop's
+    // last frame leads into its first.
+    const size_t at = static_cast<size_t>(voice.position);
+    const float frac = static_cast<float>(voice.position - static_cast<double>(at));
+    size_t next = at + 1;
+    if (next >= clip.Frames())
+        next = voice.loop ? 0 : at;
+    voice.position += voice.pitch;
+    voice.started = true;
+    const auto sample = [&](int channel)
     {
-        voice.lowLeft += (left - voice.lowLeft) * muffle_;
-        voice.lowRight += (right - voice.lowRight) * muffle_;
-        left = voice.lowLeft * kMuffleGain;
-        right = voice.lowRight * kMuffleGain;
-    }
-    else
+        const int c = std::min(channel, clip.channels - 1);
+        const float a = clip.samples[at * clip.channels + c];
+        const float b = clip.samples[next * clip.channels + c];
+        return a + (b - a) * frac;
+    };
+    const float follow = std::min(1.0f, Seconds(kPlacementSeconds) * 4.0f);
+    const float targets[2] = {voice.placement.left, voice.placement.right};
+    const float wall = voice.placement.muffled ? kMuffleGain : 1.0f;
+    float gain = voice.volume * voice.fade.Next() * wall;
+    if (FadesSlowly(voice.bus))
+        gain = voice.volume * EqualPower(voice.fade.value) * wall;
+    for (int ear = 0; ear < 2; ++ear)
     {
-        voice.lowLeft = left;
-        voice.lowRight = right;
+        Ear& e = voice.ears[ear];
+        e.gain += (targets[ear] - e.gain) * follow;
+        mix[ear] += e.Filter(sample(ear)) * e.gain * gain;
     }
-    const float gain = voice.volume * voice.fade.Next();
-    mix[0] += left * voice.left * gain;
-    mix[1] += right * voice.right * gain;
+}
+
+bool Mixer::Ended(const Voice& voice)
+{
+    const bool ended = !voice.loop && voice.position >= static_cast<double>(voice.clip->Frames());
+    const bool faded = voice.fade.target <= 0.0f && voice.fade.value <= 0.0f;
+    return ended || faded;
 }
 
 void Mixer::Render(float* out, size_t frames)
@@ -210,13 +261,7 @@ void Mixer::Render(float* out, size_t frames)
         out[f * 2] = left;
         out[f * 2 + 1] = right;
     }
-    std::erase_if(voices_,
-                  [](const Voice& voice)
-                  {
-                      const bool ended = !voice.loop && voice.position >= voice.clip->Frames();
-                      const bool faded = voice.fade.target <= 0.0f && voice.fade.value <= 0.0f;
-                      return ended || faded;
-                  });
+    std::erase_if(voices_, Ended);
 }
 
 } // namespace eh

@@ -28,8 +28,8 @@ PlayerChoices Clamped(PlayerChoices choices)
     ControlSettings& c = choices.controls;
     c.lookSensitivity = std::clamp(c.lookSensitivity, 0.2, 3.0);
     c.safeAreaMargin = std::clamp(c.safeAreaMargin, 0.0, 200.0);
-    for (double* volume :
-         {&choices.volumes.music, &choices.volumes.effects, &choices.volumes.interface})
+    for (double* volume : {&choices.volumes.music, &choices.volumes.effects,
+                           &choices.volumes.interface, &choices.volumes.ambience})
         *volume = std::clamp(*volume, 0.0, 1.0);
     return choices;
 }
@@ -72,6 +72,7 @@ void PlayerSettings::Change(const PlayerChoices& choices)
     Carry(before.volumes.music, after.volumes.music, saved.volumes.music);
     Carry(before.volumes.effects, after.volumes.effects, saved.volumes.effects);
     Carry(before.volumes.interface, after.volumes.interface, saved.volumes.interface);
+    Carry(before.volumes.ambience, after.volumes.ambience, saved.volumes.ambience);
     Carry(before.graphics, after.graphics, saved.graphics);
     current.choices = after;
     if (current.file.empty() || after == before)

@@ -177,6 +177,7 @@ const std::vector<Section>& Sections()
              {"musicVolume", Number(EH_MEMBER(volumes.music), 0.0, 1.0)},
              {"effectsVolume", Number(EH_MEMBER(volumes.effects), 0.0, 1.0)},
              {"interfaceVolume", Number(EH_MEMBER(volumes.interface), 0.0, 1.0)},
+             {"ambienceVolume", Number(EH_MEMBER(volumes.ambience), 0.0, 1.0)},
          }},
     };
     return sections;
@@ -456,6 +457,7 @@ void PutChoices(const PlayerChoices& choices, Json& document)
     SetSetting(document, "audio", "musicVolume", choices.volumes.music);
     SetSetting(document, "audio", "effectsVolume", choices.volumes.effects);
     SetSetting(document, "audio", "interfaceVolume", choices.volumes.interface);
+    SetSetting(document, "audio", "ambienceVolume", choices.volumes.ambience);
     document["graphics"] = GraphicsTierName(choices.graphics);
 }
 

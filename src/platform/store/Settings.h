@@ -65,12 +65,13 @@ struct SocialBehaviour
     int initFrames = 1;
 };
 
-/// The player's volumes of the three sound buses, 0 to 1 (the master volume is `--volume`).
+/// The player's volumes of the four sound buses, 0 to 1 (the master volume is `--volume`).
 struct Volumes
 {
     double music = 1.0;
     double effects = 1.0;
     double interface = 1.0;
+    double ambience = 1.0;
 
     bool operator==(const Volumes&) const = default;
 };
@@ -154,7 +155,7 @@ struct SettingsSources
 ///    "ads" (appId, interstitialUnitId, rewardedUnitId, testDeviceId, fillRate, forceNoFill,
 ///    initLatency, loadLatency, showFails, adDuration, rewardEarned, closeAutomatically, seed),
 ///    "analytics" (gameKey, secretKey), "social" (appId, clientToken, initSucceeds, initFrames)
-///    "audio" (musicVolume, effectsVolume, interfaceVolume)
+///    "audio" (musicVolume, effectsVolume, interfaceVolume, ambienceVolume)
 ///    and "controls" (lookSensitivity, invertLook, safeAreaMargin),
 ///    and "graphics": "low", "medium" or "high"; every key is optional;
 /// 3. the environment, for the account values:

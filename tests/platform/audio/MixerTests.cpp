@@ -53,15 +53,23 @@ protected:
         auto mixer = std::make_unique<Mixer>(kRate);
         mixer_ = mixer.get();
         Audio().SetBackend(std::move(mixer));
-        SoundClipInfo hum;
-        hum.name = "hum";
-        hum.frequency = 300.0f;
-        hum.length = 30.0f;
-        hum.volume = 0.5f;
-        Audio().SetClip(hum);
+        AddClip("hum", "tone", 300.0f);
     }
 
     AudioSystem& Audio() { return GetEngine().Audio(); }
+
+    /// A synthesised clip for the sound table, at half volume.
+    void AddClip(const std::string& name, const std::string& synth, float frequency = 440.0f,
+                 float length = 30.0f)
+    {
+        SoundClipInfo clip;
+        clip.name = name;
+        clip.synth = synth;
+        clip.frequency = frequency;
+        clip.length = length;
+        clip.volume = 0.5f;
+        Audio().SetClip(clip);
+    }
 
     AudioSource& Source(const std::string& name, glm::vec3 position, bool spatial = true,
                         const std::string& bus = "effects", const std::string& clip = "hum")
@@ -95,41 +103,90 @@ protected:
     Mixer* mixer_ = nullptr;
 };
 
-TEST_F(MixerTest, ASourceIsHeardFromItsSide)
+double Db(double ratio)
 {
+    return 20.0 * std::log10(std::max(ratio, 1e-9));
+}
+
+/// The high band of a channel: the first difference, which keeps what lies well above a few
+/// kilohertz and little below.
+double HighBand(const std::vector<float>& stereo, int channel)
+{
+    double sum = 0.0;
+    for (size_t i = 2 + channel; i < stereo.size(); i += 2)
+    {
+        const double d = stereo[i] - stereo[i - 2];
+        sum += d * d;
+    }
+    return std::sqrt(sum / std::max<size_t>(1, stereo.size() / 2));
+}
+
+TEST_F(MixerTest, ASourceSweptRoundTheListenerFollowsThePanLaw)
+{
+    // The listener faces -z with +x on its right; the source goes round at 3 m. A 300 Hz tone
+    // shows the ears' gains (the head's shadow hardly touches it); noise shows the shadow.
     struct Case
     {
-        const char* name;
-        glm::vec3 position;
-        int side; ///< -1 louder left, 1 louder right, 0 even
+        int degrees;        ///< clockwise from straight ahead
+        double rightOverDb; ///< right ear over the left
+        double cutDb;       ///< both ears together against a source straight ahead
     };
-    const Case cases[] = {
-        {"left", {-3, 0, 0}, -1},
-        {"right", {3, 0, 0}, 1},
-        {"ahead", {0, 0, 3}, 0},
-        {"left and ahead", {-2, 0, 2}, -1},
-    };
-    for (const Case& c : cases)
+    const Case table[] = {{0, 0.0, 0.0},    {45, 5.9, 0.0},    {90, 9.0, 0.0},   {135, 5.9, -1.4},
+                          {180, 0.0, -2.0}, {225, -5.9, -1.4}, {270, -9.0, 0.0}, {315, -5.9, 0.0}};
+    AddClip("noise", "noise");
+    double ahead = 0.0;
+    for (const Case& c : table)
     {
-        SCOPED_TRACE(c.name);
-        AudioSource& source = Source(c.name, c.position);
-        source.Play();
-        const Loudness heard = Measure(Listen(0.3f));
-        source.Stop();
+        SCOPED_TRACE(std::to_string(c.degrees) + " degrees");
+        const double a = glm::radians(static_cast<double>(c.degrees));
+        const glm::vec3 at(3.0 * std::sin(a), 0.0, -3.0 * std::cos(a));
+        AudioSource& tone = Source("tone", at);
+        tone.Play();
         Listen(0.1f);
-        ASSERT_GT(heard.Both(), 0.01);
-        if (c.side < 0)
-            EXPECT_GT(heard.left, 2.0 * heard.right);
-        else if (c.side > 0)
-            EXPECT_GT(heard.right, 2.0 * heard.left);
-        else
-            EXPECT_NEAR(heard.left, heard.right, 0.02 * heard.Both());
+        const Loudness heard = Measure(Listen(0.3f));
+        tone.Stop();
+        Listen(0.1f);
+        if (c.degrees == 0)
+            ahead = heard.Both();
+        EXPECT_NEAR(Db(heard.right / heard.left), c.rightOverDb, 0.3);
+        EXPECT_NEAR(Db(heard.Both() / ahead), c.cutDb, 0.3);
+
+        AudioSource& hiss = Source("hiss", at, true, "effects", "noise");
+        hiss.Play();
+        Listen(0.1f);
+        const auto band = Listen(0.3f);
+        hiss.Stop();
+        Listen(0.1f);
+        const double near = std::max(HighBand(band, 0), HighBand(band, 1));
+        const double far = std::min(HighBand(band, 0), HighBand(band, 1));
+        if (std::abs(c.rightOverDb) > 8.0)
+            EXPECT_GT(Db(near / far), c.rightOverDb + 4.0) << "the far ear is in the head's shadow";
+        else if (c.rightOverDb == 0.0)
+            EXPECT_NEAR(Db(near / far), 0.0, 0.5);
     }
+}
+
+TEST_F(MixerTest, ASourceBehindIsDullerThanOneAhead)
+{
+    AddClip("noise", "noise");
+    double high[2];
+    for (int behind = 0; behind < 2; ++behind)
+    {
+        AudioSource& hiss = Source(behind ? "behind" : "ahead", {0, 0, behind ? 3.0f : -3.0f}, true,
+                                   "effects", "noise");
+        hiss.Play();
+        Listen(0.1f);
+        high[behind] = HighBand(Listen(0.5f), 0);
+        hiss.Stop();
+        Listen(0.1f);
+    }
+    // Two decibels quieter, and the high band more than that.
+    EXPECT_LT(Db(high[1] / high[0]), -4.0);
 }
 
 TEST_F(MixerTest, TheListenersTurnMovesTheSide)
 {
-    Source("ahead", {0, 0, 3}).Play();
+    Source("behind", {0, 0, 3}).Play();
     // Turned to face the source's left, the listener has the source on its right.
     Audio().listener.right = {0, 0, 1};
     const Loudness heard = Measure(Listen(0.3f));
@@ -173,12 +230,7 @@ TEST_F(MixerTest, AWallBetweenMuffles)
 {
     AudioSource& source = Source("beyond", {0, 0, 4});
     source.clip = "noise";
-    SoundClipInfo noise;
-    noise.name = "noise";
-    noise.synth = "noise";
-    noise.length = 30.0f;
-    noise.volume = 0.5f;
-    Audio().SetClip(noise);
+    AddClip("noise", "noise");
     source.Play();
     const double open = Measure(Listen(0.3f)).Both();
     SceneObject& wall = Spawn("Wall");
@@ -193,6 +245,24 @@ TEST_F(MixerTest, AWallBetweenMuffles)
     source.muffledBehindWalls = false;
     Listen(0.1f);
     EXPECT_NEAR(Measure(Listen(0.3f)).Both(), open, 0.1 * open);
+}
+
+TEST_F(MixerTest, ThroughAWallASourceBesideSoundsNarrower)
+{
+    // Beside the listener, 9 dB between the ears in the open; through a wall half the width.
+    AudioSource& source = Source("beside", {4, 0, 0});
+    source.Play();
+    Listen(0.1f);
+    const Loudness open = Measure(Listen(0.3f));
+    SceneObject& wall = Spawn("Wall");
+    wall.GetTransform().SetPosition({2, 0, 0});
+    auto& box = wall.AddComponent<BoxCollider>();
+    box.size = {0.2f, 4, 4};
+    box.Refresh();
+    Listen(0.2f);
+    const Loudness walled = Measure(Listen(0.3f));
+    EXPECT_NEAR(Db(open.right / open.left), 9.0, 0.3);
+    EXPECT_NEAR(Db(walled.right / walled.left), 4.0, 0.5);
 }
 
 TEST_F(MixerTest, PausingHoldsTheEffectsButNotTheInterfaceOrTheMusic)
@@ -256,6 +326,105 @@ TEST_F(MixerTest, MusicCrossFadesWhenItsSourceGoes)
     EXPECT_GT(fading, 0.2 * full) << "music fades out instead of stopping dead";
     Listen(1.5f);
     EXPECT_LT(Measure(Listen(0.3f)).Both(), 1e-6);
+}
+
+TEST_F(MixerTest, MusicCrossFadesAtEqualPower)
+{
+    // Two tunes of the same loudness: halfway through the cross-fade they sum to as loud as
+    // either alone, not 3 dB under.
+    AddClip("other", "tone", 450.0f, 30.0f);
+    SceneObject* old = &Source("old", {0, 0, 0}, false, "music").Object();
+    old->GetComponent<AudioSource>()->Play();
+    Listen(2.0f);
+    const double alone = Measure(Listen(0.5f)).Both();
+    GetEngine().Scenes().Destroy(*old);
+    Source("new", {0, 0, 0}, false, "music", "other").Play();
+    Listen(0.65f);
+    const double halfway = Measure(Listen(0.2f)).Both();
+    EXPECT_NEAR(Db(halfway / alone), 0.0, 0.5);
+}
+
+TEST_F(MixerTest, AnInterfaceSoundPlaysOnWhenItsObjectGoes)
+{
+    // A button's chime whose scene is unloaded as it starts: it plays to its end; an effect stops.
+    struct Case
+    {
+        const char* bus;
+        bool heardAfter;
+    };
+    const Case cases[] = {{"interface", true}, {"effects", false}};
+    AddClip("chime", "tone", 880.0f, 0.7f);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.bus);
+        AudioSource& source = Source(c.bus, {0, 0, 0}, false, c.bus, "chime");
+        source.loop = false;
+        source.Play();
+        const double playing = Measure(Listen(0.1f)).Both();
+        GetEngine().Scenes().Destroy(source.Object());
+        Listen(0.1f);
+        const double after = Measure(Listen(0.3f)).Both();
+        Listen(0.5f);
+        const double ended = Measure(Listen(0.2f)).Both();
+        ASSERT_GT(playing, 0.05);
+        if (c.heardAfter)
+            EXPECT_GT(after, 0.5 * playing);
+        else
+            EXPECT_LT(after, 1e-6);
+        EXPECT_LT(ended, 1e-6) << "it still ends with its clip";
+    }
+}
+
+TEST_F(MixerTest, PitchResamplesTheVoice)
+{
+    // An octave up the tone's period halves and the clip ends in half the time.
+    AddClip("blip", "tone", 300.0f, 1.0f);
+    const float pitches[] = {1.0f, 2.0f, 0.5f};
+    for (float pitch : pitches)
+    {
+        SCOPED_TRACE(pitch);
+        AudioSource& source = Source("pitched", {0, 0, 0}, false, "effects", "blip");
+        source.loop = false;
+        source.pitch = pitch;
+        source.Play();
+        const auto heard = Listen(0.2f);
+        size_t crossings = 0;
+        for (size_t i = 2; i < heard.size(); i += 2)
+            crossings += (heard[i - 2] < 0.0f) != (heard[i] < 0.0f);
+        EXPECT_NEAR(crossings / 0.2 / 2.0, 300.0 * pitch, 300.0 * pitch * 0.05);
+        Listen(1.0f / pitch - 0.2f);
+        EXPECT_LT(Measure(Listen(0.1f)).Both(), 1e-6) << "ended after its length over the pitch";
+        source.Stop();
+        Listen(0.1f);
+    }
+}
+
+TEST_F(MixerTest, EveryStepDrawsItsOwnPitchAndVolume)
+{
+    AudioSource& feet = Source("feet", {0, 0, 0}, false);
+    feet.pitchVariation = 0.04f;
+    feet.volumeVariation = 2.0f;
+    auto recorder = std::make_unique<RecordingAudioBackend>();
+    RecordingAudioBackend* record = recorder.get();
+    Audio().SetBackend(std::move(recorder));
+    for (int i = 0; i < 40; ++i)
+        feet.PlayOneShot("hum", 0.5f);
+    float lowest = 2.0f, highest = 0.0f, quietest = 1.0f, loudest = 0.0f;
+    for (const auto& step : record->played)
+    {
+        lowest = std::min(lowest, step.pitch);
+        highest = std::max(highest, step.pitch);
+        quietest = std::min(quietest, step.volume);
+        loudest = std::max(loudest, step.volume);
+    }
+    EXPECT_GE(lowest, 0.96f - 1e-4f);
+    EXPECT_LE(highest, 1.04f + 1e-4f);
+    EXPECT_GT(highest - lowest, 0.05f) << "the steps spread over the range";
+    EXPECT_GE(Db(quietest / 0.5), -2.0 - 1e-3);
+    EXPECT_LE(Db(loudest / 0.5), 2.0 + 1e-3);
+    EXPECT_GT(Db(loudest / quietest), 2.5);
+    // One step to the next, the draw changes.
+    EXPECT_NE(record->played[0].pitch, record->played[1].pitch);
 }
 
 TEST_F(MixerTest, EffectsStopAtOnce)

@@ -103,6 +103,7 @@ TEST_F(SavedChoicesTest, ACommandLineOverrideIsNotSavedButThePlayersChangeIs)
 
     eh::PlayerChoices changed = eh::PlayerSettings::Current();
     changed.volumes.effects = 0.3;
+    changed.volumes.ambience = 0.4;
     changed.controls.invertLook = false;
     eh::PlayerSettings::Change(changed);
 
@@ -111,6 +112,7 @@ TEST_F(SavedChoicesTest, ACommandLineOverrideIsNotSavedButThePlayersChangeIs)
     EXPECT_DOUBLE_EQ(saved.volumes.music, 0.8) << "the override stays out of the file";
     EXPECT_EQ(saved.graphics, eh::GraphicsTier::Medium);
     EXPECT_DOUBLE_EQ(saved.volumes.effects, 0.3);
+    EXPECT_DOUBLE_EQ(saved.volumes.ambience, 0.4);
     EXPECT_FALSE(saved.controls.invertLook);
 
     // Changing the overridden setting itself saves the player's new value.

@@ -171,6 +171,7 @@ TEST_F(SettingsTest, FileSetsValuesAndTheEnvironmentOverridesAccountValues)
     EXPECT_DOUBLE_EQ(settings.volumes.music, 0.25);
     EXPECT_DOUBLE_EQ(settings.volumes.effects, 1.0);
     EXPECT_DOUBLE_EQ(settings.volumes.interface, 0.0);
+    EXPECT_DOUBLE_EQ(settings.volumes.ambience, 1.0) << "a file from before the ambience bus";
     EXPECT_EQ(settings.graphics, GraphicsTier::Medium);
 }
 
