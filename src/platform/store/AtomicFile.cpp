@@ -1,5 +1,7 @@
 #include "platform/store/AtomicFile.h"
 
+#include "platform/store/DurableCopy.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -135,6 +137,8 @@ std::optional<WriteFailure> WriteFileAtomically(const std::filesystem::path& fil
         return Failed("cannot sync the temporary file");
     if (!temporary.Close())
         return Failed("cannot close the temporary file");
+    if (auto refused = KeepDurableCopy(file, contents))
+        return WriteFailure{*refused, false};
     if (::rename(temporary.Path().c_str(), file.c_str()) != 0)
         return Failed("cannot rename the temporary file over it");
     temporary.MarkRenamed();

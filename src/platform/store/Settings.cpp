@@ -235,7 +235,7 @@ std::optional<std::string> ApplySection(const Section& section, const Json& valu
     for (const auto& [key, value] : values.items())
     {
         const auto field = std::find_if(section.fields.begin(), section.fields.end(),
-                                        [&key](const Field& f) { return f.name == key; });
+                                        [&key = key](const Field& f) { return f.name == key; });
         const std::string place = "at \"" + section.name + "." + key + "\": ";
         if (field == section.fields.end())
             return place + "unknown setting";
@@ -261,8 +261,9 @@ std::optional<std::string> ApplyDocument(const Json& document, Settings& setting
             settings.graphics = *tier;
             continue;
         }
-        const auto section = std::find_if(Sections().begin(), Sections().end(),
-                                          [&name](const Section& s) { return s.name == name; });
+        const auto section =
+            std::find_if(Sections().begin(), Sections().end(),
+                         [&name = name](const Section& s) { return s.name == name; });
         if (section == Sections().end())
             return "at \"" + name +
                    "\": unknown section (expected ads, analytics, audio, controls, social or "
