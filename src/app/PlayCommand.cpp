@@ -1,8 +1,11 @@
+#include "app/Autoplay.h"
 #include "app/CommandLine.h"
 #include "app/Commands.h"
 #include "app/DesktopGame.h"
 #include "app/HeadlessRunner.h"
 #include "app/ScriptRunner.h"
+#include "app/TouchGuide.h"
+#include "app/Walkthrough.h"
 #include "level/UIController.h"
 #include "platform/Engine.h"
 #include "platform/core/Log.h"
@@ -21,7 +24,7 @@ const char* const kPlayUsage =
     "             [--volume 0..1] [--music-volume 0..1] [--effects-volume 0..1]\n"
     "             [--interface-volume 0..1] [--interface on|off]\n"
     "             [--graphics low|medium|high] [--look-sensitivity 0.2..3]\n"
-    "             [--invert-look on|off] [--gles]\n"
+    "             [--invert-look on|off] [--gles] [--guide-path LEVEL:PATH]\n"
     "             [--screenshot FILE.png [--frames N] [--script FILE] [--start N] [--audio "
     "FILE.wav]]\n"
     "  Plays the game in a window (touch, or the mouse as one finger; F1 frame time, F11 full\n"
@@ -29,7 +32,9 @@ const char* const kPlayUsage =
     "  --audio also writes the sound of those frames, mixed offline (48 kHz 16-bit stereo WAV).\n"
     "  --interface off draws the world alone (level thumbnails, key art).\n"
     "  --graphics, the volumes, --look-sensitivity and --invert-look override the settings\n"
-    "  file for this run; --gles draws through OpenGL ES 3.0.\n";
+    "  file for this run; --gles draws through OpenGL ES 3.0.\n"
+    "  --guide-path: the autoplay bot plays the walkthrough path, but only prints the touches a\n"
+    "  thumb would make (\"guide begin|move|end FINGER X Y\") for a driver outside to perform.\n";
 
 namespace
 {
@@ -40,9 +45,48 @@ void Report(const std::vector<SceneProblem>& problems, std::ostream& err)
         err << problem.Text() << "\n";
 }
 
+/// The bot of --guide-path: before each frame it looks at the last one and says its next touches.
+void GuideFrame(AutoplayBot& bot, uint64_t frame, int level, const std::string& path)
+{
+    TouchGuide::ReportClock(Engine::Get().time.timeScale == 0.0f);
+    if (bot.Finished())
+        return;
+    if (frame > 1)
+        bot.AfterFrame();
+    if (!bot.Finished())
+        bot.BeforeFrame();
+    if (bot.Finished())
+        Log::Info(ResultLine(level, path, {bot.GetOutcome(), frame, Engine::Get().time.time}));
+}
+
+/// "LEVEL:PATH" of --guide-path, read from the scenes' walkthroughs; throws `UsageError`.
+std::shared_ptr<AutoplayBot> GuideBot(const std::string& spec, const std::filesystem::path& scenes,
+                                      int& level, std::string& name)
+{
+    const auto colon = spec.find(':');
+    if (colon == std::string::npos)
+        throw UsageError("--guide-path needs LEVEL:PATH, not '" + spec + "'");
+    level = std::atoi(spec.substr(0, colon).c_str());
+    name = spec.substr(colon + 1);
+    std::vector<SceneProblem> problems;
+    const auto walkthroughs = ReadWalkthroughs(scenes / "walkthroughs", problems);
+    if (walkthroughs)
+    {
+        for (const LevelWalkthrough& walkthrough : *walkthroughs)
+        {
+            const WalkPath* path =
+                walkthrough.level == level ? walkthrough.FindPath(name) : nullptr;
+            if (path)
+                return std::make_shared<AutoplayBot>(level, *path);
+        }
+    }
+    throw UsageError("--guide-path: no walkthrough path '" + spec + "'");
+}
+
 DesktopHooks MakeHooks(const SceneCatalog& catalog, const Settings& settings,
                        const PlayerChoices& thisRun, bool capture, int start,
-                       std::shared_ptr<ScriptRunner> script)
+                       std::shared_ptr<ScriptRunner> script, std::shared_ptr<AutoplayBot> guide,
+                       int guideLevel, const std::string& guidePath)
 {
     auto frame = std::make_shared<uint64_t>(0);
     DesktopHooks hooks;
@@ -61,9 +105,12 @@ DesktopHooks MakeHooks(const SceneCatalog& catalog, const Settings& settings,
             AdsLibrary::Get().UseRealClock(1.0);
         return engine.Scenes().LoadSceneNow(0);
     };
-    hooks.beforeFrame = [frame, start, capture, script](Engine& engine)
+    hooks.beforeFrame =
+        [frame, start, capture, script, guide, guideLevel, guidePath](Engine& engine)
     {
         ++*frame;
+        if (guide)
+            GuideFrame(*guide, *frame, guideLevel, guidePath);
         if (script)
             script->RunDue(*frame);
         if (start > 0 && *frame == kServiceFrames)
@@ -171,8 +218,16 @@ int Play(const CommandLine& line, std::ostream& err)
     options.interfaceVolume = static_cast<float>(thisRun.volumes.interface);
     options.graphics = thisRun.graphics;
     options.gles = line.Flag("gles");
+    int guideLevel = 0;
+    std::string guidePath;
+    std::shared_ptr<AutoplayBot> guide;
+    if (const auto spec = line.Option("guide-path"))
+    {
+        guide = GuideBot(*spec, scenes, guideLevel, guidePath);
+        TouchGuide::Activate();
+    }
     return RunDesktop(options, MakeHooks(*catalog, settings, thisRun, !options.screenshot.empty(),
-                                         start, script));
+                                         start, script, guide, guideLevel, guidePath));
 }
 
 } // namespace
@@ -186,7 +241,7 @@ int PlayCommand(const std::vector<std::string>& args, std::ostream&, std::ostrea
                                {"scenes", "data-dir", "settings", "width", "height", "screenshot",
                                 "frames", "script", "start", "volume", "music-volume",
                                 "effects-volume", "interface-volume", "audio", "interface",
-                                "graphics", "look-sensitivity", "invert-look"},
+                                "graphics", "look-sensitivity", "invert-look", "guide-path"},
                                {"gles"}),
             err);
     }

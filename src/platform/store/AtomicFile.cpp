@@ -113,7 +113,9 @@ std::optional<std::string> CreatePrivateFolders(const std::filesystem::path& fol
     {
         path /= part;
         // mkdir applies the umask, which can only take bits away from 0700.
-        if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+        // Some file systems (the browser's) answer EINVAL rather than EEXIST for the root.
+        if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST &&
+            !std::filesystem::is_directory(path))
             return "cannot create the folder " + path.string() + " (" + std::strerror(errno) + ")";
     }
     if (!std::filesystem::is_directory(folder))

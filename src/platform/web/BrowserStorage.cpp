@@ -29,7 +29,7 @@ EM_JS(char*, eh_keep_copy, (const char* path, const char* contents, int length),
     {
         reason = "the browser's storage refused the save (" + error.name + ")";
     }
-    if (reason == = undefined)
+    if (!reason)
         return 0;
     const size = lengthBytesUTF8(reason) + 1;
     const out = _malloc(size);

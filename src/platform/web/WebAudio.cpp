@@ -26,7 +26,7 @@ EM_JS(int, eh_audio_open, (int blockFrames), {
         return 0;
     const context = new Context();
     const node = context.createScriptProcessor(blockFrames, 0, 2);
-    node.onaudioprocess = (event) = >
+    node.onaudioprocess = function(event)
     {
         const out = event.outputBuffer;
         const frames = out.length;

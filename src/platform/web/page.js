@@ -29,7 +29,7 @@
   Module.preRun = [].concat(Module.preRun || [], function () {
     // The game's data folder, as a desktop has it after the first run: the analytics log and
     // the saves go there.
-    FS.mkdirTree(ENV.HOME + "/.local/share/escape-house");
+    FS.mkdirTree("/home/web_user/.local/share/escape-house");
     Module.ehStorage = openStorage();
     if (Module.ehStorage) restoreSaves(Module.ehStorage);
     else if (Module.ehNotice) Module.ehNotice("This browser window keeps no storage: progress will not be kept.");
