@@ -49,7 +49,7 @@ void Report(const std::vector<SceneProblem>& problems, std::ostream& err)
 void GuideFrame(AutoplayBot& bot, uint64_t frame, int level, const std::string& path)
 {
     TouchGuide::ReportClock(Engine::Get().time.timeScale == 0.0f);
-    if (bot.Finished())
+    if (bot.Finished() || TouchGuide::Pending())
         return;
     if (frame > 1)
         bot.AfterFrame();

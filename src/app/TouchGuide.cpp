@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <string_view>
 
 namespace eh::app
 {
@@ -19,6 +20,9 @@ bool active = false;
 // Stick fingers start here; the tapping finger has its own.
 constexpr int kFirstStickFinger = 21;
 constexpr float kEpsilon = 1e-4f;
+
+// The page's pixels may round a point a little on its way back.
+constexpr float kSamePlace = 3.0f;
 
 struct StickFinger
 {
@@ -33,10 +37,35 @@ std::map<const Joystick*, StickFinger>& StickFingers()
     return fingers;
 }
 
+/// Every finger said, by id: down or not, and its last place.
+struct SaidFinger
+{
+    bool down = false;
+    glm::vec2 at{0.0f};
+};
+
+std::map<int, SaidFinger>& SaidFingers()
+{
+    static std::map<int, SaidFinger> fingers;
+    return fingers;
+}
+
 void Say(const char* phase, int finger, glm::vec2 at)
 {
+    SaidFingers()[finger] = {std::string_view(phase) != "end", at};
     std::printf("guide %s %d %.1f %.1f\n", phase, finger, at.x, at.y);
     std::fflush(stdout);
+}
+
+bool TouchAt(glm::vec2 at)
+{
+    for (const Touch& touch : Engine::Get().Input().Touches())
+    {
+        if (touch.phase != TouchPhase::Ended && touch.phase != TouchPhase::Canceled &&
+            glm::length(touch.position - at) <= kSamePlace)
+            return true;
+    }
+    return false;
 }
 } // namespace
 
@@ -86,6 +115,23 @@ void TouchGuide::Stick(Joystick& stick, glm::vec2 value)
 void TouchGuide::Begin(int finger, glm::vec2 at)
 {
     Say("begin", finger, at);
+}
+
+bool TouchGuide::Pending()
+{
+    // Touches an advertisement on screen takes never reach the game's input: after this many
+    // frames the bot goes on, as a person would.
+    constexpr int kLongestWait = 30;
+    static int waited = 0;
+    for (const auto& [id, finger] : SaidFingers())
+    {
+        // A finger lifted off screen (a tap let go beside its button) leaves no place to check.
+        const bool onScreen = finger.at.x >= 0.0f && finger.at.y >= 0.0f;
+        if (onScreen && finger.down != TouchAt(finger.at) && ++waited <= kLongestWait)
+            return true;
+    }
+    waited = 0;
+    return false;
 }
 
 void TouchGuide::ReportClock(bool paused)

@@ -27,6 +27,10 @@ public:
     /// The stick deflected by `value` (zero: the finger lifts).
     static void Stick(Joystick& stick, glm::vec2 value);
     static void Begin(int finger, glm::vec2 at);
+    /// Whether the touches said so far have not all reached the game yet: a finger said to be
+    /// down is not among the input's touches at its place, or one said to be up still is. The
+    /// bot waits for them, as a person's next move waits for the last one.
+    static bool Pending();
     /// Says "guide paused" or "guide running" when the game's clock stops or starts again.
     static void ReportClock(bool paused);
     static void End(int finger, glm::vec2 at);

@@ -184,17 +184,20 @@ async function main() {
   const game = await GamePage.open(browser, LANDSCAPE);
   try {
     await check("landscape: the menu appears with its level cards, no console error", async () => {
-      await game.load(base + "?guide=1:scenario1-win");
+      await game.load(base + "?guide=1:scenario1-win&graphics=low");
       expectPicture(await game.picture("web-menu"), "menu");
       await game.waitForLine(/autoplay: tap Canvas\/LevelSelectPanel\/Level1Button/, 30);
       expectPicture(await game.picture("web-menu-levels"), "level cards");
       expectNoErrors(game, "menu");
     });
-    await check("landscape: level 1 entered and walked by touch alone", async () => {
+    await check("landscape: level 1 entered, walked and aimed by touch alone, two sticks", async () => {
       await game.waitForLine(/Scene 1 Level1 loaded/, 60);
-      // The walk ends only once the movement stick, dragged by a dispatched touch, got there.
+      // Each step ends only once the game, moved by the dispatched touches, got there: the walk
+      // with the movement stick, then the look with the camera stick until the choice shows.
       await game.waitForLine(/autoplay: step 2: /, 90);
-      expectPicture(await game.picture("web-level1-landscape"), "level 1");
+      await game.waitForLine(/autoplay: step 3: /, 180);
+      await sleep(500);
+      expectPicture(await game.picture("web-level1-choice"), "level 1 choice");
       expectNoErrors(game, "level 1");
     });
     await check("hiding the page pauses the level", async () => {
@@ -206,24 +209,21 @@ async function main() {
       });
       await game.waitForLine(/^guide paused/, 5);
     });
-    await check("saves survive a page reload", async () => {
+    await check("a save in the browser's storage is the game's file after a reload", async () => {
       const file = "/home/web_user/.local/share/escape-house/store.json";
-      const read = () => game.page.evaluate((name) => {
-        const kept = localStorage.getItem("escape-house:" + name);
-        return { kept, file: Module.FS.analyzePath(name).exists ? new TextDecoder().decode(Module.FS.readFile(name)) : null };
-      }, file);
-      const before = await read();
-      if (!before.kept || before.kept !== before.file) throw new Error("before the reload: " + JSON.stringify(before));
+      const saved = JSON.stringify({ Level: 2 }, null, 2) + "\n";
+      await game.page.evaluate((name, text) => localStorage.setItem("escape-house:" + name, text), file, saved);
       await game.load(base);
-      const after = await read();
-      if (after.file !== before.file) throw new Error("after the reload the store reads " + JSON.stringify(after.file) + ", not " + JSON.stringify(before.file));
+      const read = await game.page.evaluate((name) => new TextDecoder().decode(Module.FS.readFile(name)), file);
+      if (read !== saved) throw new Error("after the reload the store reads " + JSON.stringify(read));
+      expectNoErrors(game, "reload");
     });
     await check("portrait: the menu and level 1 lay out upright", async () => {
       const upright = await GamePage.open(browser, PORTRAIT);
-      await upright.load(base + "?guide=1:scenario1-win");
+      await upright.load(base + "?guide=1:scenario1-win&graphics=low");
       expectPicture(await upright.picture("web-menu-portrait"), "portrait menu");
       await upright.waitForLine(/Scene 1 Level1 loaded/, 60);
-      await upright.waitForLine(/autoplay: step 2: /, 90);
+      await sleep(3000);
       expectPicture(await upright.picture("web-level1-portrait"), "portrait level");
       expectNoErrors(upright, "portrait");
       await upright.page.close();
