@@ -190,7 +190,7 @@ async function main() {
       expectPicture(await game.picture("web-menu-levels"), "level cards");
       expectNoErrors(game, "menu");
     });
-    await check("landscape: level 1 entered, walked and aimed by touch alone, two sticks", async () => {
+    await check("landscape: level 1 entered, walked and aimed by touch alone (two sticks at once)", async () => {
       await game.waitForLine(/Scene 1 Level1 loaded/, 60);
       // Each step ends only once the game, moved by the dispatched touches, got there: the walk
       // with the movement stick, then the look with the camera stick until the choice shows.

@@ -1,5 +1,5 @@
 // The page's side of the browser build, run before the game's main: the saves put back from the
-// browser's storage, sound and full screen started by the first touch, the safe-area insets.
+// browser's storage, sound and full screen started by the first touch.
 (function () {
   const prefix = "escape-house:";
 
@@ -50,19 +50,4 @@
   }
   for (const type of ["touchend", "mousedown", "keydown"])
     addEventListener(type, onGesture, { capture: true, passive: true });
-
-  // The safe-area insets (env(safe-area-inset-*)) in CSS pixels: left, bottom, right, top.
-  let probe = null;
-  Module.ehSafeArea = function () {
-    if (!probe) {
-      probe = document.createElement("div");
-      probe.style.cssText = "position:fixed;visibility:hidden;pointer-events:none;" +
-        "padding:env(safe-area-inset-top) env(safe-area-inset-right) " +
-        "env(safe-area-inset-bottom) env(safe-area-inset-left)";
-      document.body.appendChild(probe);
-    }
-    const style = getComputedStyle(probe);
-    return [style.paddingLeft, style.paddingBottom, style.paddingRight, style.paddingTop]
-      .map((value) => parseFloat(value) || 0);
-  };
 })();
