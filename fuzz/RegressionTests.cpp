@@ -3,6 +3,8 @@
 // comes back fails this test with the target's message after the file's name.
 #include "InstallTarget.h"
 #include "SceneTarget.h"
+#include "ScriptTarget.h"
+#include "SettingsTarget.h"
 #include "StoreTarget.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +69,18 @@ TEST(FuzzRegressions, SceneLoadKeepsItsPromisesOnEveryRegressionFile)
 TEST(FuzzRegressions, StoreReaderKeepsItsPromisesOnEveryRegressionFile)
 {
     const int replayed = Replay("store", eh::fuzz::FuzzStoreFile);
+    RecordProperty("replayed", replayed);
+}
+
+TEST(FuzzRegressions, SettingsKeepTheirPromisesOnEveryRegressionFile)
+{
+    const int replayed = Replay("settings", eh::fuzz::FuzzSettingsFile);
+    RecordProperty("replayed", replayed);
+}
+
+TEST(FuzzRegressions, ScriptReaderKeepsItsPromisesOnEveryRegressionFile)
+{
+    const int replayed = Replay("script", eh::fuzz::FuzzScriptText);
     RecordProperty("replayed", replayed);
 }
 

@@ -1526,7 +1526,7 @@ def level1():
                items["Magazine"])
     animator(mag.node, [clip("Flip", 0.5, [slide("TopMagazine", (0.15, 0.536, 0.0),
                                                  (0.15, 0.56, 0.05), 0.0, 0.5)])],
-             [("Still", ""), ("Flip", "Flip")])
+             [("Still", ""), ("Flip", "Flip")], params=["isOpen_Obj_1"])
     mag.set(ThirdObject=top, ObjectToHide=[top])
 
     # The aquarium on its cabinet against the west wall; its lid lifts.
@@ -2387,7 +2387,7 @@ def level4():
     animator(blades, [clip("Rattle", 0.8, [track("", "position", [
         (0.0, (0, 2.2, 0)), (0.1, (0.02, 2.18, 0)), (0.2, (-0.02, 2.2, 0.01)),
         (0.3, (0.02, 2.19, -0.01)), (0.4, (0, 2.2, 0))])])], [("Rattle", "Rattle")])
-    animator(fa.node, [], [("Still", "")])
+    animator(fa.node, [], [("Still", "")], params=["isOpen_Obj_1"])
 
     # The bookcase on the south wall with the comic on top.
     co = Interactable(bedroom, "Bookcase", "Comic", (-1.9, 0, 2.925), 180.0,
@@ -2410,7 +2410,7 @@ def level4():
             track("Comic", "rotation", [(0.0, (0, 0, 0)), (1.0, (0, 120.0, 0))])]),
         clip("LastPage", 0.5, [show("Comic/Face", 0.3)])],
         [("Blown", "Blown"), ("Open2", "LastPage")], [("Blown", "Open2", "isOpen_Obj_2")],
-        ["isOpen_Obj_2"], default="Blown")
+        ["isOpen_Obj_1", "isOpen_Obj_2"], default="Blown")
     L.canvas.hint_text.get("Text")["text"] = \
         "A drawing in the comic: a music box hidden under a bed."
     co.set(ObjectsToDisable=[book, L.canvas.hint], ObjectsToEnable=[L.canvas.hint])

@@ -17,7 +17,9 @@ import bpy
 from mathutils import Euler, Matrix, Vector
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-OUT = os.path.join(HERE, "..", "..", "assets", "creature", "creature.glb")
+# art/build passes the folder to write into after `--`; run by hand, it writes into assets/.
+_ARGS = sys.argv[sys.argv.index("--") + 1:] if "--" in sys.argv else []
+OUT = os.path.join(_ARGS[0] if _ARGS else os.path.join(HERE, "..", "..", "assets"), "creature", "creature.glb")
 
 FPS = 30
 CHASE_SPEED = 2.0  # the enemy's MovSpeed in the scenes, metres per second

@@ -9,12 +9,15 @@ red at the ragged edge.
 """
 import math
 import os
+import sys
 
 import bpy
 from mathutils import Vector, noise
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-OUT = os.path.join(HERE, "..", "..", "assets", "effects", "flame.png")
+# art/build passes the folder to write into after `--`; run by hand, it writes into assets/.
+_ARGS = sys.argv[sys.argv.index("--") + 1:] if "--" in sys.argv else []
+OUT = os.path.join(_ARGS[0] if _ARGS else os.path.join(HERE, "..", "..", "assets"), "effects", "flame.png")
 FRAME = 64
 GRID = 4
 

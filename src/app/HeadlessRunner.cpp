@@ -1,14 +1,19 @@
 #include "app/HeadlessRunner.h"
 
 #include "app/ScriptRunner.h"
+#include "level/WinSummary.h"
 #include "platform/Engine.h"
 #include "platform/libs/AdsLibrary.h"
 #include "platform/libs/Libraries.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/scene/SceneWatcher.h"
 #include "platform/store/PlayerSettings.h"
 #include "platform/store/Store.h"
 
+#include <chrono>
+#include <optional>
 #include <string>
+#include <thread>
 
 namespace eh::app
 {
@@ -18,6 +23,7 @@ void PrepareGame(Engine& engine, const SceneCatalog& catalog, const Settings& se
 {
     ConfigureLibraries(settings);
     PlayerSettings::Use(settings.Choices(), settings.file);
+    engine.Store().SetMergeRule(WinSummary::BetterStoredValue);
     engine.Store().Open(settings.StoreFile());
     catalog.Attach(engine, std::move(loaded));
 }
@@ -46,9 +52,21 @@ int RunHeadless(const SceneCatalog& catalog, const RunConfig& config, RunOutput&
     if (!StartHeadless(engine, catalog, config.settings, output))
         return 1;
     ScriptRunner script(config.script);
+    std::optional<SceneWatcher> watcher;
+    if (config.watch)
+        watcher.emplace(catalog);
+    const auto started = std::chrono::steady_clock::now();
     for (uint64_t frame = 1; frame <= config.frames; ++frame)
     {
         output.SetFrame(frame);
+        if (watcher)
+        {
+            std::this_thread::sleep_until(
+                started +
+                std::chrono::duration<double>(static_cast<double>(frame) * kFrameSeconds));
+            watcher->Poll(engine);
+            output.Flush(); // a designer follows the lines as the run goes
+        }
         script.RunDue(frame);
         const bool levelLoads = config.start > 0 && frame == kServiceFrames;
         if (levelLoads)

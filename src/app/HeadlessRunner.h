@@ -29,6 +29,9 @@ struct RunConfig
     uint64_t seed = 1;     ///< of the engine's random source
     Script script;
     Settings settings;
+    /// Reload the running scene when its files change, and pace the frames to the wall clock
+    /// so that there is time to edit them.
+    bool watch = false;
 };
 
 /// Makes `engine` ready for the game, for any front end: the libraries get their account values

@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/libs/AdsLibrary.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/scene/SceneWatcher.h"
 #include "platform/store/PlayerSettings.h"
 
 #include <memory>
@@ -24,7 +25,7 @@ const char* const kPlayUsage =
     "             [--volume 0..1] [--music-volume 0..1] [--effects-volume 0..1]\n"
     "             [--interface-volume 0..1] [--interface on|off]\n"
     "             [--graphics low|medium|high] [--look-sensitivity 0.2..3]\n"
-    "             [--invert-look on|off] [--gles] [--guide-path LEVEL:PATH]\n"
+    "             [--invert-look on|off] [--gles] [--watch] [--guide-path LEVEL:PATH]\n"
     "             [--screenshot FILE.png [--frames N] [--script FILE] [--start N] [--audio "
     "FILE.wav]]\n"
     "  Plays the game in a window (touch, or the mouse as one finger; F1 frame time, F11 full\n"
@@ -32,7 +33,8 @@ const char* const kPlayUsage =
     "  --audio also writes the sound of those frames, mixed offline (48 kHz 16-bit stereo WAV).\n"
     "  --interface off draws the world alone (level thumbnails, key art).\n"
     "  --graphics, the volumes, --look-sensitivity and --invert-look override the settings\n"
-    "  file for this run; --gles draws through OpenGL ES 3.0.\n"
+    "  file for this run; --gles draws through OpenGL ES 3.0; --watch reloads the running\n"
+    "  scene when its files change (one that fails the check is refused).\n"
     "  --guide-path: the autoplay bot plays the walkthrough path, but only prints the touches a\n"
     "  thumb would make (\"guide begin|move|end FINGER X Y\") for a driver outside to perform.\n";
 
@@ -44,6 +46,14 @@ void Report(const std::vector<SceneProblem>& problems, std::ostream& err)
     for (const SceneProblem& problem : problems)
         err << problem.Text() << "\n";
 }
+
+/// The bot of --guide-path, with the level and the path it plays.
+struct Guide
+{
+    std::shared_ptr<AutoplayBot> bot;
+    int level = 0;
+    std::string path;
+};
 
 /// The bot of --guide-path: before each frame it looks at the last one and says its next touches.
 void GuideFrame(AutoplayBot& bot, uint64_t frame, int level, const std::string& path)
@@ -85,10 +95,10 @@ std::shared_ptr<AutoplayBot> GuideBot(const std::string& spec, const std::filesy
 
 DesktopHooks MakeHooks(const SceneCatalog& catalog, const Settings& settings,
                        const PlayerChoices& thisRun, bool capture, int start,
-                       std::shared_ptr<ScriptRunner> script, std::shared_ptr<AutoplayBot> guide,
-                       int guideLevel, const std::string& guidePath)
+                       std::shared_ptr<ScriptRunner> script, bool watch, const Guide& guide)
 {
     auto frame = std::make_shared<uint64_t>(0);
+    auto watcher = watch ? std::make_shared<SceneWatcher>(catalog) : nullptr;
     DesktopHooks hooks;
     hooks.start = [&catalog, settings, thisRun, capture](Engine& engine)
     {
@@ -105,12 +115,13 @@ DesktopHooks MakeHooks(const SceneCatalog& catalog, const Settings& settings,
             AdsLibrary::Get().UseRealClock(1.0);
         return engine.Scenes().LoadSceneNow(0);
     };
-    hooks.beforeFrame =
-        [frame, start, capture, script, guide, guideLevel, guidePath](Engine& engine)
+    hooks.beforeFrame = [frame, start, capture, script, watcher, guide](Engine& engine)
     {
         ++*frame;
-        if (guide)
-            GuideFrame(*guide, *frame, guideLevel, guidePath);
+        if (watcher)
+            watcher->Poll(engine);
+        if (guide.bot)
+            GuideFrame(*guide.bot, *frame, guide.level, guide.path);
         if (script)
             script->RunDue(*frame);
         if (start > 0 && *frame == kServiceFrames)
@@ -218,16 +229,14 @@ int Play(const CommandLine& line, std::ostream& err)
     options.interfaceVolume = static_cast<float>(thisRun.volumes.interface);
     options.graphics = thisRun.graphics;
     options.gles = line.Flag("gles");
-    int guideLevel = 0;
-    std::string guidePath;
-    std::shared_ptr<AutoplayBot> guide;
+    Guide guide;
     if (const auto spec = line.Option("guide-path"))
     {
-        guide = GuideBot(*spec, scenes, guideLevel, guidePath);
+        guide.bot = GuideBot(*spec, scenes, guide.level, guide.path);
         TouchGuide::Activate();
     }
     return RunDesktop(options, MakeHooks(*catalog, settings, thisRun, !options.screenshot.empty(),
-                                         start, script, guide, guideLevel, guidePath));
+                                         start, script, line.Flag("watch"), guide));
 }
 
 } // namespace
@@ -242,7 +251,7 @@ int PlayCommand(const std::vector<std::string>& args, std::ostream&, std::ostrea
                                 "frames", "script", "start", "volume", "music-volume",
                                 "effects-volume", "interface-volume", "audio", "interface",
                                 "graphics", "look-sensitivity", "invert-look", "guide-path"},
-                               {"gles"}),
+                               {"gles", "watch"}),
             err);
     }
     catch (const UsageError& error)

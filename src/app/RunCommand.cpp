@@ -9,9 +9,11 @@ namespace eh::app
 
 const char* const kRunUsage =
     "escape-house run [--scenes DIR] [--start N] [--script FILE] [--seconds S | --frames N]\n"
-    "                 [--data-dir DIR] [--settings FILE]\n"
+    "                 [--data-dir DIR] [--settings FILE] [--watch]\n"
     "  Plays the game headless with fixed 1/60 s frames and prints one line per event.\n"
-    "  Defaults: the game's scenes, scene 0, 10 seconds.\n";
+    "  Defaults: the game's scenes, scene 0, 10 seconds. --watch reloads the running scene\n"
+    "  when its files change (a scene that fails the check is refused and the old one goes\n"
+    "  on), with the frames paced to the clock.\n";
 
 namespace
 {
@@ -71,6 +73,7 @@ int Run(const CommandLine& line, std::ostream& out, std::ostream& err)
     RunOutput output(out);
     output.CaptureLog();
     config.settings = LoadSettings(SettingsSourcesOf(line));
+    config.watch = line.Flag("watch");
     return CheckedExitStatus(out, err, "run", RunHeadless(*catalog, config, output));
 }
 } // namespace
@@ -79,8 +82,10 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
 {
     try
     {
-        return Run(CommandLine::Parse(args, {"scenes", "start", "script", "seconds", "frames",
-                                             "data-dir", "settings"}),
+        return Run(CommandLine::Parse(
+                       args,
+                       {"scenes", "start", "script", "seconds", "frames", "data-dir", "settings"},
+                       {"watch"}),
                    out, err);
     }
     catch (const UsageError& error)

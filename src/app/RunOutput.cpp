@@ -30,6 +30,12 @@ RunOutput::~RunOutput()
         AnalyticsLibrary::Get().RemoveSink(analyticsSink_);
 }
 
+void RunOutput::Flush()
+{
+    std::lock_guard lock(mutex_);
+    out_.flush();
+}
+
 void RunOutput::Write(std::string_view kind, std::string_view text)
 {
     // Advertisement events come from the advertising library's thread while the main thread

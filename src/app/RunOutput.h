@@ -29,6 +29,9 @@ public:
     /// written as spaces, so that every event stays one line. Any thread.
     void Write(std::string_view kind, std::string_view text);
 
+    /// Sends the lines written so far on, for a reader following the run as it goes.
+    void Flush();
+
     /// Engine log lines from now on (and no longer to standard error).
     void CaptureLog();
     /// Analytics events from now on. Advertisement events show action, ad type, network and

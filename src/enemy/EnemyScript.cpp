@@ -20,8 +20,11 @@ void EnemyScript::Describe(eh::TypeBuilder<Self>& t)
     t.EH_FIELD(MovSpeed)
         .EH_FIELD(_stoppingDistance)
         .EH_FIELD(_animator)
+        .Optional()
         .EH_FIELD(Target)
-        .EH_FIELD(_navMeshAgent);
+        .Optional()
+        .EH_FIELD(_navMeshAgent)
+        .Optional();
     t.EH_OP(PlayerHit).EH_OP(startMoving);
 }
 

@@ -24,7 +24,7 @@ public:
     using Self = EnemySpawner;
     static void Describe(eh::TypeBuilder<Self>& t)
     {
-        t.EH_FIELD(_enemyPrefab).Required().EH_FIELD(enemySpawnPoints);
+        t.EH_FIELD(_enemyPrefab).Required().EH_FIELD(enemySpawnPoints).Optional();
         t.EH_OP(SpawnEnemy);
     }
 

@@ -21,8 +21,17 @@ const glm::vec3 kUp{0.0f, 1.0f, 0.0f};
 
 void GenericObjects::Describe(eh::TypeBuilder<Self>& t)
 {
-    t.EH_FIELD(Speed).EH_FIELD(ObjToenable).EH_FIELD(musicBoxSpeed).EH_FIELD(MusicBoxWindTime);
-    t.EH_FIELD(objectToMove).EH_FIELD(FeedingEffect).EH_FIELD(DestroyTime).EH_FIELD(ObjectType);
+    t.EH_FIELD(Speed)
+        .EH_FIELD(ObjToenable)
+        .Optional()
+        .EH_FIELD(musicBoxSpeed)
+        .EH_FIELD(MusicBoxWindTime);
+    t.EH_FIELD(objectToMove)
+        .Optional()
+        .EH_FIELD(FeedingEffect)
+        .Optional()
+        .EH_FIELD(DestroyTime)
+        .EH_FIELD(ObjectType);
     t.EH_OP(PlayerWin).EH_OP(PlayCuboardSound).EH_OP(playerCapture).EH_OP(TurnOnFeedingEffect);
     t.EH_OP(TurnOffFeedingEffect).EH_OP(ShowLoosePannel).EH_OP(EnableObject);
     t.Check(

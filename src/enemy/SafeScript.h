@@ -12,5 +12,5 @@ public:
     eh::List<eh::Ref<eh::SceneObject>> SafeDigits;
 
     using Self = SafeScript;
-    static void Describe(eh::TypeBuilder<Self>& t) { t.EH_FIELD(SafeDigits); }
+    static void Describe(eh::TypeBuilder<Self>& t) { t.EH_FIELD(SafeDigits).Required(); }
 };

@@ -1,7 +1,9 @@
 #include "interaction/MoveObjectController.h"
 
+#include "interaction/MoveableObject.h"
 #include "inventory/InventoryManager.h"
 #include "level/LevelManager.h"
+#include "platform/anim/Animator.h"
 
 #include "platform/core/Scene.h"
 
@@ -74,7 +76,63 @@ void CheckCount(eh::CheckReport& report, std::string_view field, std::string_vie
                               std::to_string(needed) + " entries in " + std::string(list) +
                               ", it has " + std::to_string(count));
 }
+/// The flags an object's outcomes set by name on its animator, beside its parts' open flags.
+struct NamedFlags
+{
+    Kind kind;
+    std::array<const char*, 2> flags;
+};
+// A display cabinet becomes a selection object once answered, so it needs both.
+constexpr std::array kNamedFlags{
+    NamedFlags{Kind::Drawer, {"isOpen_Obj_2", nullptr}},
+    NamedFlags{Kind::Papers, {"isOpen_Obj_2", nullptr}},
+    NamedFlags{Kind::DisplayCabinet, {"isOpen_Obj_2", "keymouldPick"}},
+    NamedFlags{Kind::Selection, {"keymouldPick", nullptr}},
+};
+
+void CheckNamedFlags(Kind kind, const eh::Animator& anim, eh::CheckReport& report)
+{
+    const auto named = std::ranges::find(kNamedFlags, kind, &NamedFlags::kind);
+    if (named == kNamedFlags.end())
+        return;
+    for (const char* flag : named->flags)
+    {
+        if (flag && !anim.HasFlag(flag))
+            report.Problem("anim", std::string("the animator has no flag '") + flag +
+                                       "', which a " +
+                                       eh::EnumOf<Kind>().NameOf(static_cast<int>(kind)) + " sets");
+    }
+}
+
+/// Reports each part below `object` (within `depth` levels) whose open flag `anim` lacks.
+void CheckPartFlags(const eh::SceneObject& object, const eh::Animator& anim, int depth,
+                    eh::CheckReport& report)
+{
+    if (const auto* part = object.GetComponent<MoveableObject>())
+    {
+        const std::string flag = "isOpen_Obj_" + std::to_string(part->objectNumber);
+        if (!anim.HasFlag(flag))
+            report.Problem("anim",
+                           "the animator has no flag '" + flag + "' for the part " + object.Path());
+    }
+    if (depth == 0)
+        return;
+    for (int i = 0; i < object.ChildCount(); ++i)
+        CheckPartFlags(object.Child(i), anim, depth - 1, report);
+}
 } // namespace
+
+void MoveObjectController::CheckScene(const MoveObjectController& controller,
+                                      eh::CheckReport& report)
+{
+    CheckListSizes(controller, report);
+    // The object's own animator, which Start takes as `anim`.
+    if (const auto* anim = controller.Object().GetComponent<eh::Animator>())
+    {
+        CheckPartFlags(controller.Object(), *anim, kMaxParentComparisons - 1, report);
+        CheckNamedFlags(controller.ObjectType, *anim, report);
+    }
+}
 
 void MoveObjectController::CheckListSizes(const MoveObjectController& controller,
                                           eh::CheckReport& report)

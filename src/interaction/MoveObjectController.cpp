@@ -23,7 +23,6 @@ constexpr float kDotRestScale = 0.3f;
 constexpr float kDotHighlightScale = 0.4f;
 const glm::vec4 kDotRestColor{1.0f, 1.0f, 1.0f, 1.0f};
 const glm::vec4 kDotHighlightColor{0.0f, 1.0f, 0.0f, 1.0f};
-constexpr int kMaxParentComparisons = 6;
 /// The choice panel's children that carry the two answers (child 0 is the question).
 constexpr int kFirstAnswerChild = 1;
 constexpr int kSecondAnswerChild = 2;
@@ -38,27 +37,42 @@ void MoveObjectController::Describe(eh::TypeBuilder<Self>& t)
         .EH_FIELD(isScenarioPlayed)
         .EH_FIELD(lookSpeed)
         .EH_FIELD(SecondaryObject)
+        .Optional()
         .EH_FIELD(ThirdObject)
+        .Optional()
         .EH_FIELD(ObjectToHide)
+        .Optional()
         .EH_FIELD(ObjectNumber)
         .EH_FIELD(RightOptionNum)
         .EH_FIELD(WrongOptionNum)
         .EH_FIELD(InventoryAddObjects)
+        .Optional()
         .EH_FIELD(ObjectsToDisable)
+        .Optional()
         .EH_FIELD(ObjectsToEnable)
+        .Optional()
         .EH_FIELD(GenericObjects)
+        .Optional()
         .EH_FIELD(GenericTransform)
+        .Optional()
         .EH_FIELD(canInteract)
         .EH_FIELD(Vent)
+        .Optional()
         .EH_FIELD(focusPoint)
+        .Optional()
         .EH_FIELD(ThrowingObjs)
+        .Optional()
         .EH_FIELD(ObjectType)
         .EH_FIELD(BrokenScreen)
+        .Optional()
         .EH_FIELD(CloseString)
         .EH_FIELD(TvScreen)
+        .Optional()
         .EH_FIELD(SafeCodeTxt)
+        .Optional()
         .EH_FIELD(waitTime)
-        .EH_FIELD(SafeAnim);
+        .EH_FIELD(SafeAnim)
+        .Optional();
     t.EH_OP(PlaySound)
         .EH_OP(RightOption)
         .EH_OP(WrongOption)
@@ -94,7 +108,7 @@ void MoveObjectController::Describe(eh::TypeBuilder<Self>& t)
     // By name it takes the wait; its flag changes nothing, so it is fixed.
     t.OpCall<float>("waitAndTrue", [](Self& self, float wait)
                     { self.StartSequence(self.waitAndTrue(true, wait)); });
-    t.Check(&MoveObjectController::CheckListSizes);
+    t.Check(&MoveObjectController::CheckScene);
 }
 
 LevelManager& MoveObjectController::Level()

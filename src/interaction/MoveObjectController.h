@@ -247,7 +247,11 @@ private:
     static LevelManager& Level();
     static InventoryManager& Inventory();
     static ScenarioManager& Scenarios();
-    /// Reports lists too short for the outcomes of this object's kind, before play.
+    /// How many levels up from a hit collider the object itself may be.
+    static constexpr int kMaxParentComparisons = 6;
+    /// Reports, before play, lists too short for the outcomes of this object's kind and parts
+    /// whose open flag the object's animator does not declare.
+    static void CheckScene(const MoveObjectController& controller, eh::CheckReport& report);
     static void CheckListSizes(const MoveObjectController& controller, eh::CheckReport& report);
 
     // Timed sequences.

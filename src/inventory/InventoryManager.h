@@ -43,7 +43,7 @@ public:
     using Self = InventoryManager;
     static void Describe(eh::TypeBuilder<Self>& t)
     {
-        t.EH_FIELD(InventoryHoldingItems).EH_FIELD(UseableItems);
+        t.EH_FIELD(InventoryHoldingItems).Optional().EH_FIELD(UseableItems).Optional();
         t.EH_OP(AddItem).EH_OP(RemoveItem).EH_OP(ThrowMagzine).EH_OP(ThrowBulb);
         t.Check(CheckSlots);
     }

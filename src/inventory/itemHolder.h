@@ -29,7 +29,13 @@ public:
     using Self = itemHolder;
     static void Describe(eh::TypeBuilder<Self>& t)
     {
-        t.EH_FIELD(_Name).EH_FIELD(Id).EH_FIELD(isEmpty).EH_FIELD(ItemImg).EH_FIELD(ItemObj);
+        t.EH_FIELD(_Name)
+            .EH_FIELD(Id)
+            .EH_FIELD(isEmpty)
+            .EH_FIELD(ItemImg)
+            .Optional()
+            .EH_FIELD(ItemObj)
+            .Optional();
         t.EH_OP(Useitem);
         t.Check(CheckPicture);
     }

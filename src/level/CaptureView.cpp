@@ -79,6 +79,11 @@ void CaptureView::Strike(eh::SceneObject& enemy)
 
 void CaptureView::Describe(eh::TypeBuilder<Self>& t)
 {
-    t.EH_FIELD(TurnTime).EH_FIELD(FaceHeight).EH_FIELD(Zoom).EH_FIELD(ShakeAngle).EH_FIELD(Flash);
+    t.EH_FIELD(TurnTime)
+        .EH_FIELD(FaceHeight)
+        .EH_FIELD(Zoom)
+        .EH_FIELD(ShakeAngle)
+        .EH_FIELD(Flash)
+        .Required();
     t.EH_FIELD(FlashAlpha).EH_FIELD(FlashAt);
 }

@@ -40,5 +40,5 @@ void CloseUpHud::Update()
 
 void CloseUpHud::Describe(eh::TypeBuilder<Self>& t)
 {
-    t.EH_FIELD(Hud);
+    t.EH_FIELD(Hud).Required();
 }

@@ -32,5 +32,10 @@ void CuboardCamScript::Update()
 
 void CuboardCamScript::Describe(eh::TypeBuilder<Self>& t)
 {
-    t.EH_FIELD(MovSpeed).EH_FIELD(canMove).EH_FIELD(EndPointObj).EH_FIELD(OriginalPos);
+    t.EH_FIELD(MovSpeed)
+        .EH_FIELD(canMove)
+        .EH_FIELD(EndPointObj)
+        .Optional()
+        .EH_FIELD(OriginalPos)
+        .Optional();
 }

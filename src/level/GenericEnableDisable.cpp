@@ -2,5 +2,11 @@
 
 void GenericEnableDisable::Describe(eh::TypeBuilder<Self>& t)
 {
-    t.EH_FIELD(typejoystick).EH_FIELD(MoveTut).EH_FIELD(CameraTut).EH_FIELD(CameraJoystick);
+    t.EH_FIELD(typejoystick)
+        .EH_FIELD(MoveTut)
+        .Required()
+        .EH_FIELD(CameraTut)
+        .Required()
+        .EH_FIELD(CameraJoystick)
+        .Required();
 }

@@ -223,22 +223,67 @@ void LevelManager::Describe(eh::TypeBuilder<Self>& t)
 {
     t.EH_FIELD(isPlayerCaptured)
         .EH_FIELD(FpsCam)
+        .Required()
         .EH_FIELD(EnemyPlayer)
+        .Optional()
         .EH_FIELD(TimeToLook)
         .EH_FIELD(HasKey);
-    t.EH_FIELD(FpsPlayer).EH_FIELD(CardObj).EH_FIELD(SequnceToPlay).EH_FIELD(SafeAnim);
-    t.EH_FIELD(CuboardCamEndPoint).EH_FIELD(RightOptionSprite).EH_FIELD(WrongOptionSprite);
-    t.EH_FIELD(cuboardImg).EH_FIELD(breakImg).EH_FIELD(ClothCard).EH_FIELD(CurrentItem);
-    t.EH_FIELD(inventoryItemNum).EH_FIELD(TvCam).EH_FIELD(DoorCam).EH_FIELD(CuboardCam);
+    t.EH_FIELD(FpsPlayer)
+        .Optional()
+        .EH_FIELD(CardObj)
+        .Optional()
+        .EH_FIELD(SequnceToPlay)
+        .EH_FIELD(SafeAnim)
+        .Optional();
+    t.EH_FIELD(CuboardCamEndPoint)
+        .Required()
+        .EH_FIELD(RightOptionSprite)
+        .EH_FIELD(WrongOptionSprite);
+    t.EH_FIELD(cuboardImg)
+        .EH_FIELD(breakImg)
+        .EH_FIELD(ClothCard)
+        .Required()
+        .EH_FIELD(CurrentItem)
+        .Optional();
+    t.EH_FIELD(inventoryItemNum)
+        .EH_FIELD(TvCam)
+        .Required()
+        .EH_FIELD(DoorCam)
+        .Required()
+        .EH_FIELD(CuboardCam)
+        .Required();
     // Close-up cameras are used at indexes 0, 1 and 2.
-    t.EH_FIELD(OtherCamers).MinCount(3);
-    t.EH_FIELD(NewBook).EH_FIELD(middleDot).Required().EH_FIELD(OverlayPannel).EH_FIELD(Bulb);
-    t.EH_FIELD(ShelvePoint).EH_FIELD(VentPoint1).EH_FIELD(VentPoint2).EH_FIELD(playerLookPoint);
+    t.EH_FIELD(OtherCamers).Required().MinCount(3);
+    t.EH_FIELD(NewBook)
+        .Required()
+        .EH_FIELD(middleDot)
+        .Required()
+        .EH_FIELD(OverlayPannel)
+        .Required()
+        .EH_FIELD(Bulb)
+        .Required();
+    t.EH_FIELD(ShelvePoint)
+        .Required()
+        .EH_FIELD(VentPoint1)
+        .Required()
+        .EH_FIELD(VentPoint2)
+        .Required()
+        .EH_FIELD(playerLookPoint)
+        .Required();
     t.EH_FIELD(CuboardGameObj)
+        .Required()
         .EH_FIELD(CameraDefaultTransform)
+        .Optional()
         .EH_FIELD(TvScreen)
-        .EH_FIELD(WonkyPicture);
-    t.EH_FIELD(WonkyCode).EH_FIELD(FPSplayerChild).EH_FIELD(useLookAt).EH_FIELD(isTrolleyWin);
+        .Required()
+        .EH_FIELD(WonkyPicture)
+        .Required();
+    t.EH_FIELD(WonkyCode)
+        .Required()
+        .EH_FIELD(FPSplayerChild)
+        .Optional()
+        .EH_FIELD(useLookAt)
+        .EH_FIELD(isTrolleyWin);
     t.EH_FIELD(isDrawerWin)
         .EH_FIELD(DistanceThreshold)
         .EH_FIELD(hasCutter)

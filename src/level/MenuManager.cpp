@@ -63,9 +63,12 @@ void MenuManager::SetButtonUnlocked(eh::SceneObject& button, bool unlocked)
 void MenuManager::Describe(eh::TypeBuilder<Self>& t)
 {
     t.EH_FIELD(Panels)
+        .Required()
         .EH_FIELD(Levelbtns)
+        .Required()
         .EH_FIELD(LockedImage)
         .EH_FIELD(UnlockedImage)
-        .EH_FIELD(WonMarks);
+        .EH_FIELD(WonMarks)
+        .Required();
     t.EH_OP(ShowPanel).EH_OP(hideAllPanels).EH_OP(SceneChanger);
 }

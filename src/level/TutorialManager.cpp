@@ -40,9 +40,15 @@ void TutorialManager::Update()
 void TutorialManager::Describe(eh::TypeBuilder<Self>& t)
 {
     t.EH_FIELD(JoystickTut)
+        .Required()
         .EH_FIELD(CameraTut)
+        .Required()
         .EH_FIELD(CameraStickObj)
+        .Required()
         .EH_FIELD(MoveJoystick)
+        .Required()
         .EH_FIELD(CameraJoystick)
-        .EH_FIELD(TutorialPanel);
+        .Required()
+        .EH_FIELD(TutorialPanel)
+        .Required();
 }

@@ -102,8 +102,13 @@ void UIController::Describe(eh::TypeBuilder<Self>& t)
 {
     // Interactable objects take these three on start.
     t.EH_FIELD(OptionsPanel).Required().EH_FIELD(DoorLockPannel).Required();
-    t.EH_FIELD(LevelWinPannel).EH_FIELD(LevelLoosePannel).EH_FIELD(PausePannel);
-    t.EH_FIELD(OpenPannel).Required().EH_FIELD(GameplayPanel);
+    t.EH_FIELD(LevelWinPannel)
+        .Required()
+        .EH_FIELD(LevelLoosePannel)
+        .Required()
+        .EH_FIELD(PausePannel)
+        .Required();
+    t.EH_FIELD(OpenPannel).Required().EH_FIELD(GameplayPanel).Required();
     t.EH_OP(ReloadScene).EH_OP(NextScene).EH_OP(LoadScene).EH_OP(MenuScene).EH_OP(loadMenuScene);
     t.EH_OP(LoadNamedScene).EH_OP(PauseGame).EH_OP(ResumeGame);
 }

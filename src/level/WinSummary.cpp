@@ -34,6 +34,15 @@ std::string WinSummary::BestTimeKey(int sceneIndex)
     return "BestTime" + std::to_string(sceneIndex);
 }
 
+int WinSummary::BetterStoredValue(const std::string& key, int stored, int kept)
+{
+    if (!key.starts_with("BestTime"))
+        return std::max(stored, kept);
+    if (stored <= 0 || kept <= 0)
+        return std::max(stored, kept);
+    return std::min(stored, kept);
+}
+
 void WinSummary::OnEnable()
 {
     const double seconds = LevelRun::Seconds();

@@ -21,6 +21,10 @@ public:
 
     /// The store key of the best time of the level in scene `sceneIndex`.
     static std::string BestTimeKey(int sceneIndex);
+    /// Which of two values stored under `key` is the player's better one, for the store's merge of
+    /// a copy kept aside: of two best times the shorter (one of zero or less is none); of every
+    /// other value (the level won, the tutorial done) the larger, since they only grow.
+    static int BetterStoredValue(const std::string& key, int stored, int kept);
 
     using Self = WinSummary;
     static void Describe(eh::TypeBuilder<Self>& t);

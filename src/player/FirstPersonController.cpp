@@ -44,10 +44,19 @@ void FirstPersonController::Describe(eh::TypeBuilder<Self>& t)
         .EH_FIELD(m_FovKick);
     t.EH_FIELD(m_UseHeadBob).EH_FIELD(m_HeadBob).EH_FIELD(m_JumpBob).EH_FIELD(m_StepInterval);
     t.EH_FIELD(m_FootstepSounds).MinCount(2).EH_FIELD(m_JumpSound).EH_FIELD(m_LandSound);
-    t.EH_FIELD(m_Camera).EH_FIELD(m_Jump).EH_FIELD(m_Input).EH_FIELD(m_MoveDir).EH_FIELD(
-        m_CharacterController);
+    t.EH_FIELD(m_Camera)
+        .Optional()
+        .EH_FIELD(m_Jump)
+        .EH_FIELD(m_Input)
+        .EH_FIELD(m_MoveDir)
+        .EH_FIELD(m_CharacterController)
+        .Optional();
     t.EH_FIELD(m_CollisionFlags).EH_FIELD(m_PreviouslyGrounded).EH_FIELD(m_OriginalCameraPosition);
-    t.EH_FIELD(m_StepCycle).EH_FIELD(m_NextStep).EH_FIELD(m_Jumping).EH_FIELD(m_AudioSource);
+    t.EH_FIELD(m_StepCycle)
+        .EH_FIELD(m_NextStep)
+        .EH_FIELD(m_Jumping)
+        .EH_FIELD(m_AudioSource)
+        .Optional();
     t.EH_FIELD(horizontaljoystick).EH_FIELD(verticaljoystick);
     t.Check(
         [](const FirstPersonController& controller, eh::CheckReport& report)

@@ -14,6 +14,7 @@ void newFpsController::Describe(eh::TypeBuilder<Self>& t)
     t.EH_FIELD(cameraTransform)
         .Required()
         .EH_FIELD(characterController)
+        .Required()
         .EH_FIELD(cameraSensitivity);
     t.EH_FIELD(moveSpeed).EH_FIELD(moveInputDeadZone).EH_FIELD(MovementJoystick).Required();
 }

@@ -22,6 +22,6 @@ public:
 
     static void Describe(eh::TypeBuilder<Self>& t)
     {
-        t.EH_FIELD(EffectList).MinCount(kEffectsNeeded);
+        t.EH_FIELD(EffectList).Required().MinCount(kEffectsNeeded);
     }
 };

@@ -11,6 +11,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Widgets.h"
 #include "player/FirstPersonController.h"
+#include "support/CaseNames.h"
 #include "support/EngineFixture.h"
 
 #include <fstream>
@@ -181,7 +182,12 @@ TEST_P(AimLoopTest, TurnsTheCameraStickUntilTheFocusRayFindsThePart)
 INSTANTIATE_TEST_SUITE_P(Sensitivities, AimLoopTest,
                          ::testing::Values(AimCase{25.0f, false}, AimCase{120.0f, false},
                                            AimCase{120.0f, true}, AimCase{1500.0f, false},
-                                           AimCase{1500.0f, true}));
+                                           AimCase{1500.0f, true}),
+                         [](const auto& info)
+                         {
+                             return "Sensitivity" + eh::test::Identifier(info.param.sensitivity) +
+                                    (info.param.smooth ? "Smooth" : "");
+                         });
 
 TEST_F(AutoplayTest, TheRightAnswerWinsAndTheWrongOneCaptures)
 {
@@ -408,6 +414,7 @@ INSTANTIATE_TEST_SUITE_P(
                           {"--level", "1", "--path", "x"},
                           "level 1 has no path 'x'; its paths: chair-right-win, chair-wrong-none"},
                       BadLine{{"--level", "3"}, "no walkthrough has paths for level 3"},
-                      BadLine{{"--all", "--soak", "0"}, "--soak needs a number from 1"}));
+                      BadLine{{"--all", "--soak", "0"}, "--soak needs a number from 1"}),
+    [](const auto& info) { return eh::test::ArgumentsName(info.param.args); });
 
 } // namespace

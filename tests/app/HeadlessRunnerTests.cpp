@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/libs/AnalyticsLibrary.h"
 #include "platform/scene/Registry.h"
+#include "support/CaseNames.h"
 
 #include <fstream>
 #include <gmock/gmock.h>
@@ -177,7 +178,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{{"--seconds", "1", "--frames", "60"}, "give --seconds or --frames, not both"},
         BadLine{{"--start", "2"}, "has scenes 0 to 1"},
         BadLine{{"--start", "1", "--frames", "5"}, "a level start needs more than 5 frames"},
-        BadLine{{"level1"}, "unexpected argument 'level1'"}));
+        BadLine{{"level1"}, "unexpected argument 'level1'"}),
+    [](const auto& info) { return eh::test::ArgumentsName(info.param.args); });
 
 TEST_F(HeadlessRunTest, UnreadableInputFilesStopBeforeRunning)
 {

@@ -1,4 +1,5 @@
 #include "app/Walkthrough.h"
+#include "support/CaseNames.h"
 
 #include <fstream>
 #include <gmock/gmock.h>
@@ -79,6 +80,7 @@ TEST_F(WalkthroughTest, ReadsEveryKindOfStep)
 
 struct Broken
 {
+    const char* name;
     const char* text;
     std::vector<std::string> problems;
 };
@@ -95,20 +97,26 @@ TEST_P(BrokenWalkthroughTest, NamesThePlaceAndWhatWasExpected)
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenWalkthroughTest,
     ::testing::Values(
-        Broken{R"({"level": 1, "paths": [)",
+        Broken{"UnfinishedText",
+               R"({"level": 1, "paths": [)",
                {"line 1, column 24: syntax error while parsing value - unexpected end of input; "
                 "expected '[', '{', or a literal"}},
-        Broken{R"([1])", {"expected an object, not an array"}},
-        Broken{R"({"level": 0, "paths": [], "extra": 1})",
+        Broken{"ArrayAtTop", R"([1])", {"expected an object, not an array"}},
+        Broken{"LevelZeroAndUnknownKey",
+               R"({"level": 0, "paths": [], "extra": 1})",
                {"extra: unknown key", "level: expected a number from 1 to 1000"}},
-        Broken{R"({"level": 1.5, "paths": {}})",
+        Broken{"FractionalLevelAndPathsObject",
+               R"({"level": 1.5, "paths": {}})",
                {"level: expected a whole number", "paths: expected an array, not an object"}},
-        Broken{R"({"level": 1, "paths": [{"name": "a", "expected": "won", "steps": []}]})",
+        Broken{"UnknownExpected",
+               R"({"level": 1, "paths": [{"name": "a", "expected": "won", "steps": []}]})",
                {"paths[0]: expected: expected \"win\", \"lose\" or \"none\", not \"won\""}},
-        Broken{R"({"level": 1, "paths": [{"expected": "win", "settle": -1}]})",
+        Broken{"PathWithoutNameOrSteps",
+               R"({"level": 1, "paths": [{"expected": "win", "settle": -1}]})",
                {"paths[0]: name: missing", "paths[0]: settle: expected a number from 0 to 3600",
                 "paths[0]: steps: missing"}},
-        Broken{R"({"level": 1, "paths": [{"name": "a", "expected": "win", "steps": [
+        Broken{"BadSteps",
+               R"({"level": 1, "paths": [{"name": "a", "expected": "win", "steps": [
                    {"do": "run"}, {"do": "walk"}, {"do": "look", "object": "A", "parts": "B"},
                    {"do": "answer", "answer": "maybe"}, {"do": "useSlot", "slot": -1},
                    {"do": "wait", "seconds": "2"}, 7]}]})",
@@ -120,9 +128,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "paths[0].steps[4]: slot: expected a number from 0 to 1000",
                 "paths[0].steps[5]: seconds: expected a number from 0 to 3600",
                 "paths[0].steps[6]: expected an object, not a number"}},
-        Broken{R"({"level": 1, "paths": [{"name": "a", "expected": "win", "steps": []},
+        Broken{"TwoPathsOneName",
+               R"({"level": 1, "paths": [{"name": "a", "expected": "win", "steps": []},
                                        {"name": "a", "expected": "lose", "steps": []}]})",
-               {"paths[1]: name: another path is already named \"a\""}}));
+               {"paths[1]: name: another path is already named \"a\""}}),
+    eh::test::RowName{});
 
 TEST_F(WalkthroughTest, AFolderGivesItsLevelsInOrderAndRefusesTwoForOneLevel)
 {

@@ -186,6 +186,8 @@ MoveObjectController& InteractionLevel::AddInteractable(Kind kind, glm::vec3 pos
     object.SetParent(&Obj("Parent"));
     auto& animator = object.AddComponent<eh::Animator>();
     animator.states = {{"Idle", "", 1.0f}, {"BookThrowAnimation", "", 1.0f}};
+    // The part's own open flag (its number is 1) and those the kinds set by name.
+    animator.parameters = {{"isOpen_Obj_1"}, {"isOpen_Obj_2"}, {"keymouldPick"}};
     animator.SetEnabled(false);
     auto& collider = object.AddComponent<eh::BoxCollider>();
     collider.size = glm::vec3(0.5f);

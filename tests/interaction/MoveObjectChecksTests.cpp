@@ -3,6 +3,7 @@
 #include "inventory/InventoryManager.h"
 #include "level/LevelManager.h"
 
+#include "platform/anim/Animator.h"
 #include "platform/scene/Registry.h"
 
 #include <functional>
@@ -64,6 +65,7 @@ TEST_F(CheckTest, ListsTooShortForAKindsOutcomesAreReportedBeforePlay)
     };
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(::testing::PrintToString(c.kind));
         LoadLevel(1);
         auto& controller = AddInteractable(c.kind);
         EXPECT_TRUE(Check(controller).found.empty());
@@ -71,6 +73,37 @@ TEST_F(CheckTest, ListsTooShortForAKindsOutcomesAreReportedBeforePlay)
         const Problems problems = Check(controller);
         ASSERT_EQ(problems.found.size(), 1u) << eh::EnumOf<Kind>().NameOf(int(c.kind));
         EXPECT_EQ(problems.found[0].first, c.field);
+        EXPECT_NE(problems.found[0].second.find(c.mentions), std::string::npos)
+            << problems.found[0].second;
+    }
+}
+
+TEST_F(CheckTest, FlagsTheOutcomesSetMustBeDeclaredOnTheAnimator)
+{
+    struct Case
+    {
+        Kind kind;
+        const char* removed;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {Kind::Chair, "isOpen_Obj_1", "no flag 'isOpen_Obj_1' for the part"},
+        {Kind::Drawer, "isOpen_Obj_2", "no flag 'isOpen_Obj_2', which a Drawer sets"},
+        {Kind::Papers, "isOpen_Obj_2", "which a Papers sets"},
+        {Kind::DisplayCabinet, "keymouldPick", "no flag 'keymouldPick', which a DisplayCabinet"},
+        {Kind::Selection, "keymouldPick", "which a Selection sets"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::PrintToString(c.kind));
+        LoadLevel(1);
+        auto& controller = AddInteractable(c.kind);
+        EXPECT_TRUE(Check(controller).found.empty());
+        std::erase_if(controller.Object().GetComponent<eh::Animator>()->parameters,
+                      [&](const eh::AnimatorParameter& flag) { return flag.name == c.removed; });
+        const Problems problems = Check(controller);
+        ASSERT_EQ(problems.found.size(), 1u) << eh::EnumOf<Kind>().NameOf(int(c.kind));
+        EXPECT_EQ(problems.found[0].first, "anim");
         EXPECT_NE(problems.found[0].second.find(c.mentions), std::string::npos)
             << problems.found[0].second;
     }

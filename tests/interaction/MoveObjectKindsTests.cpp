@@ -155,6 +155,8 @@ TEST_F(KindTest, EveryScenarioRowOffersItsLayoutInItsSceneAtItsStep)
     };
     for (const Row& row : rows)
     {
+        SCOPED_TRACE(::testing::PrintToString(row.scenario) + " scene " +
+                     std::to_string(row.scene) + " " + ::testing::PrintToString(row.kind));
         auto& object = LookAt(row.scene, row.scenario, row.step, row.kind);
         Step();
         EXPECT_EQ(Offered(), row.offer) << Name(row.kind) << " scene " << row.scene;

@@ -4,6 +4,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/physics/RigidBody.h"
 #include "services/EffectManager.h"
+#include "support/CaseNames.h"
 
 #include <string>
 #include <vector>
@@ -77,7 +78,8 @@ TEST_P(FullBarTest, AddingToAFullBarChangesNothing)
     EXPECT_TRUE(Errors().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(SlotCounts, FullBarTest, ::testing::Values(0, 1, 4));
+INSTANTIATE_TEST_SUITE_P(SlotCounts, FullBarTest, ::testing::Values(0, 1, 4),
+                         [](const auto& info) { return "Slots" + std::to_string(info.param); });
 
 TEST_F(InventoryTest, EachAddHidesItsOwnItemTwoSecondsAfterThatAdd)
 {
@@ -158,7 +160,11 @@ INSTANTIATE_TEST_SUITE_P(Scenes, UseItemTest,
                                            UseCase{3, "MusicBox", {true, false, false}, false},
                                            UseCase{3, "Key", {false, true, false}, false},
                                            UseCase{3, "Book", {false, false, false}, false},
-                                           UseCase{4, "Book", {false, false, false}, true}));
+                                           UseCase{4, "Book", {false, false, false}, true}),
+                         [](const auto& info) {
+                             return "Scene" + std::to_string(info.param.scene) +
+                                    info.param.itemName;
+                         });
 
 TEST_F(InventoryTest, UsingAnEmptySlotHidesHeldItemsAndSelectsNothing)
 {

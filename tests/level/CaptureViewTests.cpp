@@ -2,6 +2,7 @@
 
 #include "LevelFixture.h"
 #include "platform/ui/Image.h"
+#include "support/CaseNames.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -90,8 +91,9 @@ TEST_P(CaughtLookingAt, TheViewEasesToTheFaceOnceTheBodyTurns)
     EXPECT_LT(DegreesOffFace(), partWay);
 }
 
-INSTANTIATE_TEST_SUITE_P(FloorAheadCeiling, CaughtLookingAt,
-                         ::testing::Values(-75.0f, 0.0f, 70.0f));
+INSTANTIATE_TEST_SUITE_P(FloorAheadCeiling, CaughtLookingAt, ::testing::Values(-75.0f, 0.0f, 70.0f),
+                         [](const auto& info)
+                         { return "Pitch" + eh::test::Identifier(info.param); });
 
 TEST_F(CaptureViewTest, TheAttackNarrowsTheViewAndDarkensItOnlyJustBeforeTheBlow)
 {

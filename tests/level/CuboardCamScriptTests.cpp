@@ -1,6 +1,7 @@
 #include "level/CuboardCamScript.h"
 
 #include "LevelFixture.h"
+#include "support/CaseNames.h"
 
 #include <glm/glm.hpp>
 
@@ -57,11 +58,11 @@ TEST_P(CuboardCamGlide, CoversTheClampedFractionOfTheRemainingDistanceEachFrame)
     ExpectNear(script.GetTransform().Position(), kStart + (kEnd - kStart) * c.expectedFraction);
 }
 
-INSTANTIATE_TEST_SUITE_P(Factors, CuboardCamGlide,
-                         ::testing::Values(GlideCase{2.0f, 0.02f, 0.04f},
-                                           GlideCase{25.0f, 0.02f, 0.5f},
-                                           GlideCase{50.0f, 0.02f, 1.0f},
-                                           GlideCase{500.0f, 0.02f, 1.0f}));
+INSTANTIATE_TEST_SUITE_P(
+    Factors, CuboardCamGlide,
+    ::testing::Values(GlideCase{2.0f, 0.02f, 0.04f}, GlideCase{25.0f, 0.02f, 0.5f},
+                      GlideCase{50.0f, 0.02f, 1.0f}, GlideCase{500.0f, 0.02f, 1.0f}),
+    [](const auto& info) { return "Speed" + eh::test::Identifier(info.param.movSpeed); });
 
 TEST_F(CuboardCamGlide, GlidesBackToTheCloseUpAnchorLookingAtTheCupboard)
 {

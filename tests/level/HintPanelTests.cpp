@@ -3,6 +3,7 @@
 #include "platform/libs/AdsLibrary.h"
 
 #include "LevelFixture.h"
+#include "support/CaseNames.h"
 
 namespace
 {
@@ -134,7 +135,12 @@ INSTANTIATE_TEST_SUITE_P(Steps, CurrentHintTest,
                                            // Past the last step written, the last hint still helps.
                                            HintCase{ScenarioManager::Scenario1, 7, "first 2"},
                                            HintCase{ScenarioManager::Scenario2, 0, "second 0"},
-                                           HintCase{ScenarioManager::Scenario2, -1, "second 0"}));
+                                           HintCase{ScenarioManager::Scenario2, -1, "second 0"}),
+                         [](const auto& info)
+                         {
+                             return ::testing::PrintToString(info.param.scenario) + "Step" +
+                                    eh::test::Identifier(info.param.step);
+                         });
 
 TEST_F(HintPanelTest, ALevelWithoutTheAdvertisingServiceStillGivesHints)
 {

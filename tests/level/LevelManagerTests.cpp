@@ -11,8 +11,10 @@
 #include "platform/render/Camera.h"
 #include "player/FirstPersonController.h"
 #include "player/InputController.h"
+#include "support/CaseNames.h"
 #include "support/CaughtAssertions.h"
 
+#include <algorithm>
 #include <functional>
 #include <glm/glm.hpp>
 #include <initializer_list>
@@ -77,7 +79,13 @@ INSTANTIATE_TEST_SUITE_P(Items, SelectedItem,
                                            ItemCase{"key", false, true, false, false},
                                            ItemCase{"Key", true, true, true, true},
                                            ItemCase{"MusicBox", true, true, false, true},
-                                           ItemCase{"MusicBox", true, false, false, false}));
+                                           ItemCase{"MusicBox", true, false, false, false}),
+                         [](const auto& info)
+                         {
+                             const ItemCase& c = info.param;
+                             return std::string(c.itemName) + (c.freeze ? "Freezing" : "") +
+                                    (c.choiceShown ? "WithChoice" : "");
+                         });
 
 TEST_F(LevelManagerTest, CapturedWithNoEnemyOnlyRetriesTheSearch)
 {
@@ -172,7 +180,24 @@ TEST_P(TrolleyExit, WinsInRangeOtherwiseLooksAtTheVentAndAlwaysBeatsTheDrawerExi
 
 INSTANTIATE_TEST_SUITE_P(Range, TrolleyExit,
                          ::testing::Values(TrolleyCase{1.5f, true}, TrolleyCase{2.0f, true},
-                                           TrolleyCase{6.0f, false}));
+                                           TrolleyCase{6.0f, false}),
+                         [](const auto& info)
+                         { return "VentAt" + eh::test::Identifier(info.param.ventDistance); });
+
+TEST_F(LevelManagerTest, CaptureWithoutItsCameraNamesTheEmptyFieldEveryFrame)
+{
+    AddSpawner({{10.0f, 0.5f, 5.0f}});
+    level->FpsCam = nullptr;
+    level->TimeToLook = 0.0f;
+    level->WrongOptionSelected();
+    Step(3);
+    const std::string expected = "MissingReference: LevelManager.FpsCam (SceneObject) is not set "
+                                 "or was destroyed (in LevelManager.Update on " +
+                                 level->Object().Path() + ")";
+    const std::vector<std::string> errors = Errors();
+    EXPECT_GE(std::count(errors.begin(), errors.end(), expected), 2)
+        << ::testing::PrintToString(errors);
+}
 
 TEST_F(LevelManagerTest, TrolleyExitCarriesAPlayerWhoWalkedOffToTheVentAndWins)
 {
@@ -333,6 +358,7 @@ TEST_P(SceneChangerTest, LoadsTheNextSceneAndTheMenuAfterSceneThree)
 }
 
 INSTANTIATE_TEST_SUITE_P(Wrap, SceneChangerTest,
-                         ::testing::Values(std::pair{1, 2}, std::pair{2, 3}, std::pair{3, 0}));
+                         ::testing::Values(std::pair{1, 2}, std::pair{2, 3}, std::pair{3, 0}),
+                         eh::test::FromToName{});
 
 } // namespace

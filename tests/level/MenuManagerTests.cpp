@@ -3,6 +3,7 @@
 #include "GameTypes.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Widgets.h"
+#include "support/CaseNames.h"
 #include "support/EngineFixture.h"
 
 #include <optional>
@@ -67,7 +68,14 @@ TEST_P(Unlocking, UnlocksTheButtonsUpToTheStoredLevel)
 
 INSTANTIATE_TEST_SUITE_P(StoredLevel, Unlocking,
                          ::testing::Values(UnlockCase{std::nullopt, 1}, UnlockCase{1, 2},
-                                           UnlockCase{3, 4}, UnlockCase{9, 4}, UnlockCase{-2, 1}));
+                                           UnlockCase{3, 4}, UnlockCase{9, 4}, UnlockCase{-2, 1}),
+                         [](const auto& info)
+                         {
+                             const UnlockCase& c = info.param;
+                             return "Stored" +
+                                    (c.stored ? eh::test::Identifier(*c.stored) : "Nothing") +
+                                    "Unlocks" + std::to_string(c.unlocked);
+                         });
 
 TEST_F(MenuManagerTest, ShowPanelLeavesExactlyThatPanelActive)
 {

@@ -1,6 +1,7 @@
 #include "level/OnenableScript.h"
 
 #include "LevelFixture.h"
+#include "support/CaseNames.h"
 
 namespace
 {
@@ -44,7 +45,14 @@ INSTANTIATE_TEST_SUITE_P(Progress, WinPanel,
                          ::testing::Values(WinCase{kNothingStored, 1, 1}, WinCase{1, 1, 1},
                                            WinCase{3, 1, 3}, WinCase{2, 3, 3},
                                            WinCase{kNothingStored, 4, kNothingStored},
-                                           WinCase{3, 4, 3}));
+                                           WinCase{3, 4, 3}),
+                         [](const auto& info)
+                         {
+                             const WinCase& c = info.param;
+                             const std::string stored =
+                                 c.stored == kNothingStored ? "Nothing" : std::to_string(c.stored);
+                             return "Stored" + stored + "Scene" + std::to_string(c.scene);
+                         });
 
 class LosePanel : public level_test::LevelFixture
 {

@@ -1,6 +1,7 @@
 #include "level/UIController.h"
 
 #include "LevelFixture.h"
+#include "support/CaseNames.h"
 
 namespace
 {
@@ -30,7 +31,8 @@ TEST_P(NextSceneTest, AsksForAnAdAndLoadsTheNextSceneOneAndAHalfSecondsLater)
     EXPECT_EQ(ActiveIndex(), to);
 }
 
-INSTANTIATE_TEST_SUITE_P(Wrap, NextSceneTest, ::testing::Values(std::pair{1, 2}, std::pair{4, 0}));
+INSTANTIATE_TEST_SUITE_P(Wrap, NextSceneTest, ::testing::Values(std::pair{1, 2}, std::pair{4, 0}),
+                         eh::test::FromToName{});
 
 TEST_F(UIControllerTest, MenuSceneWhilePausedRestoresTimeAndLoadsTheMenu)
 {
@@ -143,7 +145,8 @@ TEST_P(FocusLossLeavesAloneTest, ALevelThatHasEnded)
     EXPECT_FALSE(Find("UI/Pause").ActiveSelf());
 }
 
-INSTANTIATE_TEST_SUITE_P(Panels, FocusLossLeavesAloneTest, ::testing::Values("UI/Win", "UI/Lose"));
+INSTANTIATE_TEST_SUITE_P(Panels, FocusLossLeavesAloneTest, ::testing::Values("UI/Win", "UI/Lose"),
+                         [](const auto& info) { return eh::test::Identifier(info.param); });
 
 TEST_F(UIControllerTest, FocusLossInTheMenuChangesNothing)
 {

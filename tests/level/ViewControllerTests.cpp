@@ -1,4 +1,5 @@
 #include "level/ViewController.h"
+#include "support/CaseNames.h"
 #include "support/EngineFixture.h"
 
 namespace
@@ -38,6 +39,11 @@ INSTANTIATE_TEST_SUITE_P(FourStates, ViewControllerTest,
                          ::testing::Values(SwitchCase{true, false, false, true},
                                            SwitchCase{false, true, true, false},
                                            SwitchCase{false, false, true, false},
-                                           SwitchCase{true, true, false, true}));
+                                           SwitchCase{true, true, false, true}),
+                         [](const auto& info)
+                         {
+                             return std::string(info.param.followActive ? "Follow" : "NoFollow") +
+                                    (info.param.topDownActive ? "TopDown" : "NoTopDown");
+                         });
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "level/WinSummary.h"
 
 #include "LevelFixture.h"
+#include "support/CaseNames.h"
 
 namespace
 {
@@ -98,6 +99,36 @@ TEST_P(FormatTimeTest, MinutesAndSeconds)
 INSTANTIATE_TEST_SUITE_P(Times, FormatTimeTest,
                          ::testing::Values(TimeCase{0.0, "0:00"}, TimeCase{9.6, "0:10"},
                                            TimeCase{65.4, "1:05"}, TimeCase{3725.0, "62:05"},
-                                           TimeCase{-3.0, "0:00"}));
+                                           TimeCase{-3.0, "0:00"}),
+                         [](const auto& info)
+                         { return "Seconds" + eh::test::Identifier(info.param.seconds); });
+
+} // namespace
+
+namespace
+{
+
+TEST(WinSummaryMergeTest, TheBetterOfTwoStoredValuesIsTheShorterTimeOrTheLargerProgress)
+{
+    struct Case
+    {
+        const char* key;
+        int stored;
+        int kept;
+        int better;
+    };
+    const Case cases[] = {
+        {"BestTime1", 31000, 25000, 25000},
+        {"BestTime1", 25000, 31000, 25000},
+        {"BestTime2", 0, 31000, 31000},
+        {"BestTime2", 31000, -5, 31000},
+        {"Level", 1, 3, 3},
+        {"Level", 3, 1, 3},
+        {"Tutorial", 0, 1, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WinSummary::BetterStoredValue(c.key, c.stored, c.kept), c.better)
+            << c.key << " " << c.stored << " " << c.kept;
+}
 
 } // namespace

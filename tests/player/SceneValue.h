@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/scene/Registry.h"
+#include "support/CaseNames.h"
 
 #include <stdexcept>
 #include <string>

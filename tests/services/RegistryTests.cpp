@@ -113,6 +113,17 @@ std::string ListOf(const std::string& name, int count)
     return "[" + list + "]";
 }
 
+/// The named sounds of an AudioManager, each set to the object `name`.
+std::string NamedSounds(const std::string& name)
+{
+    std::string fields;
+    for (const char* field :
+         {"CuboardOpenSound", "LockerSound", "KeyFoundSound", "DoorOpenSound", "KeyInsideSound",
+          "ScreamSound", "BookSound", "AlarmSound", "FireExtingusher", "ChairSound"})
+        fields += "\"" + std::string(field) + "\": \"" + name + "\", ";
+    return fields;
+}
+
 /// The checker's findings for a level with `sounds` numbered sounds and `effects` effects.
 std::vector<std::string> RegistryProblems(int sounds, int effects)
 {
@@ -120,8 +131,8 @@ std::vector<std::string> RegistryProblems(int sounds, int effects)
         R"({"objects": [
             {"name": "Sound", "components": [{"component": "AudioSource"}]},
             {"name": "Effect"},
-            {"name": "Audio", "components": [{"component": "AudioManager", "Sounds": )" +
-            ListOf("Sound", sounds) + R"(}]},
+            {"name": "Audio", "components": [{"component": "AudioManager", )" +
+            NamedSounds("Sound") + R"("Sounds": )" + ListOf("Sound", sounds) + R"(}]},
             {"name": "Effects", "components": [{"component": "EffectManager", "EffectList": )" +
             ListOf("Effect", effects) + "}]}]}",
         "level.json");

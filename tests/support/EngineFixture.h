@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/scene/SceneManager.h"
+#include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
 #include <memory>

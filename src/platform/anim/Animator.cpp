@@ -143,6 +143,10 @@ void Animator::Describe(TypeBuilder<Self>& t)
                 if (!animator.FindState(transition.to))
                     report.Problem("transitions",
                                    "transition to unknown state '" + transition.to + "'");
+                if (!animator.HasFlag(transition.parameter))
+                    report.Problem("transitions", "transition to '" + transition.to +
+                                                      "' waits on unknown flag '" +
+                                                      transition.parameter + "'");
             }
             for (const AnimationClip& clip : animator.clips)
             {
@@ -183,6 +187,7 @@ bool Animator::GetBool(const std::string& name) const
             return parameter.value;
         }
     }
+    ReportUnknownFlag(name);
     return false;
 }
 
@@ -196,7 +201,22 @@ void Animator::SetBool(const std::string& name, bool value)
             return;
         }
     }
+    ReportUnknownFlag(name);
     parameters.push_back(AnimatorParameter{name, value});
+}
+
+bool Animator::HasFlag(const std::string& name) const
+{
+    return std::ranges::any_of(parameters, [&](const AnimatorParameter& parameter)
+                               { return parameter.name == name; });
+}
+
+void Animator::ReportUnknownFlag(const std::string& name) const
+{
+    if (std::ranges::find(unknownFlagsReported_, name) != unknownFlagsReported_.end())
+        return;
+    unknownFlagsReported_.push_back(name);
+    Log::Error("Animator on " + Object().Path() + " has no flag '" + name + "'");
 }
 
 void Animator::Play(const std::string& state)

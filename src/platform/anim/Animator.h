@@ -114,10 +114,13 @@ public:
     std::vector<AnimatorParameter> parameters;
     std::string defaultState; ///< "" for the first state
 
-    /// False for an unknown parameter.
+    /// False for an unknown parameter, which is logged once per name.
     bool GetBool(const std::string& name) const;
-    /// Sets a parameter (adding it when unknown).
+    /// Sets a parameter. An unknown one is logged (once per name, so a misspelt flag is seen)
+    /// and added, so that the scene plays on as before.
     void SetBool(const std::string& name, bool value);
+    /// Whether the state machine declares the flag `name`.
+    bool HasFlag(const std::string& name) const;
     /// Jumps to a state by name, from its start. An unknown state is logged and changes nothing.
     void Play(const std::string& state);
     const std::string& CurrentState() const { return current_; }
@@ -163,7 +166,10 @@ private:
     void Fire(const AnimationEvent& event);
     bool Running(unsigned serial) const;
 
+    void ReportUnknownFlag(const std::string& name) const;
+
     std::string current_;
+    mutable std::vector<std::string> unknownFlagsReported_;
     float stateTime_ = 0.0f;
     bool entered_ = false;
     bool atStart_ = false;          ///< the current state was entered and has not advanced yet

@@ -29,7 +29,7 @@ public:
         T* target = Get();
         if (!target)
         {
-            throw MissingReference(std::string(TypeName<T>()));
+            throw MissingReference(std::string(TypeName<T>()), this);
         }
         return *target;
     }

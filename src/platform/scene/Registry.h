@@ -72,6 +72,8 @@ inline std::vector<std::pair<std::string, int>> EnumValues(std::span<const EnumE
 
 /// Specialised for every enumeration a registered field uses (see EH_ENUM).
 template <class E> const EnumInfo& EnumOf();
+/// True for the enumerations EH_ENUM names, so code can ask whether `EnumOf<E>` exists.
+template <class E> inline constexpr bool kEnumHasNames = false;
 
 /// One value of scene data being read into a field. Implemented by the scene loader; throws
 /// `SceneDataError` when the value has the wrong type or names nothing.
@@ -136,6 +138,7 @@ struct FieldInfo
     const std::type_info* refTypeId = nullptr; ///< component type of a ComponentRef (or list of)
     const TypeInfo* structType = nullptr;      ///< member layout of a Struct (or list of)
     bool required = false;                     ///< the checker reports it when empty
+    bool optional = false;                     ///< declared as allowed to stay empty
     int minCount = 0;                          ///< the checker reports a shorter list
     std::function<void(void* self, FieldReader&)> read;
     std::function<void(const void* self, FieldWriter&)> write;
@@ -143,6 +146,9 @@ struct FieldInfo
     /// For references and lists of references: whether the value is set / how many entries.
     std::function<bool(const void* self)> isSet;
     std::function<int(const void* self)> count;
+    /// For references and lists of references: whether `handle` is this field (or one of its
+    /// entries) on `self`, so a failure can name the field whose handle it dereferenced.
+    std::function<bool(const void* self, const void* handle)> holds;
 
     /// For component references: whether a component has the referenced (possibly abstract) type.
     bool (*accepts)(const Component*) = nullptr;
@@ -350,8 +356,23 @@ public:
             field.accepts = detail::AcceptsOf<M>();
         }
         if constexpr (detail::IsRef<M>::value)
+        {
             field.isSet = [member](const void* self)
             { return static_cast<bool>(static_cast<const T*>(self)->*member); };
+            field.holds = [member](const void* self, const void* handle)
+            { return &(static_cast<const T*>(self)->*member) == handle; };
+        }
+        if constexpr (detail::IsList<M>::value)
+        {
+            if constexpr (detail::IsRef<typename detail::IsList<M>::Element>::value)
+                field.holds = [member](const void* self, const void* handle)
+                {
+                    for (const auto& entry : static_cast<const T*>(self)->*member)
+                        if (&entry == handle)
+                            return true;
+                    return false;
+                };
+        }
         field.read = [member](void* self, FieldReader& reader)
         { detail::FieldTraits<M>::Read(static_cast<T*>(self)->*member, reader); };
         field.write = [member](const void* self, FieldWriter& writer)
@@ -369,6 +390,13 @@ public:
     TypeBuilder& Required()
     {
         info_.fields.back().required = true;
+        return *this;
+    }
+    /// Marks the last field as a reference the code checks before it uses it, so that a scene
+    /// may leave it empty. Every reference field is declared one way or the other.
+    TypeBuilder& Optional()
+    {
+        info_.fields.back().optional = true;
         return *this;
     }
     TypeBuilder& MinCount(int count)
@@ -492,7 +520,8 @@ private:
                       "EH_ENUM(" #Type ") must name every value once, in order, by its own name"); \
         static const ::eh::EnumInfo info{#Type, ::eh::EnumValues(kEntries)};                       \
         return info;                                                                               \
-    }
+    }                                                                                              \
+    template <> inline constexpr bool ::eh::kEnumHasNames<Type> = true;
 
 } // namespace eh
 

@@ -33,8 +33,40 @@ constexpr size_t kMaxIncludeDepth = 16;
 /// times over cannot make a load read without end.
 constexpr size_t kMaxSceneFiles = 256;
 constexpr size_t kMaxSceneBytes = kMaxFileBytes;
+/// About what 64 MiB of scene text as the game writes it holds (22 bytes a value); their trees
+/// take some 200 MiB.
+constexpr size_t kMaxSceneValues = size_t{3} << 20;
 /// Deeper object trees are refused, so that a malformed file cannot exhaust the stack.
 constexpr int kMaxObjectDepth = 256;
+
+/// How many values the JSON `text` holds (exactly, when it is valid), counted without parsing
+/// it: the top one, and in each array or object one more than the commas between its members.
+size_t CountValues(std::string_view text)
+{
+    size_t values = 1;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const char c = text[i];
+        if (inString)
+        {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        }
+        else if (c == '"')
+            inString = true;
+        else if (c == ',')
+            ++values;
+        else if (c == '[' || c == '{')
+        {
+            const size_t next = text.find_first_not_of(" \t\r\n", i + 1);
+            values += next != std::string_view::npos && text[next] != ']' && text[next] != '}';
+        }
+    }
+    return values;
+}
 
 /// One parsed file of the include tree, kept for the second pass.
 struct Document
@@ -114,6 +146,7 @@ public:
         data_.settings.folder = file.parent_path();
         std::vector<std::filesystem::path> stack;
         Gather(file, text, stack);
+        data_.files.assign(gathered_.begin(), gathered_.end());
         for (const Document& document : documents_)
             ReadSettings(document);
         for (const Document& document : documents_)
@@ -164,30 +197,27 @@ private:
     void Gather(const std::filesystem::path& file, std::optional<std::string_view> text,
                 std::vector<std::filesystem::path>& stack)
     {
-        std::string content;
+        FileText content;
         gathered_.insert(file);
         const bool fromDisk = !text;
+        // Counted as the files are read: a file beyond what the scene has left is not read at all.
+        const size_t bytesLeft = kMaxSceneBytes - bytesRead_;
         if (fromDisk)
         {
-            std::string error;
-            const ReadResult result = ReadWholeFile(file, content, error);
-            if (result != ReadResult::Read)
-            {
-                Problem(file, "", "",
-                        result == ReadResult::Missing ? "no such file" : "cannot read: " + error);
+            if (!ReadFromDisk(file, bytesLeft, content))
                 return;
-            }
-            text = content;
+            text = content.text;
         }
-        if (text->size() > kMaxSceneBytes - bytesRead_)
-        {
-            Problem(file, "", "",
-                    "the files of the scene together are larger than the limit of " +
-                        std::to_string(kMaxSceneBytes >> 20) + " MiB");
-            bytesRead_ = kMaxSceneBytes;
-            return;
-        }
+        if (text->size() > bytesLeft)
+            return RefuseScene(file, TooLarge());
+        // The parse trees, not the text, are most of a load's memory: a small file of empty
+        // arrays gives a tree fifty times its size.
+        const size_t values = CountValues(*text);
+        if (values > kMaxSceneValues - valuesRead_)
+            return RefuseScene(file, "hold more than " + std::to_string(kMaxSceneValues) +
+                                         " JSON values");
         bytesRead_ += text->size();
+        valuesRead_ += values;
         Document document{file, fromDisk ? FindParsed(file, *text) : nullptr};
         if (!document.tree)
         {
@@ -216,6 +246,39 @@ private:
         documents_.push_back(std::move(document));
     }
 
+    static std::string TooLarge()
+    {
+        return "are larger than the limit of " + std::to_string(kMaxSceneBytes >> 20) + " MiB";
+    }
+
+    /// Reads an included file within what the scene has left; false (reported) when it cannot.
+    bool ReadFromDisk(const std::filesystem::path& file, size_t bytesLeft, FileText& content)
+    {
+        content = ReadFileText(file, bytesLeft);
+        std::error_code sizeError;
+        if (content.overBudget && std::filesystem::file_size(file, sizeError) > kMaxFileBytes)
+            content.error =
+                "is larger than the limit of " + std::to_string(kMaxFileBytes >> 20) + " MiB";
+        else if (content.overBudget)
+        {
+            RefuseScene(file, TooLarge());
+            return false;
+        }
+        if (content.result == ReadResult::Read)
+            return true;
+        Problem(file, "", "",
+                content.result == ReadResult::Missing ? "no such file"
+                                                      : "cannot read: " + content.error);
+        return false;
+    }
+
+    /// Stops gathering: the scene's files together are beyond what a scene may be.
+    void RefuseScene(const std::filesystem::path& file, const std::string& why)
+    {
+        Problem(file, "", "", "the files of the scene together " + why);
+        refused_ = true;
+    }
+
     void GatherIncludes(const Document& document, std::vector<std::filesystem::path>& stack)
     {
         const auto includes = document.json().find("include");
@@ -226,7 +289,7 @@ private:
             Problem(document.file, "", "include", "expected an array of file names");
             return;
         }
-        for (size_t i = 0; i < includes->size(); ++i)
+        for (size_t i = 0; i < includes->size() && !refused_; ++i)
         {
             const Json& name = (*includes)[i];
             const std::string place = "include[" + std::to_string(i) + "]";
@@ -776,6 +839,8 @@ private:
     /// Every file of the scene met so far, read or not, so that each is read once.
     std::set<std::filesystem::path> gathered_;
     size_t bytesRead_ = 0;
+    size_t valuesRead_ = 0;
+    bool refused_ = false;
     std::filesystem::path navigationFile_; ///< the last file with a "navigation" section
     std::map<const SceneObject*, std::filesystem::path> rootFiles_;
     std::deque<Document> documents_;

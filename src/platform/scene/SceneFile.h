@@ -40,6 +40,8 @@ public:
     bool Ok() const { return problems.empty(); }
 
     std::filesystem::path file;
+    /// Every file read for the scene: the scene file and the files it includes, in path order.
+    std::vector<std::filesystem::path> files;
     std::vector<SceneProblem> problems;
     SceneSettings settings;
 

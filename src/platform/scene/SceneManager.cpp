@@ -1,6 +1,7 @@
 #include "platform/scene/SceneManager.h"
 
 #include "platform/Engine.h"
+#include "platform/core/Guard.h"
 #include "platform/core/Log.h"
 #include "platform/core/Schedule.h"
 #include "platform/render/RenderWorld.h"
@@ -34,9 +35,17 @@ const std::string& SceneManager::SceneName(int index) const
     return index >= 0 && index < SceneCount() ? names_[static_cast<size_t>(index)] : none;
 }
 
-void SceneManager::LoadScene(int index)
+bool SceneManager::LoadScene(int index)
 {
+    if (index < 0 || index >= SceneCount())
+    {
+        // Said here, where the caller is known, rather than when the load comes due.
+        Log::Error("LoadScene(" + std::to_string(index) + "): the build list has " +
+                   std::to_string(SceneCount()) + " scenes" + CurrentStepSuffix());
+        return false;
+    }
     pendingLoad_ = index;
+    return true;
 }
 
 bool SceneManager::LoadSceneNow(int index)

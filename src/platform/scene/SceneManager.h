@@ -31,8 +31,9 @@ public:
     int SceneCount() const { return static_cast<int>(names_.size()); }
     const std::string& SceneName(int index) const;
 
-    /// Asks for scene `index` to replace the active scene at the end of this frame.
-    void LoadScene(int index);
+    /// Asks for scene `index` to replace the active scene at the end of this frame. An index
+    /// outside the build list is logged at once, naming the calling component, and returns false.
+    bool LoadScene(int index);
     /// Replaces the active scene at once (start-up, tests). Returns false when building failed.
     bool LoadSceneNow(int index);
 

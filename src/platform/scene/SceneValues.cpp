@@ -105,9 +105,14 @@ std::string DescribeEnum(const EnumInfo& info)
 
 std::string ParserDetail(const std::string& what)
 {
+    // The parser quotes all it read of the token it stopped in, which can be the whole file.
+    constexpr size_t kLongest = 200;
     const size_t column = what.find("column ");
     const size_t colon = column == std::string::npos ? column : what.find(": ", column);
-    return colon == std::string::npos ? what : what.substr(colon + 2);
+    std::string detail = colon == std::string::npos ? what : what.substr(colon + 2);
+    if (detail.size() > kLongest)
+        detail = detail.substr(0, kLongest) + "...";
+    return detail;
 }
 
 namespace

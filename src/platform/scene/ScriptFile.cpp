@@ -1,5 +1,6 @@
 #include "platform/scene/ScriptFile.h"
 
+#include "platform/scene/SceneJson.h"
 #include "platform/store/TextFile.h"
 
 #include <algorithm>
@@ -95,7 +96,7 @@ public:
         for (const auto& [key, value] : json_.items())
         {
             if (key != "time" && key != "frame" && key != "do" && !info->keys.contains(key))
-                Fail(key, std::string("unknown key for a \"") + info->name + "\" step");
+                Fail(ShownName(key), std::string("unknown key for a \"") + info->name + "\" step");
         }
         ReadWhen(step);
         ReadBody(step);
@@ -122,8 +123,12 @@ private:
             if (name != json_.end() && name->is_string() && *name == info.name)
                 return &info;
         }
-        Fail("do", (name == json_.end() ? std::string("missing") : "unknown step " + name->dump()) +
-                       " (steps: " + Names(names) + ")");
+        // Only a text is quoted, and cut: dumping any other value recurses as deep as it nests.
+        const std::string given =
+            name == json_.end() ? std::string("missing")
+            : name->is_string() ? "unknown step \"" + ShownName(name->get<std::string>()) + "\""
+                                : "expected a step name, " + scene_json::Got(*name);
+        Fail("do", given + " (steps: " + Names(names) + ")");
         return nullptr;
     }
 
@@ -315,11 +320,8 @@ bool ReadScriptText(std::string_view text, const std::filesystem::path& file, do
     }
     catch (const Json::parse_error& error)
     {
-        const std::string what = error.what();
-        const size_t colon = what.find(": ", what.find("column "));
-        problems.push_back(
-            SceneProblem{name, DescribePlace(text, error.byte), "",
-                         colon == std::string::npos ? what : what.substr(colon + 2)});
+        problems.push_back(SceneProblem{name, DescribePlace(text, error.byte), "",
+                                        scene_json::ParserDetail(error.what())});
         return false;
     }
     catch (const Json::out_of_range&)

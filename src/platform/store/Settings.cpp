@@ -226,92 +226,122 @@ std::filesystem::path BaseFolder(const SettingsSources& sources, const char* var
     return {};
 }
 
-/// Applies one section of the file; returns the place and what was expected when it fails.
-std::optional<std::string> ApplySection(const Section& section, const Json& values,
-                                        Settings& settings)
+const Section* FindSection(const std::string& name)
 {
-    if (!values.is_object())
-        return "at \"" + section.name + "\": expected an object";
-    for (const auto& [key, value] : values.items())
-    {
-        const auto field = std::find_if(section.fields.begin(), section.fields.end(),
-                                        [&key = key](const Field& f) { return f.name == key; });
-        const std::string place = "at \"" + section.name + "." + key + "\": ";
-        if (field == section.fields.end())
-            return place + "unknown setting";
-        if (auto expected = field->read(value, settings))
-            return place + *expected;
-    }
-    return std::nullopt;
+    const auto found = std::find_if(Sections().begin(), Sections().end(),
+                                    [&name](const Section& s) { return s.name == name; });
+    return found == Sections().end() ? nullptr : &*found;
 }
 
-/// Applies the parsed file; returns the place and what was expected when it fails.
-std::optional<std::string> ApplyDocument(const Json& document, Settings& settings)
+const Field* FindField(const Section& section, const std::string& key)
 {
-    if (!document.is_object())
-        return std::string("at the top: expected an object");
+    const auto found = std::find_if(section.fields.begin(), section.fields.end(),
+                                    [&key](const Field& f) { return f.name == key; });
+    return found == section.fields.end() ? nullptr : &*found;
+}
+
+/// Applies what can be read of one section; adds the place and what was expected of each key
+/// that cannot be read to `problems`.
+void ApplySection(const Section& section, const Json& values, Settings& settings,
+                  std::vector<std::string>& problems)
+{
+    if (!values.is_object())
+    {
+        problems.push_back("at \"" + section.name + "\": expected an object");
+        return;
+    }
+    for (const auto& [key, value] : values.items())
+    {
+        const std::string place = "at \"" + section.name + "." + ShownName(key) + "\": ";
+        const Field* field = FindField(section, key);
+        if (!field)
+            problems.push_back(place + "unknown setting");
+        else if (auto expected = field->read(value, settings))
+            problems.push_back(place + *expected);
+    }
+}
+
+void ApplyGraphics(const Json& value, Settings& settings, std::vector<std::string>& problems)
+{
+    const auto tier =
+        value.is_string() ? ParseGraphicsTier(value.get<std::string>()) : std::nullopt;
+    if (tier)
+        settings.graphics = *tier;
+    else
+        problems.push_back("at \"graphics\": expected \"low\", \"medium\" or \"high\"");
+}
+
+/// Applies the parsed file, an object, section by section and key by key: what cannot be read is
+/// skipped and its place added to `problems`, the rest applies.
+void ApplyDocument(const Json& document, Settings& settings, std::vector<std::string>& problems)
+{
     for (const auto& [name, values] : document.items())
     {
         if (name == "graphics")
-        {
-            const auto tier =
-                values.is_string() ? ParseGraphicsTier(values.get<std::string>()) : std::nullopt;
-            if (!tier)
-                return std::string("at \"graphics\": expected \"low\", \"medium\" or \"high\"");
-            settings.graphics = *tier;
-            continue;
-        }
-        const auto section =
-            std::find_if(Sections().begin(), Sections().end(),
-                         [&name = name](const Section& s) { return s.name == name; });
-        if (section == Sections().end())
-            return "at \"" + name +
-                   "\": unknown section (expected ads, analytics, audio, controls, social or "
-                   "graphics)";
-        if (auto problem = ApplySection(*section, values, settings))
-            return problem;
+            ApplyGraphics(values, settings, problems);
+        else if (const Section* section = FindSection(name))
+            ApplySection(*section, values, settings, problems);
+        else
+            problems.push_back("at \"" + ShownName(name) +
+                               "\": unknown section (expected ads, analytics, audio, controls, "
+                               "social or graphics)");
     }
-    return std::nullopt;
 }
 
-/// Reads the settings file into `settings`; returns the error line when it cannot be used.
-std::optional<std::string> ApplyFile(const std::filesystem::path& file, bool mustExist,
-                                     Settings& settings)
+/// Parses settings text; on failure returns nothing and says why in `problem`. The parser's own
+/// message quotes the text it read, which may be a secret: only the place is named.
+std::optional<Json> ParseSettings(const std::string& text, std::string& problem)
 {
-    const std::string named = "Settings file '" + file.string() + "' ";
-    std::string text;
-    std::string error;
-    switch (ReadWholeFile(file, text, error))
-    {
-    case ReadResult::Missing:
-        if (!mustExist)
-            return std::nullopt;
-        return named + "does not exist";
-    case ReadResult::Failed:
-        return named + "cannot be read (" + error + ")";
-    case ReadResult::Read:
-        break;
-    }
-    Json document;
     try
     {
-        document = Json::parse(text);
+        return Json::parse(text);
     }
     catch (const Json::parse_error& failure)
     {
-        // The parser's own message quotes the text it read, which may be a secret: name the place.
-        return named + "is not valid JSON at " + DescribePlace(text, failure.byte);
+        problem = "is not valid JSON at " + DescribePlace(text, failure.byte);
     }
     catch (const Json::out_of_range&)
     {
         // A number beyond any double ("1e400"); the parser gives no place for it.
-        return named + "is not valid JSON: it holds a number too large to read";
+        problem = "is not valid JSON: it holds a number too large to read";
     }
-    Settings candidate = settings;
-    if (auto problem = ApplyDocument(document, candidate))
-        return named + *problem;
-    settings = std::move(candidate);
     return std::nullopt;
+}
+
+/// A file with many bad keys should not flood the log: the first are named, the rest counted.
+constexpr std::size_t kMostProblemsNamed = 10;
+
+/// Reads the settings file into `settings`, logging one error line per part that cannot be read.
+void ApplyFile(const std::filesystem::path& file, bool mustExist, Settings& settings)
+{
+    const std::string named = "Settings file '" + file.string() + "' ";
+    const FileText read = ReadFileText(file);
+    if (read.result == ReadResult::Missing)
+    {
+        if (mustExist)
+            Log::Error(named + "does not exist; using the default settings");
+        return;
+    }
+    if (read.result == ReadResult::Failed)
+    {
+        Log::Error(named + "cannot be read (" + read.error + "); using the default settings");
+        return;
+    }
+    std::string problem;
+    const auto document = ParseSettings(read.text, problem);
+    if (!document || !document->is_object())
+    {
+        Log::Error(named + (document ? "at the top: expected an object" : problem) +
+                   "; using the default settings");
+        return;
+    }
+    std::vector<std::string> problems;
+    ApplyDocument(*document, settings, problems);
+    for (std::size_t i = 0; i < problems.size() && i < kMostProblemsNamed; ++i)
+        Log::Error(named + problems[i] + "; ignoring it, the rest of the file applies");
+    if (problems.size() > kMostProblemsNamed)
+        Log::Error(named + "holds " + std::to_string(problems.size() - kMostProblemsNamed) +
+                   " more settings that cannot be read; ignoring them");
 }
 
 void ApplyEnvironment(const SettingsSources& sources, Settings& settings)
@@ -358,40 +388,119 @@ std::filesystem::path SettingsFilePath(const SettingsSources& sources)
     return base.empty() ? base : base / "escape-house" / "settings.json";
 }
 
+namespace
+{
+/// Where a save of `file` writes: through a symbolic link (and a chain of them) to the file it
+/// names, so that the link stays; `file` itself when it is no link.
+std::filesystem::path WriteTarget(const std::filesystem::path& file)
+{
+    constexpr int kMostLinks = 40; // as the system follows them
+    std::filesystem::path target = file;
+    std::error_code error;
+    for (int link = 0; link < kMostLinks && std::filesystem::is_symlink(target, error); ++link)
+    {
+        const std::filesystem::path next = std::filesystem::read_symlink(target, error);
+        if (error)
+            break;
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    return target;
+}
+
+/// The sections and keys of `document` that the game knows, with their values as they are (a
+/// wrong value is still reported at the next start, where a human can mend it); what the game
+/// does not know is left out and its place added to `dropped`.
+Json KnownSettings(const Json& document, std::vector<std::string>& dropped)
+{
+    Json known = Json::object();
+    for (const auto& [name, values] : document.items())
+    {
+        const Section* section = FindSection(name);
+        if (!section && name != "graphics")
+        {
+            dropped.push_back(ShownName(name));
+            continue;
+        }
+        if (!section || !values.is_object())
+        {
+            known[name] = values; // the graphics key, or a section of the wrong kind
+            continue;
+        }
+        Json& kept = known[name] = Json::object();
+        for (const auto& [key, value] : values.items())
+        {
+            if (FindField(*section, key))
+                kept[key] = value;
+            else
+                dropped.push_back(name + "." + ShownName(key));
+        }
+    }
+    return known;
+}
+
+/// Sets `key` of `section` in `document`, keeping the section's other keys.
+void SetSetting(Json& document, const char* section, const char* key, Json value)
+{
+    Json& values = document[section];
+    if (!values.is_object())
+        values = Json::object();
+    values[key] = std::move(value);
+}
+
+void PutChoices(const PlayerChoices& choices, Json& document)
+{
+    const ControlSettings& controls = choices.controls;
+    SetSetting(document, "controls", "lookSensitivity", controls.lookSensitivity);
+    SetSetting(document, "controls", "invertLook", controls.invertLook);
+    SetSetting(document, "controls", "safeAreaMargin", controls.safeAreaMargin);
+    SetSetting(document, "audio", "musicVolume", choices.volumes.music);
+    SetSetting(document, "audio", "effectsVolume", choices.volumes.effects);
+    SetSetting(document, "audio", "interfaceVolume", choices.volumes.interface);
+    document["graphics"] = GraphicsTierName(choices.graphics);
+}
+
+std::string Joined(const std::vector<std::string>& names)
+{
+    std::string joined;
+    for (std::size_t i = 0; i < names.size() && i < kMostProblemsNamed; ++i)
+        joined += (i == 0 ? "" : ", ") + names[i];
+    if (names.size() > kMostProblemsNamed)
+        joined += " and " + std::to_string(names.size() - kMostProblemsNamed) + " more";
+    return joined;
+}
+} // namespace
+
 std::optional<std::string> SaveChoices(const std::filesystem::path& file,
                                        const PlayerChoices& choices)
 {
     const std::string named = "Settings file '" + file.string() + "' ";
-    std::string text;
-    std::string error;
     Json document = Json::object();
-    switch (ReadWholeFile(file, text, error))
+    const FileText read = ReadFileText(file);
+    switch (read.result)
     {
     case ReadResult::Missing:
         break;
     case ReadResult::Failed:
-        return named + "cannot be read (" + error + "); the settings were not saved";
+        return named + "cannot be read (" + read.error + "); the settings were not saved";
     case ReadResult::Read:
-        document = Json::parse(text, nullptr, false);
+        document = Json::parse(read.text, nullptr, false);
         if (!document.is_object())
             return named + "holds no readable settings; it was left as it is and the settings "
                            "were not saved";
         break;
     }
-    const ControlSettings& controls = choices.controls;
-    document["controls"] = {{"lookSensitivity", controls.lookSensitivity},
-                            {"invertLook", controls.invertLook},
-                            {"safeAreaMargin", controls.safeAreaMargin}};
-    document["audio"] = {{"musicVolume", choices.volumes.music},
-                         {"effectsVolume", choices.volumes.effects},
-                         {"interfaceVolume", choices.volumes.interface}};
-    document["graphics"] = GraphicsTierName(choices.graphics);
-    if (auto failure = WriteFileAtomically(file, document.dump(2) + "\n"))
+    std::vector<std::string> dropped;
+    document = KnownSettings(document, dropped);
+    PutChoices(choices, document);
+    if (auto failure = WriteFileAtomically(WriteTarget(file), document.dump(2) + "\n"))
     {
         if (failure->replaced)
             return named + "was saved, but its folder could not be synced (" + failure->step + ")";
         return named + "cannot be written (" + failure->step + ")";
     }
+    if (!dropped.empty())
+        Log::Info(named +
+                  "was saved without the settings the game does not know: " + Joined(dropped));
     return std::nullopt;
 }
 
@@ -431,8 +540,8 @@ Settings LoadSettings(const SettingsSources& sources)
     settings.file = file;
     if (!file.empty())
     {
-        if (auto error = ApplyFile(file, sources.settingsFile.has_value(), settings))
-            Log::Error(*error + "; using the default settings");
+        RemoveStaleTemporaries(WriteTarget(file));
+        ApplyFile(file, sources.settingsFile.has_value(), settings);
     }
     ApplyEnvironment(sources, settings);
     return settings;

@@ -162,8 +162,11 @@ struct SettingsSources
 ///    ESCAPE_HOUSE_ADMOB_REWARDED_ID, ESCAPE_HOUSE_ADMOB_TEST_DEVICE_ID,
 ///    ESCAPE_HOUSE_ANALYTICS_GAME_KEY, ESCAPE_HOUSE_ANALYTICS_SECRET_KEY,
 ///    ESCAPE_HOUSE_SOCIAL_APP_ID, ESCAPE_HOUSE_SOCIAL_CLIENT_TOKEN.
-/// A settings file that cannot be read or parsed, or holds an unknown key or a value of the wrong
-/// kind, gives one error line naming the file and the place, and none of its values are used.
+/// A settings file that cannot be read or is not JSON gives one error line naming the file and the
+/// place, and none of its values are used. Otherwise it is read section by section and key by
+/// key: each unknown section or key, and each value of the wrong kind or out of its range, gives
+/// one error line naming the file and its path ("ads.seeed"), and the rest of the file applies.
+/// Temporary files that a killed save left beside the file are removed first.
 /// A malformed environment value gives one error line naming the variable and is ignored.
 /// The data folder is `--data-dir`, else `$XDG_DATA_HOME/escape-house`, else
 /// `~/.local/share/escape-house`; it is not created here (the store creates it on its first save).
@@ -171,10 +174,11 @@ struct SettingsSources
 [[nodiscard]] Settings LoadSettings(const SettingsSources& sources);
 
 /// Writes `choices` into the "controls" and "audio" sections and the "graphics" key of the
-/// settings file `file`, keeping every other section of it as it was; a missing file is created. A
-/// file that holds no readable JSON object is left untouched and the save fails: the player's other
-/// settings are never lost. Returns the error line naming the file, or nothing on success. Main
-/// thread.
+/// settings file `file`, keeping every other setting the game knows as it was and leaving out the
+/// ones it does not know (one info line names them); a missing file is created. A symbolic link
+/// is written through: the file it names gets the settings, the link stays. A file that holds no
+/// readable JSON object is left untouched and the save fails: the player's other settings are
+/// never lost. Returns the error line naming the file, or nothing on success. Main thread.
 [[nodiscard]] std::optional<std::string> SaveChoices(const std::filesystem::path& file,
                                                      const PlayerChoices& choices);
 

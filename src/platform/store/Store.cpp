@@ -4,6 +4,7 @@
 #include "platform/store/AtomicFile.h"
 #include "platform/store/TextFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -77,6 +78,27 @@ void ReportDamage(const std::filesystem::path& file, const std::string& why)
     Log::Error("Store file '" + file.string() + "' " + why + "; starting with an empty store");
 }
 
+std::string DamagedPrefix(const std::filesystem::path& file)
+{
+    return file.filename().string() + ".damaged-";
+}
+
+/// The copies kept aside beside `file`, in name order (oldest first).
+std::vector<std::filesystem::path> KeptCopies(const std::filesystem::path& file)
+{
+    const std::string prefix = DamagedPrefix(file);
+    std::vector<std::filesystem::path> copies;
+    std::error_code error;
+    const auto folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+    {
+        if (entry.path().filename().string().starts_with(prefix))
+            copies.push_back(entry.path());
+    }
+    std::sort(copies.begin(), copies.end());
+    return copies;
+}
+
 /// "store.json.damaged-20261225T063000Z", with "-2", "-3"... when that name is taken.
 std::filesystem::path DamagedName(const std::filesystem::path& file)
 {
@@ -85,7 +107,7 @@ std::filesystem::path DamagedName(const std::filesystem::path& file)
     ::gmtime_r(&now, &utc);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
-    const std::string base = file.string() + ".damaged-" + stamp;
+    const std::string base = (file.parent_path() / DamagedPrefix(file)).string() + stamp;
     std::filesystem::path name = base;
     std::error_code error;
     for (int copy = 2; std::filesystem::symlink_status(name, error).type() !=
@@ -96,39 +118,118 @@ std::filesystem::path DamagedName(const std::filesystem::path& file)
 }
 } // namespace
 
+Store::Store() : Store([](const std::filesystem::path& file) { return ReadFileText(file); }) {}
+
+Store::Store(Reader reader) : reader_(std::move(reader)) {}
+
 void Store::Open(const std::filesystem::path& file)
 {
     file_ = file;
     values_.clear();
     damaged_ = false;
+    unreadable_ = false;
     if (file_.empty())
         return;
     RemoveStaleTemporaries(file_);
     Load();
+    TakeBackKeptCopies();
+}
+
+FileText Store::ReadWithRetry()
+{
+    FileText read = reader_(file_);
+    if (read.systemError == 0)
+        return read;
+    // Too many open files, a busy device: such faults often pass at once.
+    FileText again = reader_(file_);
+    if (again.systemError == 0)
+        Log::Info("Store file '" + file_.string() + "' could not be read (" + read.error +
+                  "); it read on the second try");
+    return again;
 }
 
 void Store::Load()
 {
-    std::string text;
-    std::string error;
-    switch (ReadWholeFile(file_, text, error))
+    const FileText read = ReadWithRetry();
+    if (read.systemError != 0)
+    {
+        unreadable_ = true;
+        Log::Error("Store file '" + file_.string() + "' cannot be read (" + read.error +
+                   ", twice); playing from memory: this run starts with an empty store and "
+                   "saves nothing over the file");
+        return;
+    }
+    switch (read.result)
     {
     case ReadResult::Missing:
         return;
     case ReadResult::Failed:
         damaged_ = true;
-        ReportDamage(file_, "cannot be read (" + error + ")");
+        ReportDamage(file_, "cannot be read (" + read.error + ")");
         return;
     case ReadResult::Read:
         break;
     }
     std::string place;
-    if (auto values = ParseStore(text, place))
+    if (auto values = ParseStore(read.text, place))
         values_ = std::move(*values);
     else
     {
         damaged_ = true;
         ReportDamage(file_, "is damaged at " + place);
+    }
+}
+
+std::string Store::Merge(const std::map<std::string, int>& kept)
+{
+    std::string added;
+    for (const auto& [key, value] : kept)
+    {
+        const auto found = values_.find(key);
+        const int better = found == values_.end() ? value : mergeRule_(key, found->second, value);
+        if (found != values_.end() && better == found->second)
+            continue;
+        values_[key] = better;
+        added += (added.empty() ? "" : ", ") + ShownName(key) + " " + std::to_string(better);
+    }
+    return added;
+}
+
+void Store::TakeBackKeptCopies()
+{
+    std::vector<std::pair<std::filesystem::path, std::string>> taken;
+    bool changed = false;
+    for (const std::filesystem::path& copy : KeptCopies(file_))
+    {
+        const std::string named =
+            "Store file '" + file_.string() + "': the copy kept aside as '" + copy.string() + "' ";
+        const FileText read = reader_(copy);
+        std::string place;
+        const auto values =
+            read.result == ReadResult::Read ? ParseStore(read.text, place) : std::nullopt;
+        if (!values)
+        {
+            Log::Info(named +
+                      (read.result == ReadResult::Read ? "is damaged at " + place
+                                                       : "cannot be read (" + read.error + ")") +
+                      "; it stays as it is, to be mended by hand");
+            continue;
+        }
+        const std::string added = Merge(*values);
+        changed = changed || !added.empty();
+        taken.emplace_back(copy, named + (added.empty() ? "holds nothing the store lacks"
+                                                        : "reads again: took back " + added));
+    }
+    if (taken.empty())
+        return;
+    // The copies go once what they hold is safe in the store file.
+    const bool kept = !unreadable_ && (!changed || Save());
+    for (const auto& [copy, line] : taken)
+    {
+        std::error_code error;
+        const bool removed = kept && std::filesystem::remove(copy, error);
+        Log::Info(line +
+                  (removed ? "; the copy is removed" : "; the copy stays for the next start"));
     }
 }
 
@@ -180,6 +281,8 @@ bool Store::Save() const
 {
     if (file_.empty())
         return true;
+    if (unreadable_)
+        return false;
     if (damaged_ && !KeepDamagedFile())
         return false;
     const nlohmann::json document(values_);

@@ -73,6 +73,7 @@ protected:
         animator.clips = {open, close};
         animator.states = {
             {"Closed", "", 1.0f}, {"Opening", "Open", 1.0f}, {"Closing", "Close", 1.0f}};
+        animator.parameters = {{"isOpen_Obj_1", false}};
         animator.transitions = {{"Closed", "Opening", "isOpen_Obj_1", true},
                                 {"Opening", "Closing", "isOpen_Obj_1", false},
                                 {"Closing", "Opening", "isOpen_Obj_1", true}};
@@ -111,6 +112,7 @@ TEST_F(AnimatorTest, FlagsDriveTransitionsAndTracksMoveChildren)
     animator.states.push_back({"Broken", "", 1.0f});
     animator.transitions.insert(animator.transitions.begin(),
                                 AnimatorTransition{"Any", "Broken", "isBroken", true});
+    animator.parameters.push_back({"isBroken", false});
     animator.SetBool("isBroken", true);
     Step();
     EXPECT_EQ(animator.CurrentState(), "Broken");
@@ -216,6 +218,20 @@ TEST_F(AnimatorTest, PlayRestartsAStateAndRejectsUnknownOnes)
     animator.Play("Flying");
     EXPECT_EQ(animator.CurrentState(), "Opening");
     EXPECT_EQ(CountLines("has no state 'Flying'"), 1);
+}
+
+TEST_F(AnimatorTest, AnUnknownFlagIsReportedOncePerName)
+{
+    Animator& animator = BuildCupboard();
+    animator.SetBool("isOpen_Obj_l", true); // misspelt: a letter l for the digit 1
+    animator.SetBool("isOpen_Obj_l", false);
+    EXPECT_FALSE(animator.GetBool("isOpne_Obj_1"));
+    EXPECT_FALSE(animator.GetBool("isOpne_Obj_1"));
+    Step(30);
+    EXPECT_EQ(animator.CurrentState(), "Closed") << "the misspelt flag moves nothing";
+    EXPECT_EQ(CountLines("Animator on Cupboard has no flag 'isOpen_Obj_l'"), 1);
+    EXPECT_EQ(CountLines("Animator on Cupboard has no flag 'isOpne_Obj_1'"), 1);
+    EXPECT_EQ(Errors().size(), 2u);
 }
 
 TEST_F(AnimatorTest, ASceneFileSetsUpTheWholeStateMachine)

@@ -72,19 +72,21 @@ TEST_F(AudioTest, IsPlayingLastsForTheClipLength)
 {
     struct Case
     {
+        const char* name;
         const char* clip;
         bool loop;
         float pitch;
         float stillPlayingAt, stoppedAt;
     };
     const Case cases[] = {
-        {"door", false, 1.0f, 0.95f, 1.05f},
-        {"unknown", false, 1.0f, 0.25f, 0.35f}, // the default short tone
-        {"door", false, 2.0f, 0.45f, 0.55f},
-        {"door", true, 1.0f, 5.0f, -1.0f},
+        {"door", "door", false, 1.0f, 0.95f, 1.05f},
+        {"unknown clip", "unknown", false, 1.0f, 0.25f, 0.35f}, // the default short tone
+        {"door at double pitch", "door", false, 2.0f, 0.45f, 0.55f},
+        {"door looping", "door", true, 1.0f, 5.0f, -1.0f},
     };
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(c.name);
         AudioSource& source = Source(c.clip);
         source.loop = c.loop;
         source.pitch = c.pitch;

@@ -2,6 +2,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
+#include "platform/scene/Registry.h"
 #include "support/EngineFixture.h"
 
 #include <glm/gtc/epsilon.hpp>
@@ -38,11 +39,21 @@ class Dangling : public Component
 {
 public:
     Ref<SceneObject> target;
+    List<Ref<SceneObject>> others;
     int reached = 0;
+    bool throughList = false;
     void Update() override
     {
+        if (throughList)
+            others[0]->SetActive(false);
         target->SetActive(false);
         ++reached;
+    }
+
+    using Self = Dangling;
+    static void Describe(TypeBuilder<Self>& t)
+    {
+        t.EH_FIELD(target).Required().EH_FIELD(others).Optional();
     }
 };
 
@@ -155,6 +166,24 @@ TEST_F(EngineFixture, MissingReferenceEndsOnlyThatHook)
     Step(1);
     EXPECT_EQ(dangling.reached, 1);
     EXPECT_EQ(Errors().size(), 2u);
+}
+
+TEST_F(EngineFixture, MissingReferenceNamesTheComponentsField)
+{
+    static const bool registered = [] { return &Registry::Get().Add<Dangling>("Dangling"); }();
+    static_cast<void>(registered);
+    SceneObject& object = Spawn("A");
+    auto& dangling = object.AddComponent<Dangling>();
+    Step(1);
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_EQ(Errors()[0], "MissingReference: Dangling.target (SceneObject) is not set or was "
+                           "destroyed (in Dangling.Update on A)");
+
+    dangling.others.Add(nullptr);
+    dangling.throughList = true;
+    Step(1);
+    ASSERT_EQ(Errors().size(), 2u);
+    EXPECT_NE(Errors()[1].find("Dangling.others (SceneObject)"), std::string::npos) << Errors()[1];
 }
 
 TEST(ListTest, IndexOutsideThrows)

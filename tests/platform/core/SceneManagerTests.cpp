@@ -1,3 +1,4 @@
+#include "platform/core/Guard.h"
 #include "platform/scene/Registry.h"
 #include "support/EngineFixture.h"
 
@@ -85,6 +86,25 @@ TEST_F(SceneFixture, ServicesSurviveLoadsAndDuplicatesDestroyThemselves)
     scenes.ForEachObject([&](SceneObject& object)
                          { services += object.GetComponent<Service>() ? 1 : 0; });
     EXPECT_EQ(services, 1) << "the duplicate destroyed its own object";
+}
+
+TEST_F(SceneFixture, LoadingASceneOutsideTheBuildListIsReportedAtTheCall)
+{
+    SceneManager& scenes = GetEngine().Scenes();
+    ASSERT_TRUE(scenes.LoadSceneNow(1));
+    SceneObject& caller = Spawn("Caller");
+    Linked& linked = caller.AddComponent<Linked>();
+    bool loaded = true;
+    Guarded("NextScene", &linked, [&] { loaded = scenes.LoadScene(9); });
+    EXPECT_FALSE(loaded);
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_EQ(Errors()[0], "LoadScene(9): the build list has 2 scenes (in Linked.NextScene on "
+                           "Caller)");
+    EXPECT_FALSE(scenes.LoadScene(-1));
+    EXPECT_EQ(Errors().back(), "LoadScene(-1): the build list has 2 scenes");
+    Step(1);
+    EXPECT_EQ(scenes.ActiveIndex(), 1) << "nothing was asked for";
+    EXPECT_EQ(Errors().size(), 2u);
 }
 
 TEST_F(SceneFixture, DestroyAfterDelay)

@@ -99,6 +99,7 @@ TEST_F(PhysicsTest, RayHitsNearestSolidOnItsMaskThroughTriggersAndOtherLayers)
 
     struct Case
     {
+        const char* name;
         glm::vec3 origin;
         uint32_t mask;
         float length;
@@ -106,19 +107,18 @@ TEST_F(PhysicsTest, RayHitsNearestSolidOnItsMaskThroughTriggersAndOtherLayers)
         float distance;
     };
     const Case cases[] = {
-        {{0, 0, 0}, 1u << 0, 100, "Near", 5.5f},
-        {{0, 0, 0}, 1u << 8, 100, "OtherLayer", 3.5f},
-        {{0, 0, 0}, kAllLayers, 100, "OtherLayer", 3.5f},
-        {{0, 0, 0}, 1u << 0, 5.0f, nullptr, 0}, // too short to reach "Near"
-        {{6, 0, 0}, 1u << 0, 100, "Far", 1.5f}, // starts inside "Near": not hit
-        {{0, 0, 0}, 1u << 3, 100, nullptr, 0},  // nothing on that layer
+        {"layer 0", {0, 0, 0}, 1u << 0, 100, "Near", 5.5f},
+        {"layer 8", {0, 0, 0}, 1u << 8, 100, "OtherLayer", 3.5f},
+        {"all layers", {0, 0, 0}, kAllLayers, 100, "OtherLayer", 3.5f},
+        {"too short", {0, 0, 0}, 1u << 0, 5.0f, nullptr, 0},       // too short to reach "Near"
+        {"starting inside", {6, 0, 0}, 1u << 0, 100, "Far", 1.5f}, // starts inside "Near": not hit
+        {"empty layer", {0, 0, 0}, 1u << 3, 100, nullptr, 0},      // nothing on that layer
     };
     for (const Case& c : cases)
     {
         RaycastHit hit;
         const bool found = Physics().Raycast(c.origin, {1, 0, 0}, c.length, c.mask, hit);
-        SCOPED_TRACE(std::string("mask ") + std::to_string(c.mask) + " from x " +
-                     std::to_string(c.origin.x));
+        SCOPED_TRACE(c.name);
         ASSERT_EQ(found, c.expected != nullptr);
         if (found)
         {

@@ -91,19 +91,22 @@ TEST_F(RenderTest, FrustumTestSeesBoxesInFrontOnly)
 {
     struct Case
     {
+        const char* name;
         glm::vec3 centre, half;
         bool seen;
     };
     const Case cases[] = {
-        {{0, 0, -5}, {0.5f, 0.5f, 0.5f}, true},   {{0, 0, 5}, {0.5f, 0.5f, 0.5f}, false}, // behind
-        {{30, 0, -5}, {0.5f, 0.5f, 0.5f}, false}, // far to the right
-        {{30, 0, -5}, {26.0f, 0.5f, 0.5f}, true}, // wide enough to reach into view
-        {{0, 0, -500}, {1, 1, 1}, false},         // past the far plane
-        {{0, 0, 0.5f}, {0.6f, 0.6f, 0.6f}, true}, // around the camera
+        {"in front", {0, 0, -5}, {0.5f, 0.5f, 0.5f}, true},
+        {"behind", {0, 0, 5}, {0.5f, 0.5f, 0.5f}, false},
+        {"far to the right", {30, 0, -5}, {0.5f, 0.5f, 0.5f}, false},
+        {"wide enough to reach into view", {30, 0, -5}, {26.0f, 0.5f, 0.5f}, true},
+        {"past the far plane", {0, 0, -500}, {1, 1, 1}, false},
+        {"around the camera", {0, 0, 0.5f}, {0.6f, 0.6f, 0.6f}, true},
     };
     Camera& camera = MainCamera({0, 0, 0});
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(c.name);
         EXPECT_EQ(camera.SeesBox(c.centre, c.half), c.seen) << c.centre.x << " " << c.centre.z;
     }
 }

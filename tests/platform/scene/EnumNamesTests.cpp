@@ -1,5 +1,8 @@
 #include "platform/scene/EnumNames.h"
 
+#include "platform/scene/Registry.h"
+#include "support/CaseNames.h"
+
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -60,4 +63,24 @@ TEST(EnumNamesTest, ListMustNameEveryValueOnceInOrderByItsOwnName)
     {
         EXPECT_EQ(c.check(c.entries), c.agrees) << c.label;
     }
+}
+
+// At global scope, as the enumerations nested in the game's classes are.
+struct PrintedSwitch
+{
+    enum class State : int
+    {
+        Off,
+        On
+    };
+};
+EH_ENUM(PrintedSwitch::State, {"Off", 0}, {"On", 1})
+
+TEST(EnumNamesTest, TestsPrintANamedValueByItsName)
+{
+    EXPECT_EQ(::testing::PrintToString(PrintedSwitch::State::On), "On");
+    EXPECT_EQ(::testing::PrintToString(eh::ArgKind::Float), "Float");
+    EXPECT_EQ(::testing::PrintToString(static_cast<PrintedSwitch::State>(7)),
+              "PrintedSwitch::State(7)");
+    EXPECT_FALSE(eh::kEnumHasNames<Mood>);
 }

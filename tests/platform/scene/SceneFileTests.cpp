@@ -479,6 +479,40 @@ TEST_F(SceneFileTest, IncludesAreCappedInFilesAndBytes)
                                              "larger than the limit of 64 MiB")));
 }
 
+// Parse trees, not text, are most of a load's memory: a small file of empty objects makes a
+// tree fifty times its size. The values are counted as each file is read, and the first file
+// beyond the budget ends the gathering: no file after it is read.
+TEST_F(SceneFileTest, IncludesAreCappedInJsonValuesAndStopAtTheFirstFileBeyond)
+{
+    SceneFolder folder;
+    std::string emptyObjects = R"({"x": [{})";
+    for (int i = 0; i < 120000; ++i)
+        emptyObjects += ",{}";
+    emptyObjects += "]}";
+    std::string level = R"({"include": [)";
+    constexpr int kFiles = 40;
+    for (int i = 0; i < kFiles; ++i)
+    {
+        folder.Write("p" + std::to_string(i) + ".json", emptyObjects);
+        level += (i ? ", " : "") + ("\"p" + std::to_string(i) + ".json\"");
+    }
+    folder.Write("level.json", level + "]}");
+    const std::vector<std::string> lines = Lines(ReadSceneFile(folder.Path() / "level.json"));
+    std::vector<std::string> refusals;
+    for (const std::string& line : lines)
+    {
+        if (line.find("the files of the scene together hold more than 3145728 JSON values") !=
+            std::string::npos)
+            refusals.push_back(line);
+    }
+    ASSERT_EQ(refusals.size(), 1u) << testing::PrintToString(lines);
+    const auto at = refusals[0].rfind("/p") + 2;
+    const int refused = std::stoi(refusals[0].substr(at));
+    EXPECT_EQ(refused, 26) << "3 Mi values, 120,001 a file";
+    for (int later = refused + 1; later < kFiles; ++later)
+        EXPECT_THAT(lines, Not(Contains(HasSubstr("/p" + std::to_string(later) + ".json"))));
+}
+
 TEST_F(SceneFileTest, SpecialFilesAreRefusedWithoutBlocking)
 {
     SceneFolder folder;

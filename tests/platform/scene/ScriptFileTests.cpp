@@ -1,4 +1,5 @@
 #include "platform/scene/ScriptFile.h"
+#include "support/CaseNames.h"
 
 #include <gmock/gmock.h>
 
@@ -61,6 +62,7 @@ TEST(ScriptFileTest, CallArgumentsKeepTheirKind)
 
 struct BadScript
 {
+    const char* name;
     const char* json;
     const char* expected;
 };
@@ -83,28 +85,34 @@ TEST_P(BadScriptTest, IsRefusedWithItsPlace)
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadScriptTest,
     ::testing::Values(
-        BadScript{R"({"steps": [{"time": 1e400, "do": "tap", "path": "A"}]})",
+        BadScript{"HugeNumber", R"({"steps": [{"time": 1e400, "do": "tap", "path": "A"}]})",
                   "s.json: a number is too large"},
-        BadScript{R"({"steps": [{"time": 1, "do": "jump"}]})",
+        BadScript{"UnknownStep", R"({"steps": [{"time": 1, "do": "jump"}]})",
                   "s.json: steps[0].do: unknown step \"jump\" (steps: joystick, touchBegin"},
-        BadScript{R"({"steps": [{"do": "tap", "path": "A"}]})",
+        BadScript{"NoTimeOrFrame", R"({"steps": [{"do": "tap", "path": "A"}]})",
                   "s.json: steps[0]: give either \"time\" (seconds) or \"frame\""},
-        BadScript{R"({"steps": [{"time": 1, "frame": 2, "do": "tap", "path": "A"}]})",
+        BadScript{"TimeAndFrame",
+                  R"({"steps": [{"time": 1, "frame": 2, "do": "tap", "path": "A"}]})",
                   "s.json: steps[0]: give either"},
-        BadScript{R"({"steps": [{"frame": 0, "do": "tap", "path": "A"}]})",
+        BadScript{"FrameZero", R"({"steps": [{"frame": 0, "do": "tap", "path": "A"}]})",
                   "s.json: steps[0].frame: expected a frame number from 1"},
-        BadScript{R"({"steps": [{"time": 1, "do": "keyDown", "key": "Shift"}]})",
+        BadScript{"UnknownKeyName", R"({"steps": [{"time": 1, "do": "keyDown", "key": "Shift"}]})",
                   "s.json: steps[0].key: expected one of Jump, LeftShift"},
-        BadScript{R"({"steps": [{"time": 1, "do": "tap", "path": "A", "point": [1, 2]}]})",
+        BadScript{"TapWithPoint",
+                  R"({"steps": [{"time": 1, "do": "tap", "path": "A", "point": [1, 2]}]})",
                   "s.json: steps[0].point: unknown key for a \"tap\" step"},
-        BadScript{R"({"steps": [{"time": 1, "do": "joystick", "path": "A", "value": [1]}]})",
+        BadScript{"JoystickOneNumber",
+                  R"({"steps": [{"time": 1, "do": "joystick", "path": "A", "value": [1]}]})",
                   "s.json: steps[0].value: expected an array of 2 numbers"},
-        BadScript{R"({"steps": [{"time": 1, "do": "call", "path": "A"}]})",
+        BadScript{"CallWithoutOperation", R"({"steps": [{"time": 1, "do": "call", "path": "A"}]})",
                   "s.json: steps[0].operation: expected a non-empty text"},
-        BadScript{R"({"steps": [{"time": 1, "do": "timeScale", "value": -1}]})",
+        BadScript{"NegativeTimeScale",
+                  R"({"steps": [{"time": 1, "do": "timeScale", "value": -1}]})",
                   "s.json: steps[0].value: expected a time scale from 0 to 100"},
-        BadScript{R"([{"time": 1, "do": "tap"}])", "s.json: a script is {\"steps\": [...]}"},
-        BadScript{"{\"steps\": [\n  {\"time\": 1,}\n]}",
-                  "s.json: line 2, column 14: syntax error"}));
+        BadScript{"ArrayAtTop", R"([{"time": 1, "do": "tap"}])",
+                  "s.json: a script is {\"steps\": [...]}"},
+        BadScript{"TrailingComma", "{\"steps\": [\n  {\"time\": 1,}\n]}",
+                  "s.json: line 2, column 14: syntax error"}),
+    eh::test::RowName{});
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/store/PlayerSettings.h"
+#include "support/CaseNames.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -37,7 +38,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, AdjustLookTest,
                          ::testing::Values(LookCase{1.0, false, {0.5f, -0.25f}, {0.5f, -0.25f}},
                                            LookCase{2.0, false, {0.5f, -0.25f}, {1.0f, -0.5f}},
                                            LookCase{1.0, true, {0.5f, -0.25f}, {0.5f, 0.25f}},
-                                           LookCase{0.5, true, {-1.0f, 1.0f}, {-0.5f, -0.5f}}));
+                                           LookCase{0.5, true, {-1.0f, 1.0f}, {-0.5f, -0.5f}}),
+                         [](const auto& info)
+                         {
+                             return "Sensitivity" + eh::test::Identifier(info.param.sensitivity) +
+                                    (info.param.invert ? "Inverted" : "");
+                         });
 
 TEST(PlayerSettingsTest, AChangeIsClampedToItsRange)
 {

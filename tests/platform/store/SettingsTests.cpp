@@ -1,13 +1,20 @@
 #include "platform/store/Settings.h"
 
 #include "platform/core/Log.h"
+#include "platform/store/PlayerSettings.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <random>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace eh;
 namespace fs = std::filesystem;
@@ -23,12 +30,8 @@ protected:
         std::string pattern = (fs::temp_directory_path() / "eh-settings-XXXXXX").string();
         home_ = ::mkdtemp(pattern.data());
         environment_["HOME"] = home_.string();
-        sink_ = Log::AddSink(
-            [this](LogKind kind, std::string_view text)
-            {
-                if (kind == LogKind::Error)
-                    errors_.emplace_back(text);
-            });
+        sink_ = Log::AddSink([this](LogKind kind, std::string_view text)
+                             { (kind == LogKind::Error ? errors_ : infos_).emplace_back(text); });
     }
     ~SettingsTest() override
     {
@@ -58,6 +61,7 @@ protected:
     fs::path home_;
     std::map<std::string, std::string> environment_;
     std::vector<std::string> errors_;
+    std::vector<std::string> infos_;
     int sink_ = 0;
 };
 
@@ -170,7 +174,7 @@ TEST_F(SettingsTest, FileSetsValuesAndTheEnvironmentOverridesAccountValues)
     EXPECT_EQ(settings.graphics, GraphicsTier::Medium);
 }
 
-TEST_F(SettingsTest, BadFileGivesOneErrorWithThePlaceAndAllDefaults)
+TEST_F(SettingsTest, AFileThatIsNoJsonObjectGivesOneErrorWithThePlaceAndAllDefaults)
 {
     struct Case
     {
@@ -181,26 +185,8 @@ TEST_F(SettingsTest, BadFileGivesOneErrorWithThePlaceAndAllDefaults)
         {"{\n  \"ads\": {\"fillRate\": 0.5,\n    \"adDuration\" 3}\n}", "line 3, column 18"},
         {"{\"ads\": {\"fillRate\": 0.5", "line 1, column 25"},
         {"[]", "at the top"},
-        {"{\"adverts\": {}}", "\"adverts\""},
-        {"{\"ads\": []}", "\"ads\""},
-        {"{\"ads\": {\"fillRate\": 0.5, \"fillrate\": 1}}", "\"ads.fillrate\": unknown setting"},
-        {"{\"ads\": {\"fillRate\": \"half\"}}", "\"ads.fillRate\": expected a number"},
-        {"{\"ads\": {\"fillRate\": 1.5}}", "\"ads.fillRate\": expected a number from 0 to 1"},
-        {"{\"ads\": {\"loadLatency\": -1}}", "\"ads.loadLatency\""},
-        {"{\"ads\": {\"showFails\": 1}}", "\"ads.showFails\": expected true or false"},
-        {"{\"ads\": {\"seed\": 1.5}}", "\"ads.seed\": expected a whole number"},
-        {"{\"social\": {\"initFrames\": 0}}", "\"social.initFrames\""},
-        {"{\"audio\": {\"effectsVolume\": 2}}",
-         "\"audio.effectsVolume\": expected a number from 0 to 1"},
-        {"{\"ads\": {\"appId\": \"no-tilde\"}}",
-         "\"ads.appId\": expected publisher and application"},
-        {"{\"ads\": {\"interstitialUnitId\": \"1~2\"}}", "\"ads.interstitialUnitId\""},
-        {"{\"ads\": {\"testDeviceId\": \"ABC\"}}", "\"ads.testDeviceId\": expected 32 hexadecimal"},
-        {"{\"analytics\": {\"gameKey\": \"\"}}", "\"analytics.gameKey\": expected non-empty text"},
+        {"\"graphics\"", "at the top"},
         {"{\"ads\": {\"fillRate\": 1e400}}", "not valid JSON: it holds a number too large"},
-        {"{\"ads\": {\"fillRate\": 0.5}, \"graphics\": \"ultra\"}",
-         "\"graphics\": expected \"low\", \"medium\" or \"high\""},
-        {"{\"graphics\": 2}", "\"graphics\": expected"},
     };
     for (const auto& c : cases)
     {
@@ -209,13 +195,87 @@ TEST_F(SettingsTest, BadFileGivesOneErrorWithThePlaceAndAllDefaults)
         Write(DefaultFile(), c.text);
         const Settings settings = LoadSettings(Sources());
         EXPECT_DOUBLE_EQ(settings.adsBehaviour.fillRate, AdsBehaviour{}.fillRate);
-        EXPECT_EQ(settings.ads.appId, AdsAccount{}.appId);
-        EXPECT_EQ(settings.graphics, Settings{}.graphics);
         ASSERT_EQ(errors_.size(), 1u);
         EXPECT_NE(errors_[0].find(DefaultFile().string()), std::string::npos) << errors_[0];
         EXPECT_NE(errors_[0].find(c.place), std::string::npos) << errors_[0];
-        EXPECT_NE(errors_[0].find("using the default settings"), std::string::npos) << errors_[0];
     }
+}
+
+TEST_F(SettingsTest, APartThatCannotBeReadIsNamedByItsPathAndTheRestApplies)
+{
+    struct Case
+    {
+        std::string text;
+        std::string place;
+        std::function<bool(const Settings&)> restApplied;
+    };
+    const auto lowGraphics = [](const Settings& s) { return s.graphics == GraphicsTier::Low; };
+    const auto halfFill = [](const Settings& s) { return s.adsBehaviour.fillRate == 0.5; };
+    const auto quietMusic = [](const Settings& s) { return s.volumes.music == 0.25; };
+    const std::vector<Case> cases = {
+        {R"({"ads": {"seeed": 3, "fillRate": 0.5}, "graphics": "low"})",
+         "\"ads.seeed\": unknown setting", halfFill},
+        {R"({"adverts": {}, "graphics": "low"})", "\"adverts\": unknown section", lowGraphics},
+        {R"({"ads": [], "graphics": "low"})", "\"ads\": expected an object", lowGraphics},
+        {R"({"ads": {"fillRate": 0.5, "fillrate": 1}})", "\"ads.fillrate\": unknown setting",
+         halfFill},
+        {R"({"ads": {"fillRate": "half"}, "graphics": "low"})",
+         "\"ads.fillRate\": expected a number", lowGraphics},
+        {R"({"ads": {"fillRate": 1.5}, "graphics": "low"})",
+         "\"ads.fillRate\": expected a number from 0 to 1", lowGraphics},
+        {R"({"ads": {"loadLatency": -1, "fillRate": 0.5}})", "\"ads.loadLatency\"", halfFill},
+        {R"({"ads": {"showFails": 1, "fillRate": 0.5}})",
+         "\"ads.showFails\": expected true or false", halfFill},
+        {R"({"ads": {"seed": 1.5, "fillRate": 0.5}})", "\"ads.seed\": expected a whole number",
+         halfFill},
+        {R"({"social": {"initFrames": 0}, "graphics": "low"})", "\"social.initFrames\"",
+         lowGraphics},
+        {R"({"audio": {"effectsVolume": 2, "musicVolume": 0.25}})",
+         "\"audio.effectsVolume\": expected a number from 0 to 1", quietMusic},
+        {R"({"ads": {"appId": "no-tilde", "fillRate": 0.5}})",
+         "\"ads.appId\": expected publisher and application", halfFill},
+        {R"({"ads": {"interstitialUnitId": "1~2"}, "graphics": "low"})",
+         "\"ads.interstitialUnitId\"", lowGraphics},
+        {R"({"ads": {"testDeviceId": "ABC", "fillRate": 0.5}})",
+         "\"ads.testDeviceId\": expected 32 hexadecimal", halfFill},
+        {R"({"analytics": {"gameKey": ""}, "graphics": "low"})",
+         "\"analytics.gameKey\": expected non-empty text", lowGraphics},
+        {R"({"ads": {"fillRate": 0.5}, "graphics": "ultra"})",
+         "\"graphics\": expected \"low\", \"medium\" or \"high\"", halfFill},
+        {R"({"graphics": 2, "audio": {"musicVolume": 0.25}})", "\"graphics\": expected",
+         quietMusic},
+        {R"({"controls": {"lookSensitivity": 9}, "graphics": "low"})",
+         "\"controls.lookSensitivity\"", lowGraphics},
+        // Control characters and long names from the file are not written to the log as they are.
+        {"{\"ads\": {\"s\\u001b[2Jd\": 1}, \"graphics\": \"low\"}", "\"ads.s?[2Jd\"", lowGraphics},
+        {"{\"" + std::string(5000, 'k') + "\": 1, \"graphics\": \"low\"}",
+         "\"" + std::string(60, 'k') + "...\"", lowGraphics},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text.substr(0, 80));
+        errors_.clear();
+        Write(DefaultFile(), c.text);
+        const Settings settings = LoadSettings(Sources());
+        EXPECT_TRUE(c.restApplied(settings));
+        EXPECT_EQ(settings.ads.appId, AdsAccount{}.appId);
+        EXPECT_EQ(settings.controls.lookSensitivity, ControlSettings{}.lookSensitivity);
+        ASSERT_EQ(errors_.size(), 1u);
+        EXPECT_NE(errors_[0].find(DefaultFile().string()), std::string::npos) << errors_[0];
+        EXPECT_NE(errors_[0].find("at " + c.place), std::string::npos) << errors_[0];
+        EXPECT_NE(errors_[0].find("the rest of the file applies"), std::string::npos) << errors_[0];
+    }
+}
+
+TEST_F(SettingsTest, AFileFullOfBadKeysNamesTheFirstTenAndCountsTheRest)
+{
+    std::string text = R"({"graphics": "low", "ads": {)";
+    for (int i = 0; i < 25; ++i)
+        text += (i ? ", " : "") + std::string("\"k") + std::to_string(i) + "\": 1";
+    Write(DefaultFile(), text + "}}");
+    EXPECT_EQ(LoadSettings(Sources()).graphics, GraphicsTier::Low);
+    ASSERT_EQ(errors_.size(), 11u);
+    EXPECT_NE(errors_[10].find("15 more settings"), std::string::npos) << errors_[10];
 }
 
 TEST_F(SettingsTest, ErrorsNeverShowAccountValues)
@@ -286,6 +346,150 @@ TEST_F(SettingsTest, ControlsOutOfRangeAreRefusedWithTheirPlace)
     EXPECT_DOUBLE_EQ(settings.controls.lookSensitivity, 1.0);
     ASSERT_EQ(errors_.size(), 1u);
     EXPECT_NE(errors_[0].find("controls.lookSensitivity"), std::string::npos) << errors_[0];
+}
+
+std::string ReadText(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::vector<std::string> Entries(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(SettingsTest, AnUnknownKeyKeepsThePlayersChoicesOverARestart)
+{
+    Write(DefaultFile(), R"({"ads": {"seeed": 3, "appId": "111~222", "fillRate": 7},
+                            "audio": {"musicVolume": 0.3}, "controls": {"invertLook": true}})");
+    const Settings first = LoadSettings(Sources());
+    EXPECT_EQ(errors_.size(), 2u) << "ads.seeed and ads.fillRate";
+    EXPECT_DOUBLE_EQ(first.volumes.music, 0.3);
+    EXPECT_TRUE(first.controls.invertLook);
+
+    PlayerSettings::Use(first.Choices(), first.file);
+    PlayerChoices changed = first.Choices();
+    for (const double volume : {0.4, 0.5})
+    {
+        changed.volumes.effects = volume;
+        PlayerSettings::Change(changed);
+    }
+    PlayerSettings::Use({}, {});
+    EXPECT_EQ(errors_.size(), 2u) << "both saves succeed";
+    ASSERT_EQ(infos_.size(), 1u) << "the dropped key is said once";
+    EXPECT_NE(infos_[0].find("ads.seeed"), std::string::npos) << infos_[0];
+    EXPECT_EQ(infos_[0].find("fillRate"), std::string::npos) << "a known key stays: " << infos_[0];
+
+    errors_.clear();
+    const Settings restart = LoadSettings(Sources());
+    ASSERT_EQ(errors_.size(), 1u) << "only the known key's bad value is left to mend";
+    EXPECT_NE(errors_[0].find("ads.fillRate"), std::string::npos) << errors_[0];
+    EXPECT_EQ(restart.Choices(), changed);
+    EXPECT_EQ(restart.ads.appId, "111~222") << "the account value is kept";
+}
+
+TEST_F(SettingsTest, ASymbolicLinkIsSavedThroughAndStays)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<fs::path, fs::path>> links; ///< link, what it names
+        fs::path target;
+        bool targetExists;
+    };
+    const fs::path dotfiles = home_ / "dotfiles";
+    const fs::path config = DefaultFile().parent_path();
+    const std::vector<Case> cases = {
+        {"absolute",
+         {{DefaultFile(), dotfiles / "a/settings.json"}},
+         dotfiles / "a/settings.json",
+         true},
+        {"relative",
+         {{DefaultFile(), "../../dotfiles/b/settings.json"}},
+         dotfiles / "b/settings.json",
+         true},
+        {"chain",
+         {{DefaultFile(), config / "middle.json"},
+          {config / "middle.json", "../../dotfiles/c/settings.json"}},
+         dotfiles / "c/settings.json",
+         true},
+        {"naming a file not made yet",
+         {{DefaultFile(), dotfiles / "d/settings.json"}},
+         dotfiles / "d/settings.json",
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(config);
+        fs::create_directories(config);
+        for (const auto& [link, named] : c.links)
+            fs::create_symlink(named, link);
+        if (c.targetExists)
+            Write(c.target, R"({"ads": {"fillRate": 0.5}})");
+        PlayerChoices choices;
+        choices.volumes.music = 0.2;
+        EXPECT_EQ(SaveChoices(DefaultFile(), choices), std::nullopt);
+        for (const auto& [link, named] : c.links)
+            EXPECT_TRUE(fs::is_symlink(link)) << link;
+        const Settings settings = LoadSettings(Sources());
+        EXPECT_DOUBLE_EQ(settings.volumes.music, 0.2);
+        EXPECT_DOUBLE_EQ(settings.adsBehaviour.fillRate, c.targetExists ? 0.5 : 1.0);
+        EXPECT_EQ(Entries(c.target.parent_path()), std::vector<std::string>{"settings.json"})
+            << "the target is saved, with no temporary file left beside it";
+    }
+    EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
+// A save killed at any moment leaves the old or the new file; the account values in it never
+// stay behind in a temporary file past the next start.
+TEST_F(SettingsTest, KilledSavesLeaveNoTemporaryFileBehind)
+{
+    const std::string secret = "hush-hush-client-token";
+    Write(DefaultFile(), R"({"social": {"clientToken": ")" + secret + R"("}})");
+    std::mt19937 random(3);
+    int leftWithTheSecret = 0;
+    for (int round = 0; round < 200; ++round)
+    {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            PlayerChoices choices;
+            for (int save = 0;; ++save)
+            {
+                choices.volumes.music = (save % 10) / 10.0;
+                if (SaveChoices(DefaultFile(), choices))
+                    std::_Exit(1);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << ": the child failed to save";
+        for (const std::string& name : Entries(DefaultFile().parent_path()))
+            leftWithTheSecret +=
+                name != "settings.json" &&
+                ReadText(DefaultFile().parent_path() / name).find(secret) != std::string::npos;
+
+        errors_.clear();
+        const Settings settings = LoadSettings(Sources());
+        ASSERT_TRUE(errors_.empty()) << "round " << round << ": " << errors_.front();
+        ASSERT_EQ(settings.social.clientToken, secret) << "round " << round;
+        ASSERT_EQ(Entries(DefaultFile().parent_path()), std::vector<std::string>{"settings.json"})
+            << "round " << round << ": the start removes what a killed save left";
+    }
+    // Written unnamed where the file system allows: only a kill in the tenth of a millisecond
+    // between naming the complete file and renaming it leaves one (named from the start, about
+    // a fifth of the kills did).
+    RecordProperty("leftWithTheSecret", leftWithTheSecret);
+    EXPECT_LE(leftWithTheSecret, 20);
 }
 
 } // namespace

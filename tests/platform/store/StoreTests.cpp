@@ -4,14 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <linux/fs.h>
+#include <memory>
+#include <optional>
 #include <random>
 #include <sched.h>
 #include <sstream>
@@ -37,12 +42,8 @@ protected:
         std::string pattern = (fs::temp_directory_path() / "eh-store-XXXXXX").string();
         folder_ = ::mkdtemp(pattern.data());
         file_ = folder_ / "store.json";
-        sink_ = Log::AddSink(
-            [this](LogKind kind, std::string_view text)
-            {
-                if (kind == LogKind::Error)
-                    errors_.emplace_back(text);
-            });
+        sink_ = Log::AddSink([this](LogKind kind, std::string_view text)
+                             { (kind == LogKind::Error ? errors_ : infos_).emplace_back(text); });
     }
     ~StoreTest() override
     {
@@ -69,9 +70,22 @@ protected:
         return names;
     }
 
+    std::vector<std::string> KeptCopies() const
+    {
+        std::vector<std::string> kept;
+        for (const std::string& name : FolderEntries())
+        {
+            if (name.starts_with("store.json.damaged-"))
+                kept.push_back(name);
+        }
+        std::sort(kept.begin(), kept.end());
+        return kept;
+    }
+
     fs::path folder_;
     fs::path file_;
     std::vector<std::string> errors_;
+    std::vector<std::string> infos_;
     int sink_ = 0;
 };
 
@@ -540,6 +554,174 @@ TEST_F(StoreTest, DataFoldersAndFilesArePrivateWhateverTheUmask)
     EXPECT_EQ(mode(folder_ / "data"), 0700u);
     EXPECT_EQ(mode(nested.parent_path()), 0700u);
     EXPECT_EQ(mode(nested), 0600u);
+}
+
+} // namespace
+
+namespace
+{
+
+/// Reads as the store does, except that the first `failures` reads of `file` fail with the
+/// system error `error`, as a passing or a lasting fault of the file layer would.
+Store::Reader FailingReader(const fs::path& file, int error, int failures)
+{
+    auto left = std::make_shared<int>(failures);
+    return [file, error, left](const fs::path& read)
+    {
+        if (read != file || *left == 0)
+            return ReadFileText(read);
+        --*left;
+        FileText failed;
+        failed.result = ReadResult::Failed;
+        failed.systemError = error;
+        failed.error = std::strerror(error);
+        return failed;
+    };
+}
+
+bool Mentions(const std::vector<std::string>& lines, const std::string& text)
+{
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& line)
+                       { return line.find(text) != std::string::npos; });
+}
+
+TEST_F(StoreTest, AReadErrorNeverLowersTheStoredLevel)
+{
+    struct Case
+    {
+        int error;
+        int failures;
+    };
+    const std::vector<Case> cases = {
+        {EACCES, 1}, {EMFILE, 1}, {EIO, 1}, {EACCES, 2}, {EMFILE, 2}, {EIO, 5},
+    };
+    const std::string progress = "{\n  \"Level\": 3,\n  \"Tutorial\": 1\n}\n";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(std::strerror(c.error)) + " x" + std::to_string(c.failures));
+        errors_.clear();
+        infos_.clear();
+        Write(file_, progress);
+        Store store(FailingReader(file_, c.error, c.failures));
+        store.Open(file_);
+        const bool passing = c.failures == 1;
+        EXPECT_EQ(store.GetInt("Level", 0), passing ? 3 : 0);
+        // The level-1 win as the game stores it: the stored value is at most the scene's index.
+        if (store.GetInt("Level", 0) <= 1)
+            store.SetInt("Level", 1);
+        store.SetInt("Tutorial", 1);
+
+        if (passing)
+        {
+            EXPECT_TRUE(errors_.empty()) << errors_.front();
+            EXPECT_TRUE(Mentions(infos_, "second try"));
+        }
+        else
+        {
+            ASSERT_EQ(errors_.size(), 1u) << "said once, however many saves follow";
+            EXPECT_NE(errors_[0].find(file_.string()), std::string::npos) << errors_[0];
+            EXPECT_NE(errors_[0].find(std::strerror(c.error)), std::string::npos) << errors_[0];
+            EXPECT_NE(errors_[0].find("playing from memory"), std::string::npos) << errors_[0];
+            EXPECT_EQ(store.GetInt("Level", 0), 1) << "the run goes on from memory";
+            EXPECT_FALSE(store.Save());
+            EXPECT_EQ(Read(file_), progress) << "nothing is saved over the file";
+        }
+        EXPECT_TRUE(KeptCopies().empty()) << "a read error is no damage";
+
+        Store next;
+        next.Open(file_);
+        EXPECT_EQ(next.GetInt("Level", 0), 3) << "the next start has the level back";
+        EXPECT_EQ(next.GetInt("Tutorial", 0), 1);
+    }
+}
+
+TEST_F(StoreTest, ACopyKeptAsideIsTakenBackSoThatNoLevelIsLost)
+{
+    struct Case
+    {
+        const char* what;
+        std::optional<std::string> store; ///< nothing: no store file
+        std::string copy;
+        int level;
+        int tutorial;
+        const char* fate; ///< in the info line
+        bool copyStays;
+        size_t copiesAfter; ///< the store's own damaged file moved aside counts
+    };
+    const std::vector<Case> cases = {
+        {"no store", std::nullopt, R"({"Level": 3, "Tutorial": 1})", 3, 1, "took back Level 3",
+         false, 0},
+        {"an older store written after a read error", R"({"Level": 1})", R"({"Level": 3})", 3, 0,
+         "took back Level 3", false, 0},
+        {"each value the larger", R"({"Level": 3})", R"({"Level": 2, "Tutorial": 1})", 3, 1,
+         "took back Tutorial 1", false, 0},
+        {"nothing newer", R"({"Level": 3, "Tutorial": 1})", R"({"Level": 1})", 3, 1,
+         "holds nothing the store lacks", false, 0},
+        {"a damaged store", "{\"Level\": 1", R"({"Level": 2})", 2, 0, "took back Level 2", false,
+         1},
+        {"a copy still damaged", R"({"Level": 1})", "{\"Level\": 3", 1, 0,
+         "is damaged at line 1, column 12", true, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (const std::string& name : FolderEntries())
+            fs::remove(folder_ / name);
+        infos_.clear();
+        errors_.clear();
+        if (c.store)
+            Write(file_, *c.store);
+        const fs::path copy = folder_ / "store.json.damaged-20270101T000000Z";
+        Write(copy, c.copy);
+
+        Store store;
+        store.Open(file_);
+        EXPECT_EQ(store.GetInt("Level", 0), c.level);
+        EXPECT_EQ(store.GetInt("Tutorial", 0), c.tutorial);
+        EXPECT_EQ(fs::exists(copy), c.copyStays);
+        EXPECT_EQ(KeptCopies().size(), c.copiesAfter);
+        ASSERT_TRUE(Mentions(infos_, copy.string())) << "its fate is said";
+        EXPECT_TRUE(Mentions(infos_, c.fate)) << testing::PrintToString(infos_);
+        EXPECT_TRUE(Mentions(infos_, c.copyStays ? "stays" : "the copy is removed"));
+
+        Store next;
+        next.Open(file_);
+        EXPECT_EQ(next.GetInt("Level", 0), c.level) << "what was taken back is in the file";
+        EXPECT_EQ(next.GetInt("Tutorial", 0), c.tutorial);
+    }
+}
+
+TEST_F(StoreTest, TheMergeRuleChoosesBetweenTwoValuesOfAKey)
+{
+    Write(file_, R"({"Time": 31000, "Level": 1})");
+    Write(folder_ / "store.json.damaged-20270101T000000Z", R"({"Time": 25000, "Level": 3})");
+    Store store;
+    store.SetMergeRule([](const std::string& key, int stored, int kept)
+                       { return key == "Time" ? std::min(stored, kept) : std::max(stored, kept); });
+    store.Open(file_);
+    EXPECT_EQ(store.GetInt("Time", 0), 25000);
+    EXPECT_EQ(store.GetInt("Level", 0), 3);
+    EXPECT_TRUE(Mentions(infos_, "took back Level 3, Time 25000"))
+        << testing::PrintToString(infos_);
+}
+
+TEST_F(StoreTest, ACopyIsKeptWhileTheStoreCannotTakeItForGood)
+{
+    Write(file_, R"({"Level": 1})");
+    const fs::path copy = folder_ / "store.json.damaged-20270101T000000Z";
+    Write(copy, R"({"Level": 3})");
+    Store store(FailingReader(file_, EIO, 2));
+    store.Open(file_);
+    EXPECT_EQ(store.GetInt("Level", 0), 3) << "this run plays with the level taken back";
+    EXPECT_TRUE(fs::exists(copy));
+    EXPECT_EQ(Read(file_), R"({"Level": 1})");
+    EXPECT_TRUE(Mentions(infos_, "the copy stays for the next start"));
+
+    Store next;
+    next.Open(file_);
+    EXPECT_EQ(next.GetInt("Level", 0), 3);
+    EXPECT_FALSE(fs::exists(copy));
 }
 
 } // namespace

@@ -187,19 +187,38 @@ TEST_F(UiTest, RectsFollowAnchorsAndScaleWithTheScreen)
 {
     struct Case
     {
+        const char* name;
         glm::vec2 screen;
         glm::vec2 anchorMin, anchorMax, position, size;
         glm::vec4 expected;
     };
     const Case cases[] = {
         // Centred 200 x 100 on the reference screen.
-        {{1920, 1080}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}, {860, 490, 200, 100}},
+        {"centred",
+         {1920, 1080},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0, 0},
+         {200, 100},
+         {860, 490, 200, 100}},
         // Half the reference screen: everything halves.
-        {{960, 540}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 0}, {200, 100}, {480, 245, 100, 50}},
+        {"half screen",
+         {960, 540},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {100, 0},
+         {200, 100},
+         {480, 245, 100, 50}},
         // Wider than 16:9: the height decides the scale; the right anchor follows the edge.
-        {{2340, 1080}, {1, 0}, {1, 0}, {-150, 100}, {100, 100}, {2140, 50, 100, 100}},
+        {"wide screen",
+         {2340, 1080},
+         {1, 0},
+         {1, 0},
+         {-150, 100},
+         {100, 100},
+         {2140, 50, 100, 100}},
         // Stretched across the bottom with a 20-pixel inset on each side.
-        {{1920, 1080}, {0, 0}, {1, 0}, {0, 50}, {-40, 100}, {20, 0, 1880, 100}},
+        {"stretched", {1920, 1080}, {0, 0}, {1, 0}, {0, 50}, {-40, 100}, {20, 0, 1880, 100}},
     };
     SceneObject& root = Spawn("Root");
     Rect(root, {0, 0}, {1, 1}, {0, 0}, {0, 0});
@@ -207,6 +226,7 @@ TEST_F(UiTest, RectsFollowAnchorsAndScaleWithTheScreen)
     UiRect& rect = Rect(child, {0, 0}, {0, 0}, {0, 0}, {0, 0});
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(c.name);
         rect.anchorMin = c.anchorMin;
         rect.anchorMax = c.anchorMax;
         rect.position = c.position;
@@ -362,25 +382,27 @@ TEST_F(JoystickTest, ValuesAreClampedDeadZonedAndSnappedPerAxis)
 {
     struct Case
     {
+        const char* name;
         glm::vec2 raw;
         bool snapX, snapY;
         float deadZone;
         glm::vec2 expected;
     };
     const Case cases[] = {
-        {{0.3f, -0.4f}, false, false, 0.0f, {0.3f, -0.4f}},
-        {{3.0f, 4.0f}, false, false, 0.0f, {0.6f, 0.8f}},
-        {{0.3f, 0.4f}, true, false, 0.0f, {1.0f, 0.4f}},
-        {{0.3f, 0.4f}, false, true, 0.0f, {0.3f, 1.0f}},
-        {{-0.5f, 0.05f}, true, true, 0.0f, {-1.0f, 0.0f}}, // near the horizontal: one axis
-        {{0.4f, -0.4f}, true, true, 0.0f, {1.0f, -1.0f}},  // diagonal
-        {{0.1f, 0.1f}, false, false, 0.2f, {0.0f, 0.0f}},  // inside the dead zone
-        {{0.3f, 0.0f}, false, false, 0.2f, {0.3f, 0.0f}},
-        {{NAN, 0.5f}, false, false, 0.0f, {0.0f, 0.0f}},
+        {"inside the rim", {0.3f, -0.4f}, false, false, 0.0f, {0.3f, -0.4f}},
+        {"past the rim", {3.0f, 4.0f}, false, false, 0.0f, {0.6f, 0.8f}},
+        {"snapped x", {0.3f, 0.4f}, true, false, 0.0f, {1.0f, 0.4f}},
+        {"snapped y", {0.3f, 0.4f}, false, true, 0.0f, {0.3f, 1.0f}},
+        {"one axis near the horizontal", {-0.5f, 0.05f}, true, true, 0.0f, {-1.0f, 0.0f}},
+        {"snapped diagonal", {0.4f, -0.4f}, true, true, 0.0f, {1.0f, -1.0f}},
+        {"inside the dead zone", {0.1f, 0.1f}, false, false, 0.2f, {0.0f, 0.0f}},
+        {"past the dead zone", {0.3f, 0.0f}, false, false, 0.2f, {0.3f, 0.0f}},
+        {"not a number", {NAN, 0.5f}, false, false, 0.0f, {0.0f, 0.0f}},
     };
     Joystick& stick = BuildStick();
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(c.name);
         stick.snapX = c.snapX;
         stick.snapY = c.snapY;
         stick.deadZone = c.deadZone;
