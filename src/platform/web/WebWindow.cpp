@@ -58,6 +58,10 @@ enum class EventKind
     Shown
 };
 
+// The window whose page's pagehide and pageshow (page.js) reach it.
+void* pageWindow = nullptr;
+void (*pageVisibility)(void*, bool) = nullptr;
+
 /// An event of the page, kept until the next frame's `PumpEvents`.
 struct PageEvent
 {
@@ -295,6 +299,8 @@ struct Window::Impl
         emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, Keyed);
         emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, Keyed);
         emscripten_set_visibilitychange_callback(this, EM_TRUE, VisibilityChanged);
+        pageWindow = this;
+        pageVisibility = [](void* data, bool nowHidden) { Self(data)->OnVisibility(nowHidden); };
     }
 };
 
@@ -302,6 +308,8 @@ Window::Window() : impl_(new Impl) {}
 
 Window::~Window()
 {
+    if (pageWindow == impl_)
+        pageWindow = nullptr;
     if (impl_->context)
         emscripten_webgl_destroy_context(impl_->context);
     delete impl_;
@@ -376,3 +384,11 @@ void Window::Run(const std::function<bool()>& frame)
 }
 
 } // namespace eh::desktop
+
+/// The page is left or put in the back-forward cache (page.js), or shown from it again: as a
+/// hidden or shown page.
+extern "C" EMSCRIPTEN_KEEPALIVE void eh_page_hidden(int hidden)
+{
+    if (eh::desktop::pageWindow)
+        eh::desktop::pageVisibility(eh::desktop::pageWindow, hidden != 0);
+}

@@ -48,6 +48,9 @@
         root.requestFullscreen({ navigationUI: "hide" }).catch(() => {});
     }
   }
+  // Leaving the page (or the back-forward cache) pauses and mutes as hiding it does.
+  addEventListener("pagehide", () => Module._eh_page_hidden && Module._eh_page_hidden(1));
+  addEventListener("pageshow", (event) => event.persisted && Module._eh_page_hidden && Module._eh_page_hidden(0));
   for (const type of ["touchend", "mousedown", "keydown"])
     addEventListener(type, onGesture, { capture: true, passive: true });
 })();
