@@ -115,7 +115,10 @@ bool Tapper::Press(Button& button)
     {
         return false;
     }
-    Engine::Get().Input().TouchBegin(kTapFinger, *centre);
+    if (TouchGuide::Active())
+        TouchGuide::Begin(kTapFinger, *centre);
+    else
+        Engine::Get().Input().TouchBegin(kTapFinger, *centre);
     button_ = button;
     point_ = *centre;
     down_ = true;
@@ -124,7 +127,10 @@ bool Tapper::Press(Button& button)
 
 void Tapper::Release(bool click)
 {
-    Engine::Get().Input().TouchEnd(kTapFinger, click ? point_ : kAwayPoint);
+    if (TouchGuide::Active())
+        TouchGuide::End(kTapFinger, click ? point_ : kAwayPoint);
+    else
+        Engine::Get().Input().TouchEnd(kTapFinger, click ? point_ : kAwayPoint);
     down_ = false;
 }
 
@@ -343,7 +349,7 @@ void AutoplayBot::HoldAim()
     {
         return;
     }
-    stick->SetInput(aim_.Steer(*camera, aimPartPoint_));
+    SetStick(stick, aim_.Steer(*camera, aimPartPoint_));
     cameraApplied_ = stick->Direction();
 }
 

@@ -84,7 +84,7 @@ void AutoplayBot::BeforeWalk(const WalkStep& step)
                                            : "a path on the navigation mesh from " + Point(feet) +
                                                  " to " + step.object;
     }
-    stick->SetInput(state_.planned ? state_.follower.Steer(player->GetTransform(), feet)
+    SetStick(stick, state_.planned ? state_.follower.Steer(player->GetTransform(), feet)
                                    : glm::vec2(0.0f));
 }
 
@@ -170,7 +170,7 @@ void AutoplayBot::BeforeLook(const WalkStep& step)
         return;
     }
     state_.waitingFor.clear();
-    stick->SetInput(aim_.Steer(*camera, state_.aimPoint));
+    SetStick(stick, aim_.Steer(*camera, state_.aimPoint));
     cameraApplied_ = stick->Direction();
 }
 

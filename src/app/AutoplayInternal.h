@@ -3,6 +3,7 @@
 // What the autoplay bot's files share: its pacing and its small helpers.
 
 #include "app/HeadlessRunner.h"
+#include "app/TouchGuide.h"
 #include "platform/ui/Joystick.h"
 
 #include <cmath>
@@ -56,7 +57,11 @@ inline std::string Point(glm::vec3 p)
 
 inline void SetStick(Joystick* stick, glm::vec2 value)
 {
-    if (stick)
+    if (stick && TouchGuide::Active())
+    {
+        TouchGuide::Stick(*stick, value);
+    }
+    else if (stick)
     {
         stick->SetInput(value);
     }

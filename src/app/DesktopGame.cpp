@@ -98,12 +98,38 @@ bool SaveScreenshot(const DesktopOptions& options, int frame, const eh::desktop:
     return true;
 }
 
-} // namespace
-
-int RunDesktop(const DesktopOptions& options, const DesktopHooks& hooks)
+/// What a run keeps from frame to frame. On the heap and shared with the frame callback: in the
+/// browser the frames come after RunDesktop's own stack is gone.
+struct DesktopRun
 {
-    const bool capture = !options.screenshot.empty();
+    DesktopRun(const DesktopOptions& runOptions, const DesktopHooks& runHooks)
+        : options(runOptions), hooks(runHooks), capture(!runOptions.screenshot.empty())
+    {
+    }
+    bool Open();
+    bool Frame();
+    /// The mixer's output during a screenshot run with --audio, saved to the WAV file.
+    bool SaveOfflineMix();
+
+    DesktopOptions options;
+    DesktopHooks hooks;
+    bool capture;
     eh::desktop::Window window;
+    eh::desktop::RenderSettings renderSettings;
+    std::unique_ptr<eh::desktop::Renderer> renderer;
+    eh::Engine engine;
+    eh::Mixer* offline = nullptr;
+    std::vector<float> offlineMix;
+    eh::desktop::Overlay overlay;
+    eh::Input advertisementInput;
+    double last = 0.0;
+    float smoothedFrame = 1.0f / 60.0f;
+    int frame = 0;
+    int status = 0;
+};
+
+bool DesktopRun::Open()
+{
     std::string error;
     eh::desktop::WindowDesc desc;
     desc.width = options.width;
@@ -116,19 +142,15 @@ int RunDesktop(const DesktopOptions& options, const DesktopHooks& hooks)
     if (!window.Open(desc, error))
     {
         std::fprintf(stderr, "escape-house: %s\n", error.c_str());
-        return 1;
+        return false;
     }
-    eh::desktop::RenderSettings renderSettings;
     renderSettings.assets = options.assetFolder;
     renderSettings.tier = options.graphics;
     renderSettings.gles = options.gles;
-    auto renderer = MakeRenderer(renderSettings, options.pictureFolder);
+    renderer = MakeRenderer(renderSettings, options.pictureFolder);
     if (!renderer)
-        return 1;
+        return false;
 
-    eh::Engine engine;
-    eh::Mixer* offline = nullptr;
-    std::vector<float> offlineMix;
     if (capture && !options.audio.empty())
     {
         auto mixer = std::make_unique<eh::Mixer>(kOfflineRate);
@@ -147,74 +169,95 @@ int RunDesktop(const DesktopOptions& options, const DesktopHooks& hooks)
     engine.Audio().mix.ambience = options.ambienceVolume;
     engine.Input().SetScreenSize(glm::vec2(window.DrawableSize()));
     if (!hooks.start(engine))
-    {
-        return 1;
-    }
-
-    eh::desktop::Overlay overlay;
+        return false;
     overlay.interface = options.drawInterface;
-    eh::Input advertisementInput;
-    double last = window.Now();
-    float smoothedFrame = 1.0f / 60.0f;
-    for (int frame = 0; !capture || frame < options.frames; ++frame)
+    last = window.Now();
+    return true;
+}
+
+bool DesktopRun::Frame()
+{
+    // An advertisement on screen takes the touches; the game sees none of them.
+    auto& ad = overlay.advertisement;
+    const eh::desktop::WindowEvents events =
+        window.PumpEvents(ad.showing ? advertisementInput : engine.Input());
+    if (ad.showing)
     {
-        // An advertisement on screen takes the touches; the game sees none of them.
-        auto& ad = overlay.advertisement;
-        const eh::desktop::WindowEvents events =
-            window.PumpEvents(ad.showing ? advertisementInput : engine.Input());
-        if (ad.showing)
-        {
-            advertisementInput.BeginFrame();
-            RouteAdvertisementTaps(advertisementInput, hooks, window.DrawableSize(), ad);
-        }
-        if (events.quit)
-            break;
-        if (events.toggleStats)
-            overlay.showStats = !overlay.showStats;
-        // Silent while away; the game itself decides what pauses.
-        for (const bool background : {true, false})
-        {
-            if (background ? !events.backgrounded : !events.foregrounded)
-                continue;
-            engine.Audio().SetMuted(background);
-            if (hooks.backgrounded)
-                hooks.backgrounded(background);
-        }
-
-        const double now = window.Now();
-        const float elapsed =
-            capture ? kScreenshotFrame : std::min(static_cast<float>(now - last), kLongestFrame);
-        last = now;
-        smoothedFrame += (elapsed - smoothedFrame) * 0.05f;
-        overlay.frameMilliseconds = smoothedFrame * 1000.0f;
-        overlay.framesPerSecond = smoothedFrame > 0.0f ? 1.0f / smoothedFrame : 0.0f;
-        overlay.frame = engine.time.frameCount;
-        overlay.clock = engine.time.unscaledTime;
-
-        if (hooks.beforeFrame)
-            hooks.beforeFrame(engine);
-        engine.Frame(elapsed);
-        if (offline)
-        {
-            offlineMix.resize(offlineMix.size() + kOfflineFrameSamples * 2);
-            offline->Render(offlineMix.data() + offlineMix.size() - kOfflineFrameSamples * 2,
-                            kOfflineFrameSamples);
-        }
-
-        ad.showing =
-            hooks.advertisement && hooks.advertisement(ad.title, ad.secondsLeft, ad.closable);
-
-        if (!FollowGraphicsChoice(renderer, renderSettings, options.pictureFolder))
-            return 1;
-        renderer->DrawFrame(engine.Scenes(), window.DrawableSize(), overlay);
-        if (capture && !SaveScreenshot(options, frame + 1, *renderer, window.DrawableSize()))
-            return 1;
-        window.Swap();
+        advertisementInput.BeginFrame();
+        RouteAdvertisementTaps(advertisementInput, hooks, window.DrawableSize(), ad);
     }
+    if (events.quit)
+        return false;
+    if (events.toggleStats)
+        overlay.showStats = !overlay.showStats;
+    // Silent while away; the game itself decides what pauses.
+    for (const bool background : {true, false})
+    {
+        if (background ? !events.backgrounded : !events.foregrounded)
+            continue;
+        engine.Audio().SetMuted(background);
+        if (hooks.backgrounded)
+            hooks.backgrounded(background);
+    }
+
+    const double now = window.Now();
+    const float elapsed =
+        capture ? kScreenshotFrame : std::min(static_cast<float>(now - last), kLongestFrame);
+    last = now;
+    smoothedFrame += (elapsed - smoothedFrame) * 0.05f;
+    overlay.frameMilliseconds = smoothedFrame * 1000.0f;
+    overlay.framesPerSecond = smoothedFrame > 0.0f ? 1.0f / smoothedFrame : 0.0f;
+    overlay.frame = engine.time.frameCount;
+    overlay.clock = engine.time.unscaledTime;
+
+    if (hooks.beforeFrame)
+        hooks.beforeFrame(engine);
+    engine.Frame(elapsed);
+    if (offline)
+    {
+        offlineMix.resize(offlineMix.size() + kOfflineFrameSamples * 2);
+        offline->Render(offlineMix.data() + offlineMix.size() - kOfflineFrameSamples * 2,
+                        kOfflineFrameSamples);
+    }
+
+    ad.showing = hooks.advertisement && hooks.advertisement(ad.title, ad.secondsLeft, ad.closable);
+
+    if (!FollowGraphicsChoice(renderer, renderSettings, options.pictureFolder))
+    {
+        status = 1;
+        return false;
+    }
+    renderer->DrawFrame(engine.Scenes(), window.DrawableSize(), overlay);
+    if (capture && !SaveScreenshot(options, frame + 1, *renderer, window.DrawableSize()))
+    {
+        status = 1;
+        return false;
+    }
+    window.Swap();
+    ++frame;
+    return !capture || frame < options.frames;
+}
+
+bool DesktopRun::SaveOfflineMix()
+{
+    std::string error;
     if (offline && !eh::WriteStereoWav(options.audio, offlineMix, kOfflineRate, error))
     {
         std::fprintf(stderr, "escape-house: %s\n", error.c_str());
-        return 1;
+        return false;
     }
-    return 0;
+    return true;
+}
+
+} // namespace
+
+int RunDesktop(const DesktopOptions& options, const DesktopHooks& hooks)
+{
+    auto run = std::make_shared<DesktopRun>(options, hooks);
+    if (!run->Open())
+        return 1;
+    run->window.Run([run] { return run->Frame(); });
+    if (run->status != 0)
+        return run->status;
+    return run->SaveOfflineMix() ? 0 : 1;
 }

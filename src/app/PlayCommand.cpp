@@ -1,8 +1,11 @@
+#include "app/Autoplay.h"
 #include "app/CommandLine.h"
 #include "app/Commands.h"
 #include "app/DesktopGame.h"
 #include "app/HeadlessRunner.h"
 #include "app/ScriptRunner.h"
+#include "app/TouchGuide.h"
+#include "app/Walkthrough.h"
 #include "level/UIController.h"
 #include "platform/Engine.h"
 #include "platform/core/Log.h"
@@ -25,7 +28,7 @@ const char* const kPlayUsage =
     "             [--volume 0..1] [--music-volume 0..1] [--effects-volume 0..1]\n"
     "             [--interface-volume 0..1] [--ambience-volume 0..1] [--interface on|off]\n"
     "             [--graphics low|medium|high] [--look-sensitivity 0.2..3]\n"
-    "             [--invert-look on|off] [--gles] [--watch]\n"
+    "             [--invert-look on|off] [--gles] [--watch] [--guide-path LEVEL:PATH]\n"
     "             [--screenshot FILE.png [--frames N] [--script FILE] [--start N] [--audio "
     "FILE.wav]\n"
     "              [--screenshots FRAME:FILE.png,...]]\n"
@@ -39,7 +42,9 @@ const char* const kPlayUsage =
     "  scene when its files change (one that fails the check is refused). --scenes and\n"
     "  --assets read the scenes (and the sounds they name) and the models and textures from\n"
     "  other folders. A run that logged an error (a missing asset, say) exits with 1 after its\n"
-    "  frames.\n";
+    "  frames.\n"
+    "  --guide-path: the autoplay bot plays the walkthrough path, but only prints the touches a\n"
+    "  thumb would make (\"guide begin|move|end FINGER X Y\") for a driver outside to perform.\n";
 
 namespace
 {
@@ -50,9 +55,55 @@ void Report(const std::vector<SceneProblem>& problems, std::ostream& err)
         err << problem.Text() << "\n";
 }
 
+/// The bot of --guide-path, with the level and the path it plays.
+struct Guide
+{
+    std::shared_ptr<AutoplayBot> bot;
+    int level = 0;
+    std::string path;
+};
+
+/// The bot of --guide-path: before each frame it looks at the last one and says its next touches.
+void GuideFrame(AutoplayBot& bot, uint64_t frame, int level, const std::string& path)
+{
+    TouchGuide::ReportClock(Engine::Get().time.timeScale == 0.0f);
+    if (bot.Finished() || TouchGuide::Pending())
+        return;
+    if (frame > 1)
+        bot.AfterFrame();
+    if (!bot.Finished())
+        bot.BeforeFrame();
+    if (bot.Finished())
+        Log::Info(ResultLine(level, path, {bot.GetOutcome(), frame, Engine::Get().time.time}));
+}
+
+/// "LEVEL:PATH" of --guide-path, read from the scenes' walkthroughs; throws `UsageError`.
+std::shared_ptr<AutoplayBot> GuideBot(const std::string& spec, const std::filesystem::path& scenes,
+                                      int& level, std::string& name)
+{
+    const auto colon = spec.find(':');
+    if (colon == std::string::npos)
+        throw UsageError("--guide-path needs LEVEL:PATH, not '" + spec + "'");
+    level = std::atoi(spec.substr(0, colon).c_str());
+    name = spec.substr(colon + 1);
+    std::vector<SceneProblem> problems;
+    const auto walkthroughs = ReadWalkthroughs(scenes / "walkthroughs", problems);
+    if (walkthroughs)
+    {
+        for (const LevelWalkthrough& walkthrough : *walkthroughs)
+        {
+            const WalkPath* path =
+                walkthrough.level == level ? walkthrough.FindPath(name) : nullptr;
+            if (path)
+                return std::make_shared<AutoplayBot>(level, *path);
+        }
+    }
+    throw UsageError("--guide-path: no walkthrough path '" + spec + "'");
+}
+
 DesktopHooks MakeHooks(const SceneCatalog& catalog, const Settings& settings,
                        const PlayerChoices& thisRun, bool capture, int start,
-                       std::shared_ptr<ScriptRunner> script, bool watch)
+                       std::shared_ptr<ScriptRunner> script, bool watch, const Guide& guide)
 {
     auto frame = std::make_shared<uint64_t>(0);
     auto watcher = watch ? std::make_shared<SceneWatcher>(catalog) : nullptr;
@@ -72,11 +123,13 @@ DesktopHooks MakeHooks(const SceneCatalog& catalog, const Settings& settings,
             AdsLibrary::Get().UseRealClock(1.0);
         return engine.Scenes().LoadSceneNow(0);
     };
-    hooks.beforeFrame = [frame, start, capture, script, watcher](Engine& engine)
+    hooks.beforeFrame = [frame, start, capture, script, watcher, guide](Engine& engine)
     {
         ++*frame;
         if (watcher)
             watcher->Poll(engine);
+        if (guide.bot)
+            GuideFrame(*guide.bot, *frame, guide.level, guide.path);
         if (script)
             script->RunDue(*frame);
         if (start > 0 && *frame == kServiceFrames)
@@ -211,9 +264,15 @@ int Play(const CommandLine& line, std::ostream& err)
     options.ambienceVolume = static_cast<float>(thisRun.volumes.ambience);
     options.graphics = thisRun.graphics;
     options.gles = line.Flag("gles");
+    Guide guide;
+    if (const auto spec = line.Option("guide-path"))
+    {
+        guide.bot = GuideBot(*spec, scenes, guide.level, guide.path);
+        TouchGuide::Activate();
+    }
     const int status =
         RunDesktop(options, MakeHooks(*catalog, settings, thisRun, !options.screenshot.empty(),
-                                      start, script, line.Flag("watch")));
+                                      start, script, line.Flag("watch"), guide));
     if (status == 0 && Log::ErrorCount() > 0)
     {
         err << "escape-house: the run logged " << Log::ErrorCount()
@@ -249,7 +308,8 @@ int PlayCommand(const std::vector<std::string>& args, std::ostream&, std::ostrea
                                               "graphics",
                                               "look-sensitivity",
                                               "invert-look",
-                                              "screenshots"},
+                                              "screenshots",
+                                              "guide-path"},
                                        {"gles", "watch"}),
                     err);
     }

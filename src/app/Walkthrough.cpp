@@ -35,7 +35,8 @@ public:
         bool ok = true;
         for (const auto& [key, item] : *members)
         {
-            if (std::none_of(known.begin(), known.end(), [&](const char* k) { return key == k; }))
+            if (std::none_of(known.begin(), known.end(),
+                             [&key = key](const char* k) { return key == k; }))
             {
                 Problem(key, "unknown key");
                 ok = false;

@@ -7,7 +7,8 @@
 namespace eh::desktop
 {
 
-/// Plays the mixer through SDL2's default output device, in stereo.
+/// Plays the mixer through the default output in stereo: SDL2's device on the desktop, Web Audio in
+/// the browser build (src/platform/web).
 class SdlAudio : public Mixer
 {
 public:

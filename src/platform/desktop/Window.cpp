@@ -269,4 +269,11 @@ double Window::Now() const
            static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
+void Window::Run(const std::function<bool()>& frame)
+{
+    while (frame())
+    {
+    }
+}
+
 } // namespace eh::desktop

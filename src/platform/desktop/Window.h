@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <glm/glm.hpp>
 #include <span>
 #include <string>
@@ -65,6 +66,9 @@ public:
     void ToggleFullscreen();
     /// Seconds since the window opened, from the high-resolution clock.
     double Now() const;
+    /// Calls `frame` once per displayed frame until it returns false. In the browser the page's
+    /// animation frames drive it and this never returns: the page lives until it is closed.
+    void Run(const std::function<bool()>& frame);
 
 private:
     struct Impl;

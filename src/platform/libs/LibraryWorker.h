@@ -55,6 +55,10 @@ public:
     /// Back to a real clock at speed 1 from time 0. Only while stopped.
     void ResetClock();
 
+    /// The browser build, which has no threads: the main loop calls this once a frame to run
+    /// every started worker's due tasks there (and `Advance` runs them itself).
+    static void RunDueOnMainLoop();
+
 private:
     using SteadyTime = std::chrono::steady_clock::time_point;
     using Key = std::pair<double, std::uint64_t>;

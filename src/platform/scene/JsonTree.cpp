@@ -52,7 +52,7 @@ JsonValue Convert(const Json& json, int depth = 0)
         members.reserve(json.size());
         for (const auto& [key, item] : json.items())
         {
-            members.emplace_back(key, Convert(item, depth + 1));
+            members.push_back(JsonMember{key, Convert(item, depth + 1)});
         }
         result.value = std::move(members);
         break;

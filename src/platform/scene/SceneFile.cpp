@@ -364,7 +364,7 @@ private:
                 continue;
             }
             auto& table = data_.settings.layers;
-            std::erase_if(table, [&](const auto& entry) { return entry.first == name; });
+            std::erase_if(table, [&name = name](const auto& entry) { return entry.first == name; });
             table.emplace_back(name, index.get<int>());
         }
     }
@@ -483,8 +483,9 @@ private:
                 ReadSetting(document, at, value, settings.vertsPerPoly);
                 continue;
             }
-            const auto member = std::find_if(floats.begin(), floats.end(),
-                                             [&](const auto& entry) { return key == entry.first; });
+            const auto member =
+                std::find_if(floats.begin(), floats.end(),
+                             [&key = key](const auto& entry) { return key == entry.first; });
             if (member == floats.end())
                 Problem(document.file, "", at, "unknown navigation setting");
             else

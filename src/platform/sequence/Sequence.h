@@ -64,6 +64,7 @@ private:
 /// `co_await Wait(seconds)` inside a Sequence: resumes after that much scaled game time.
 struct Wait
 {
+    constexpr explicit Wait(float seconds) : seconds(seconds) {}
     float seconds;
 
     bool await_ready() const noexcept { return false; }

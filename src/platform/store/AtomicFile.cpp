@@ -1,5 +1,7 @@
 #include "platform/store/AtomicFile.h"
 
+#include "platform/store/DurableCopy.h"
+
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -166,7 +168,9 @@ std::optional<std::string> CreatePrivateFolders(const std::filesystem::path& fol
     {
         path /= part;
         // mkdir applies the umask, which can only take bits away from 0700.
-        if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+        // Some file systems (the browser's) answer EINVAL rather than EEXIST for the root.
+        if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST &&
+            !std::filesystem::is_directory(path))
             return "cannot create the folder " + path.string() + " (" + std::strerror(errno) + ")";
     }
     if (!std::filesystem::is_directory(folder))
@@ -198,6 +202,8 @@ std::optional<std::optional<WriteFailure>> WriteAndRename(const std::filesystem:
         return std::nullopt;
     if (!temporary.Close())
         return Failed("cannot close the temporary file");
+    if (auto refused = KeepDurableCopy(file, contents))
+        return WriteFailure{*refused, false};
     if (::rename(temporary.Path().c_str(), file.c_str()) != 0)
         return Failed("cannot rename the temporary file over it");
     temporary.MarkRenamed();
