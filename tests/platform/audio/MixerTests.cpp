@@ -160,9 +160,13 @@ TEST_F(MixerTest, ASourceSweptRoundTheListenerFollowsThePanLaw)
         const double near = std::max(HighBand(band, 0), HighBand(band, 1));
         const double far = std::min(HighBand(band, 0), HighBand(band, 1));
         if (std::abs(c.rightOverDb) > 8.0)
+        {
             EXPECT_GT(Db(near / far), c.rightOverDb + 4.0) << "the far ear is in the head's shadow";
+        }
         else if (c.rightOverDb == 0.0)
+        {
             EXPECT_NEAR(Db(near / far), 0.0, 0.5);
+        }
     }
 }
 
