@@ -253,6 +253,14 @@ INSTANTIATE_TEST_SUITE_P(
         // The trolley's delayed win never fires: the level stays under way for ever.
         PlantedFault{"TrolleyWinNeverFires", 2, "Level2.json", "\"waitAndActiveWin\"",
                      "\"floatArgument\": 0\\.2", "\"floatArgument\": 100000.0"},
+        // Something solid stands over the front door's zone once the safe opens (its glow, moved
+        // there and given a body): the key is in hand, but the door can never be reached.
+        PlantedFault{
+            "BlockerOverTheDoorAfterTheSafe", 1, "Level1.json", "\"name\": \"Safe\"",
+            "\"name\": \"Glow\",\\s*\"active\": false,\\s*\"position\": "
+            "\\[0\\.0, 0\\.25, 0\\.0\\],\\s*\"components\": \\[",
+            "\"name\": \"Glow\", \"active\": false, \"position\": [-5.2, 0.95, 1.675], "
+            "\"components\": [{\"component\": \"BoxCollider\", \"size\": [1.6, 2.0, 1.6]},"},
         // The opened safe hands a bulb instead of the key: it still asks its question again, so a
         // choice is always on offer, but the front door can never open.
         PlantedFault{"SafeHandsABulb", 1, "Level1.json", "\"name\": \"Safe\"",
