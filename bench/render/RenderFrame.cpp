@@ -7,8 +7,8 @@
 #include "app/HeadlessRunner.h"
 #include "app/RunOutput.h"
 #include "platform/Engine.h"
-#include "platform/desktop/Renderer.h"
 #include "platform/desktop/Window.h"
+#include "platform/gl/Renderer.h"
 #include "platform/scene/SceneManager.h"
 
 #include <benchmark/benchmark.h>
