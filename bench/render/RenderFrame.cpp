@@ -4,8 +4,8 @@
 
 #include "GameTypes.h"
 #include "app/CommandLine.h"
-#include "app/HeadlessRunner.h"
-#include "app/RunOutput.h"
+#include "drivers/HeadlessRunner.h"
+#include "drivers/RunOutput.h"
 #include "platform/Engine.h"
 #include "platform/desktop/Window.h"
 #include "platform/gl/Renderer.h"

@@ -1,4 +1,4 @@
-#include "app/Walkthrough.h"
+#include "drivers/Walkthrough.h"
 
 #include "platform/scene/JsonTree.h"
 #include "platform/store/TextFile.h"

@@ -1,4 +1,4 @@
-#include "app/ScriptRunner.h"
+#include "drivers/ScriptRunner.h"
 
 #include "platform/Engine.h"
 #include "platform/core/Log.h"

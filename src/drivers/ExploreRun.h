@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ExploreBot.h"
+#include "drivers/ExploreBot.h"
 #include "platform/scene/SceneCatalog.h"
 #include "platform/scene/ScriptFile.h"
 #include "platform/store/Settings.h"

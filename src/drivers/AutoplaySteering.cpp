@@ -1,4 +1,4 @@
-#include "app/AutoplaySteering.h"
+#include "drivers/AutoplaySteering.h"
 
 #include "platform/Engine.h"
 #include "platform/core/Transform.h"

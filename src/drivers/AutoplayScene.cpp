@@ -1,4 +1,4 @@
-#include "app/AutoplayScene.h"
+#include "drivers/AutoplayScene.h"
 
 #include "player/InputController.h"
 

@@ -1,4 +1,4 @@
-#include "app/TouchGuide.h"
+#include "drivers/TouchGuide.h"
 
 #include "platform/Engine.h"
 #include "platform/core/SceneObject.h"

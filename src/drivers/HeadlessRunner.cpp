@@ -1,6 +1,6 @@
-#include "app/HeadlessRunner.h"
+#include "drivers/HeadlessRunner.h"
 
-#include "app/ScriptRunner.h"
+#include "drivers/ScriptRunner.h"
 #include "level/WinSummary.h"
 #include "platform/Engine.h"
 #include "platform/libs/AdsLibrary.h"

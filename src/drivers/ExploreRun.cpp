@@ -1,8 +1,8 @@
-#include "app/ExploreRun.h"
+#include "drivers/ExploreRun.h"
 
-#include "app/AutoplayInternal.h"
-#include "app/HeadlessRunner.h"
-#include "app/RunOutput.h"
+#include "drivers/AutoplayInternal.h"
+#include "drivers/HeadlessRunner.h"
+#include "drivers/RunOutput.h"
 
 #include "level/LevelManager.h"
 #include "platform/Engine.h"

@@ -1,4 +1,4 @@
-#include "app/RunOutput.h"
+#include "drivers/RunOutput.h"
 
 #include "platform/Engine.h"
 #include "platform/core/Log.h"

@@ -1,4 +1,4 @@
-#include "app/ExploreShrink.h"
+#include "drivers/ExploreShrink.h"
 
 #include <algorithm>
 #include <map>

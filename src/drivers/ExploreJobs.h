@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ExploreRun.h"
+#include "drivers/ExploreRun.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/AutoplaySteering.h"
-#include "app/ExploreWatch.h"
+#include "drivers/AutoplaySteering.h"
+#include "drivers/ExploreWatch.h"
 #include "platform/core/Random.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"

@@ -2,8 +2,8 @@
 
 // What the autoplay bot's files share: its pacing and its small helpers.
 
-#include "app/HeadlessRunner.h"
-#include "app/TouchGuide.h"
+#include "drivers/HeadlessRunner.h"
+#include "drivers/TouchGuide.h"
 #include "platform/ui/Joystick.h"
 
 #include <cmath>

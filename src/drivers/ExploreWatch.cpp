@@ -1,7 +1,7 @@
-#include "app/ExploreWatch.h"
+#include "drivers/ExploreWatch.h"
 
-#include "app/Autoplay.h"
-#include "app/AutoplayScene.h"
+#include "drivers/Autoplay.h"
+#include "drivers/AutoplayScene.h"
 #include "enemy/EnemyScript.h"
 #include "inventory/InventoryManager.h"
 #include "inventory/itemHolder.h"

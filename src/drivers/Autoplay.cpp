@@ -1,8 +1,8 @@
-#include "app/Autoplay.h"
+#include "drivers/Autoplay.h"
 
-#include "app/AutoplayInternal.h"
-#include "app/AutoplayScene.h"
-#include "app/HeadlessRunner.h"
+#include "drivers/AutoplayInternal.h"
+#include "drivers/AutoplayScene.h"
+#include "drivers/HeadlessRunner.h"
 #include "interaction/MoveObjectController.h"
 #include "inventory/InventoryManager.h"
 #include "inventory/itemHolder.h"

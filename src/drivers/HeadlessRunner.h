@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/RunOutput.h"
+#include "drivers/RunOutput.h"
 #include "platform/scene/SceneCatalog.h"
 #include "platform/scene/ScriptFile.h"
 #include "platform/store/Settings.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/AutoplaySteering.h"
-#include "app/RunOutput.h"
-#include "app/Walkthrough.h"
+#include "drivers/AutoplaySteering.h"
+#include "drivers/RunOutput.h"
+#include "drivers/Walkthrough.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
 #include "platform/scene/SceneCatalog.h"

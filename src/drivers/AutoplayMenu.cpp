@@ -1,9 +1,9 @@
 // The bot in the menu: it opens the panel that holds the level button and taps it.
-#include "app/Autoplay.h"
+#include "drivers/Autoplay.h"
 
-#include "app/AutoplayInternal.h"
-#include "app/AutoplayScene.h"
-#include "app/HeadlessRunner.h"
+#include "drivers/AutoplayInternal.h"
+#include "drivers/AutoplayScene.h"
+#include "drivers/HeadlessRunner.h"
 #include "interaction/MoveObjectController.h"
 #include "inventory/InventoryManager.h"
 #include "inventory/itemHolder.h"

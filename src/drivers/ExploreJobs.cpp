@@ -1,5 +1,5 @@
-#include "app/ExploreJobs.h"
-#include "app/ExploreSearch.h"
+#include "drivers/ExploreJobs.h"
+#include "drivers/ExploreSearch.h"
 
 #include <sys/prctl.h>
 #include <sys/wait.h>

@@ -1,10 +1,10 @@
 // The bot's steps in a level: walking into a zone, aiming at a part, pressing answers and
 // slots, asking for a hint.
-#include "app/Autoplay.h"
+#include "drivers/Autoplay.h"
 
-#include "app/AutoplayInternal.h"
-#include "app/AutoplayScene.h"
-#include "app/HeadlessRunner.h"
+#include "drivers/AutoplayInternal.h"
+#include "drivers/AutoplayScene.h"
+#include "drivers/HeadlessRunner.h"
 #include "interaction/MoveObjectController.h"
 #include "inventory/InventoryManager.h"
 #include "inventory/itemHolder.h"

@@ -1,4 +1,4 @@
-#include "app/ExploreScript.h"
+#include "drivers/ExploreScript.h"
 
 #include <cstdio>
 #include <stdexcept>

@@ -1,6 +1,6 @@
-#include "app/ExploreSearch.h"
+#include "drivers/ExploreSearch.h"
 
-#include "app/HeadlessRunner.h"
+#include "drivers/HeadlessRunner.h"
 
 #include <algorithm>
 
