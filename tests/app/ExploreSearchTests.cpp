@@ -218,11 +218,17 @@ TEST_P(PlantedFaultTest, IsReportedWithAScriptThatReplaysIt)
     std::ostringstream report;
     std::ostringstream errors;
     const std::string level = std::to_string(fault.level);
-    EXPECT_EQ(ExploreCommand({"--scenes", scenes.string(), "--level", level, "--runs", "3",
-                              "--shrink", "0", "--jobs", "4", "--out", out.string()},
-                             report, errors),
-              1)
-        << report.str() << errors.str();
+    const auto explore = [&](const std::filesystem::path& folder)
+    {
+        report.str("");
+        return ExploreCommand({"--scenes", folder.string(), "--level", level, "--runs", "3",
+                               "--shrink", "0", "--jobs", "4", "--out", out.string()},
+                              report, errors);
+    };
+    // The same runs on the shipped level are clean: the fault, not the explorer, is what is found
+    // (a bot that could not leave the pause panel once made every run doomed).
+    EXPECT_EQ(explore(kGameScenes), 0) << report.str() << errors.str();
+    EXPECT_EQ(explore(scenes), 1) << report.str() << errors.str();
     std::smatch found;
     const std::string text = report.str();
     ASSERT_TRUE(std::regex_search(text, found,
