@@ -17,6 +17,9 @@ struct MouseLook
     /// MaximumX the most it looks down.
     float MinimumX = -90.0f;
     float MaximumX = 90.0f;
+    /// Degrees the view rests tilted down on a portrait screen: its tall view would otherwise
+    /// show mostly ceiling. The camera, and so the aim ray, carries the tilt.
+    float portraitRestPitch = 15.0f;
     bool smooth = false;
     float smoothTime = 5.0f;
     bool lockCursor = true;
@@ -37,7 +40,11 @@ struct MouseLook
             .EH_FIELD(YSensitivity)
             .EH_FIELD(clampVerticalRotation)
             .EH_FIELD(MinimumX);
-        t.EH_FIELD(MaximumX).EH_FIELD(smooth).EH_FIELD(smoothTime).EH_FIELD(lockCursor);
+        t.EH_FIELD(MaximumX)
+            .EH_FIELD(portraitRestPitch)
+            .EH_FIELD(smooth)
+            .EH_FIELD(smoothTime)
+            .EH_FIELD(lockCursor);
         t.EH_FIELD(m_CharacterTargetRot)
             .EH_FIELD(m_CameraTargetRot)
             .EH_FIELD(m_cursorIsLocked)
@@ -46,5 +53,6 @@ struct MouseLook
 
 private:
     void InternalLockUpdate();
-    glm::quat ClampRotationAroundXAxis(glm::quat rotation) const;
+    glm::quat ClampRotationAroundXAxis(glm::quat rotation, float restPitch) const;
+    float RestPitch() const;
 };
