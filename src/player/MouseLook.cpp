@@ -14,9 +14,14 @@ const glm::vec3 kRight{1.0f, 0.0f, 0.0f};
 void MouseLook::Init(eh::Transform& character, eh::Transform& camera)
 {
     m_CharacterTargetRot = character.LocalRotation();
-    // The target is the player's own look; the resting tilt is put back on when it is drawn.
-    m_CameraTargetRot =
-        camera.LocalRotation() * glm::inverse(eh::math::AngleAxis(-RestPitch(), kRight));
+    m_CameraTargetRot = camera.LocalRotation();
+}
+
+void MouseLook::KeepView(eh::Transform& character, eh::Transform& camera)
+{
+    // The camera already carries the resting tilt: the player's own look is the rest of it.
+    Init(character, camera);
+    m_CameraTargetRot = m_CameraTargetRot * glm::inverse(eh::math::AngleAxis(-RestPitch(), kRight));
 }
 
 void MouseLook::LookRotation(eh::Transform& character, eh::Transform& camera)

@@ -28,7 +28,10 @@ struct MouseLook
     bool m_cursorIsLocked = true;
     glm::vec2 LookAxis{0.0f};
 
+    /// Takes the character's and camera's rotations as the look, the resting tilt to come on top.
     void Init(eh::Transform& character, eh::Transform& camera);
+    /// Takes the view as it is now, resting tilt included (a view aimed from outside holds).
+    void KeepView(eh::Transform& character, eh::Transform& camera);
     void LookRotation(eh::Transform& character, eh::Transform& camera);
     void SetCursorLock(bool value);
     void UpdateCursorLock();

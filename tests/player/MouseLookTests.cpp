@@ -117,7 +117,7 @@ TEST_F(MouseLookTest, AViewAimedFromOutsideKeepsItsAimInPortrait)
     // A scripted look-at sets the camera and re-reads it: the tilt must not come on twice.
     GetEngine().Input().SetScreenSize({1080, 2400});
     camera.GetTransform().SetLocalRotation(eh::math::AngleAxis(-30.0f, {1.0f, 0.0f, 0.0f}));
-    look.Init(character.GetTransform(), camera.GetTransform());
+    look.KeepView(character.GetTransform(), camera.GetTransform());
     Look({0.0f, 0.0f}, 1);
     EXPECT_NEAR(PitchOf(camera.GetTransform().LocalRotation()), -30.0f, 0.05f);
 }
