@@ -2,7 +2,7 @@
 
 #include "FuzzCheck.h"
 #include "platform/audio/ClipDecoder.h"
-#include "platform/desktop/Png.h"
+#include "platform/gl/Png.h"
 #include "platform/nav/NavWorld.h"
 #include "platform/render/Model.h"
 

@@ -3,9 +3,9 @@
 // animators, the user-interface model, sequences and the headless log all run as in a game).
 
 #include "GameTypes.h"
-#include "app/Autoplay.h"
 #include "app/CommandLine.h"
-#include "app/HeadlessRunner.h"
+#include "drivers/Autoplay.h"
+#include "drivers/HeadlessRunner.h"
 #include "platform/Engine.h"
 #include "platform/scene/SceneManager.h"
 #include "support/Allocations.h"

@@ -4,11 +4,11 @@
 
 #include "GameTypes.h"
 #include "app/CommandLine.h"
-#include "app/HeadlessRunner.h"
-#include "app/RunOutput.h"
+#include "drivers/HeadlessRunner.h"
+#include "drivers/RunOutput.h"
 #include "platform/Engine.h"
-#include "platform/desktop/Renderer.h"
 #include "platform/desktop/Window.h"
+#include "platform/gl/Renderer.h"
 #include "platform/scene/SceneManager.h"
 
 #include <benchmark/benchmark.h>

@@ -5,7 +5,7 @@
 
 #include "GameTypes.h"
 #include "app/CommandLine.h"
-#include "app/HeadlessRunner.h"
+#include "drivers/HeadlessRunner.h"
 #include "platform/Engine.h"
 #include "platform/nav/NavWorld.h"
 #include "platform/scene/ParsedFiles.h"

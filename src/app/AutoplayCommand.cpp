@@ -1,6 +1,6 @@
-#include "app/Autoplay.h"
 #include "app/CommandLine.h"
-#include "app/HeadlessRunner.h"
+#include "drivers/Autoplay.h"
+#include "drivers/HeadlessRunner.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "app/CommandLine.h"
 #include "app/Commands.h"
-#include "app/HeadlessRunner.h"
+#include "drivers/HeadlessRunner.h"
 #include "platform/Engine.h"
 #include "platform/nav/BakedNavFile.h"
 #include "platform/nav/NavWorld.h"

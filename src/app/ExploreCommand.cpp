@@ -1,12 +1,12 @@
 #include "app/CommandLine.h"
 #include "app/Commands.h"
-#include "app/ExploreCaptures.h"
-#include "app/ExploreJobs.h"
-#include "app/ExploreRun.h"
-#include "app/ExploreScript.h"
-#include "app/ExploreSearch.h"
-#include "app/ExploreShrink.h"
-#include "app/HeadlessRunner.h"
+#include "drivers/ExploreCaptures.h"
+#include "drivers/ExploreJobs.h"
+#include "drivers/ExploreRun.h"
+#include "drivers/ExploreScript.h"
+#include "drivers/ExploreSearch.h"
+#include "drivers/ExploreShrink.h"
+#include "drivers/HeadlessRunner.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,6 +1,6 @@
 #include "app/CommandLine.h"
 #include "app/Commands.h"
-#include "app/HeadlessRunner.h"
+#include "drivers/HeadlessRunner.h"
 
 #include <cmath>
 

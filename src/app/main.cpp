@@ -1,6 +1,6 @@
 #include "GameTypes.h"
-#include "app/Autoplay.h"
 #include "app/Commands.h"
+#include "drivers/Autoplay.h"
 #include "platform/core/CrashHandler.h"
 
 #include <algorithm>

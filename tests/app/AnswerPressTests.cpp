@@ -1,7 +1,7 @@
-#include "app/Autoplay.h"
-#include "app/HeadlessRunner.h"
-#include "app/RunOutput.h"
-#include "app/ScriptRunner.h"
+#include "drivers/Autoplay.h"
+#include "drivers/HeadlessRunner.h"
+#include "drivers/RunOutput.h"
+#include "drivers/ScriptRunner.h"
 
 #include "GameTypes.h"
 #include "level/UIController.h"

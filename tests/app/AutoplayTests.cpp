@@ -1,8 +1,8 @@
-#include "app/Autoplay.h"
+#include "drivers/Autoplay.h"
 
 #include "GameTypes.h"
 #include "app/CommandLine.h"
-#include "app/HeadlessRunner.h"
+#include "drivers/HeadlessRunner.h"
 #include "interaction/MoveObjectController.h"
 #include "level/LevelManager.h"
 #include "platform/Engine.h"

@@ -6,7 +6,7 @@
 #include "GameTypes.h"
 #include "platform/Engine.h"
 #include "platform/core/SceneObject.h"
-#include "platform/desktop/Png.h"
+#include "platform/gl/Png.h"
 #include "platform/scene/SceneCatalog.h"
 #include "platform/scene/SceneManager.h"
 

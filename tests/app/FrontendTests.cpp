@@ -6,7 +6,7 @@
 // glow behind a wall too.
 #include "GameTypes.h"
 #include "platform/Engine.h"
-#include "platform/desktop/Png.h"
+#include "platform/gl/Png.h"
 #include "platform/input/Input.h"
 #include "platform/scene/SceneCatalog.h"
 #include "platform/scene/SceneManager.h"

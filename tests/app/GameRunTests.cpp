@@ -2,7 +2,7 @@
 // capture that ends in the lose panel, and walking with the movement stick.
 #include "app/CommandLine.h"
 #include "app/Commands.h"
-#include "app/HeadlessRunner.h"
+#include "drivers/HeadlessRunner.h"
 
 #include "GameTypes.h"
 #include "platform/Engine.h"

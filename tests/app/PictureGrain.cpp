@@ -2,7 +2,7 @@
 // lower half shows (the floor and the furniture, below the item bar and the hint). The game's
 // textured art (wood grain, wallpaper, bricks, the rug's pattern) shows some 500; the plain
 // boxes drawn when the models and textures are missing show under 200, their shading alone.
-#include "platform/desktop/Png.h"
+#include "platform/gl/Png.h"
 
 #include <cstdio>
 #include <set>

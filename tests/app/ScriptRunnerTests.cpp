@@ -1,4 +1,4 @@
-#include "app/ScriptRunner.h"
+#include "drivers/ScriptRunner.h"
 
 #include "GameTypes.h"
 #include "platform/input/Input.h"

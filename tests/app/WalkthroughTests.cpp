@@ -1,4 +1,4 @@
-#include "app/Walkthrough.h"
+#include "drivers/Walkthrough.h"
 #include "support/CaseNames.h"
 
 #include <fstream>

@@ -1,7 +1,7 @@
 #include "platform/desktop/Window.h"
 
 #include "platform/core/Log.h"
-#include "platform/desktop/Png.h"
+#include "platform/gl/Png.h"
 #include "platform/input/Input.h"
 
 #include <SDL.h>

@@ -2,7 +2,7 @@
 // offline mix does.
 
 #include "GameTypes.h"
-#include "app/HeadlessRunner.h"
+#include "drivers/HeadlessRunner.h"
 #include "enemy/EnemySpawner.h"
 #include "level/UIController.h"
 #include "platform/Engine.h"
