@@ -212,7 +212,7 @@ bool DesktopRun::Frame()
 
     if (hooks.beforeFrame)
         hooks.beforeFrame(engine);
-    engine.Frame(elapsed);
+    engine.Frame(hooks.stepTime ? hooks.stepTime(elapsed) : elapsed);
     if (offline)
     {
         offlineMix.resize(offlineMix.size() + kOfflineFrameSamples * 2);

@@ -44,6 +44,9 @@ struct DesktopHooks
     std::function<bool(std::string& title, float& secondsLeft, bool& closable)> advertisement;
     std::function<void()> closeAdvertisement;
     std::function<void(bool background)> backgrounded;
+    /// When set: the time the coming frame steps instead of the clock's (`elapsed`), asked after
+    /// `beforeFrame`.
+    std::function<float(float elapsed)> stepTime;
 };
 
 /// Opens the window and plays until it is closed. Returns the process exit code.

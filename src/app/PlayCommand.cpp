@@ -137,6 +137,13 @@ DesktopHooks MakeHooks(const SceneCatalog& catalog, const Settings& settings,
         if (capture)
             AdsLibrary::Get().AdvanceClock(kFrameSeconds);
     };
+    if (guide.bot)
+    {
+        // The touches the bot says take a round trip through the driver outside: the game's
+        // clock waits for them, then steps as evenly as the bot's own runs, so that a slow page
+        // never lets a held stick turn the view past what the bot aimed at.
+        hooks.stepTime = [](float) { return TouchGuide::Pending() ? 0.0f : kFrameSeconds; };
+    }
     hooks.advertisement = [](std::string& title, float& secondsLeft, bool& closable)
     {
         const auto shown = AdsLibrary::Get().AdOnScreen();

@@ -1,7 +1,9 @@
 #include "drivers/ExploreJobs.h"
 #include "drivers/ExploreSearch.h"
 
+#ifdef __linux__
 #include <sys/prctl.h>
+#endif
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -143,8 +145,10 @@ std::vector<ExploreRunResult> PlayInWorkers(const SceneCatalog& catalog, const S
         if (pid == 0)
         {
             // A worker goes when the explorer does (stopped with Ctrl-C or kill), rather than play
-            // on for hours for nobody.
+            // on for hours for nobody. Only Linux can ask for it.
+#ifdef __linux__
             prctl(PR_SET_PDEATHSIG, SIGTERM);
+#endif
             if (getppid() != parent)
                 _exit(1);
             Work(catalog, settings, configs, job, jobs, file.get());

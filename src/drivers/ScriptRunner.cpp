@@ -105,7 +105,7 @@ void AimCamera(const std::string& path)
         const float yaw = std::atan2(-offset.x, -offset.z);
         body.SetRotation(glm::angleAxis(yaw, glm::vec3(0.0f, 1.0f, 0.0f)));
         view.LookAt(target);
-        controller->m_MouseLook.Init(body, view);
+        controller->m_MouseLook.KeepView(body, view);
         return;
     }
     view.LookAt(target);

@@ -17,6 +17,13 @@ void MouseLook::Init(eh::Transform& character, eh::Transform& camera)
     m_CameraTargetRot = camera.LocalRotation();
 }
 
+void MouseLook::KeepView(eh::Transform& character, eh::Transform& camera)
+{
+    // The camera already carries the resting tilt: the player's own look is the rest of it.
+    Init(character, camera);
+    m_CameraTargetRot = m_CameraTargetRot * glm::inverse(eh::math::AngleAxis(-RestPitch(), kRight));
+}
+
 void MouseLook::LookRotation(eh::Transform& character, eh::Transform& camera)
 {
     const float dt = eh::GameTime().deltaTime;
@@ -30,20 +37,21 @@ void MouseLook::LookRotation(eh::Transform& character, eh::Transform& camera)
 
     if (clampVerticalRotation)
     {
-        m_CameraTargetRot = ClampRotationAroundXAxis(m_CameraTargetRot);
+        m_CameraTargetRot = ClampRotationAroundXAxis(m_CameraTargetRot, RestPitch());
     }
+    const glm::quat cameraRot = m_CameraTargetRot * eh::math::AngleAxis(-RestPitch(), kRight);
 
     if (smooth)
     {
         const float t = smoothTime * dt;
         character.SetLocalRotation(
             eh::math::Slerp(character.LocalRotation(), m_CharacterTargetRot, t));
-        camera.SetLocalRotation(eh::math::Slerp(camera.LocalRotation(), m_CameraTargetRot, t));
+        camera.SetLocalRotation(eh::math::Slerp(camera.LocalRotation(), cameraRot, t));
     }
     else
     {
         character.SetLocalRotation(m_CharacterTargetRot);
-        camera.SetLocalRotation(m_CameraTargetRot);
+        camera.SetLocalRotation(cameraRot);
     }
 
     UpdateCursorLock();
@@ -83,7 +91,17 @@ void MouseLook::InternalLockUpdate()
     input.cursorVisible = !m_cursorIsLocked;
 }
 
-glm::quat MouseLook::ClampRotationAroundXAxis(glm::quat q) const
+float MouseLook::RestPitch() const
+{
+    if (!eh::Engine::Exists())
+    {
+        return 0.0f;
+    }
+    const glm::vec2 screen = eh::Engine::Get().Input().ScreenSize();
+    return screen.y > screen.x ? portraitRestPitch : 0.0f;
+}
+
+glm::quat MouseLook::ClampRotationAroundXAxis(glm::quat q, float restPitch) const
 {
     q.x /= q.w;
     q.y /= q.w;
@@ -91,8 +109,9 @@ glm::quat MouseLook::ClampRotationAroundXAxis(glm::quat q) const
     q.w = 1.0f;
     // The limits count positive angles downward (MaximumX bounds looking down); in our frame a
     // positive angle about the right axis tilts up, so the angle is clamped with its sign turned.
+    // The resting tilt adds to the look, so the limits hold for the two together.
     const float angleDown = -114.59156f * std::atan(q.x);
-    const float angleX = -eh::math::Clamp(angleDown, MinimumX, MaximumX);
+    const float angleX = -eh::math::Clamp(angleDown, MinimumX - restPitch, MaximumX - restPitch);
     q.x = std::tan(0.008726646f * angleX);
     return glm::normalize(q);
 }

@@ -17,6 +17,9 @@ struct MouseLook
     /// MaximumX the most it looks down.
     float MinimumX = -90.0f;
     float MaximumX = 90.0f;
+    /// Degrees the view rests tilted down on a portrait screen: its tall view would otherwise
+    /// show mostly ceiling. The camera, and so the aim ray, carries the tilt.
+    float portraitRestPitch = 15.0f;
     bool smooth = false;
     float smoothTime = 5.0f;
     bool lockCursor = true;
@@ -25,7 +28,10 @@ struct MouseLook
     bool m_cursorIsLocked = true;
     glm::vec2 LookAxis{0.0f};
 
+    /// Takes the character's and camera's rotations as the look, the resting tilt to come on top.
     void Init(eh::Transform& character, eh::Transform& camera);
+    /// Takes the view as it is now, resting tilt included (a view aimed from outside holds).
+    void KeepView(eh::Transform& character, eh::Transform& camera);
     void LookRotation(eh::Transform& character, eh::Transform& camera);
     void SetCursorLock(bool value);
     void UpdateCursorLock();
@@ -37,7 +43,11 @@ struct MouseLook
             .EH_FIELD(YSensitivity)
             .EH_FIELD(clampVerticalRotation)
             .EH_FIELD(MinimumX);
-        t.EH_FIELD(MaximumX).EH_FIELD(smooth).EH_FIELD(smoothTime).EH_FIELD(lockCursor);
+        t.EH_FIELD(MaximumX)
+            .EH_FIELD(portraitRestPitch)
+            .EH_FIELD(smooth)
+            .EH_FIELD(smoothTime)
+            .EH_FIELD(lockCursor);
         t.EH_FIELD(m_CharacterTargetRot)
             .EH_FIELD(m_CameraTargetRot)
             .EH_FIELD(m_cursorIsLocked)
@@ -46,5 +56,6 @@ struct MouseLook
 
 private:
     void InternalLockUpdate();
-    glm::quat ClampRotationAroundXAxis(glm::quat rotation) const;
+    glm::quat ClampRotationAroundXAxis(glm::quat rotation, float restPitch) const;
+    float RestPitch() const;
 };

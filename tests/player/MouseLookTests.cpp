@@ -84,6 +84,44 @@ TEST_F(MouseLookTest, PitchHeldAtTheLimitDoesNotWindUp)
     EXPECT_NEAR(PitchOf(camera.GetTransform().LocalRotation()), 40.0f, 0.05f);
 }
 
+struct RestCase
+{
+    const char* name;
+    glm::vec2 screen;
+    float stickY;
+    float expectedPitch;
+};
+
+class MouseLookRest : public MouseLookTest, public ::testing::WithParamInterface<RestCase>
+{
+};
+
+TEST_P(MouseLookRest, PortraitRestsTiltedDownWithinTheLimits)
+{
+    const RestCase& c = GetParam();
+    GetEngine().Input().SetScreenSize(c.screen);
+    Look({0.0f, c.stickY}, 3);
+    EXPECT_NEAR(PitchOf(camera.GetTransform().LocalRotation()), c.expectedPitch, 0.05f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rest, MouseLookRest,
+                         ::testing::Values(RestCase{"LandscapeLevel", {1280, 720}, 0.0f, 0.0f},
+                                           RestCase{"PortraitTilted", {1080, 2400}, 0.0f, -15.0f},
+                                           RestCase{"PortraitHeldUp", {1080, 2400}, 1.0f, 90.0f},
+                                           RestCase{
+                                               "PortraitHeldDown", {1080, 2400}, -1.0f, -90.0f}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(MouseLookTest, AViewAimedFromOutsideKeepsItsAimInPortrait)
+{
+    // A scripted look-at sets the camera and re-reads it: the tilt must not come on twice.
+    GetEngine().Input().SetScreenSize({1080, 2400});
+    camera.GetTransform().SetLocalRotation(eh::math::AngleAxis(-30.0f, {1.0f, 0.0f, 0.0f}));
+    look.KeepView(character.GetTransform(), camera.GetTransform());
+    Look({0.0f, 0.0f}, 1);
+    EXPECT_NEAR(PitchOf(camera.GetTransform().LocalRotation()), -30.0f, 0.05f);
+}
+
 TEST_F(MouseLookTest, YawTurnsRightWithoutLimit)
 {
     // Five quarter turns to the right: 450 degrees, facing +X.

@@ -113,8 +113,10 @@ class GamePage {
       await send("touchMove");
     }
     if (phase === "end") {
+      // The protocol releases a finger by leaving it out of the next event: a touchMove with the
+      // fingers still down, or a touchEnd with none.
       this.points.delete(finger);
-      await send("touchEnd");
+      await send(this.points.size ? "touchMove" : "touchEnd");
     }
   }
 

@@ -67,6 +67,9 @@ public:
     bool GetButtonDown(std::string_view name) const;
     glm::vec2 MousePosition() const { return mouse_; }
     glm::vec2 ScreenSize() const { return screen_; }
+    /// What the device itself keeps clear at the screen's edges (notches, rounded corners, the
+    /// home bar), in pixels: left, bottom, right, top. Zero where the device says nothing.
+    glm::vec4 SafeInsets() const { return safeInsets_; }
 
     CursorLock cursorLock = CursorLock::None;
     bool cursorVisible = true;
@@ -81,6 +84,7 @@ public:
     void MouseUp(int button, glm::vec2 position);
     void MouseMove(glm::vec2 position) { mouse_ = position; }
     void SetScreenSize(glm::vec2 size) { screen_ = size; }
+    void SetSafeInsets(glm::vec4 insets) { safeInsets_ = insets; }
 
     /// Engine: turns the injected events into this frame's state.
     void BeginFrame();
@@ -107,6 +111,7 @@ private:
     std::array<bool, 3> pendingMouseHeld_{}, pendingMouseDown_{}, pendingMouseUp_{};
     glm::vec2 mouse_{0.0f};
     glm::vec2 screen_{1920.0f, 1080.0f};
+    glm::vec4 safeInsets_{0.0f};
 };
 
 } // namespace eh

@@ -1,6 +1,8 @@
 #include "platform/ui/UiRect.h"
 
+#include "platform/Engine.h"
 #include "platform/core/SceneObject.h"
+#include "platform/input/Input.h"
 #include "platform/store/PlayerSettings.h"
 #include "platform/ui/UiSystem.h"
 
@@ -8,6 +10,22 @@
 
 namespace eh
 {
+namespace
+{
+/// `area` less, at each edge, the larger of the player's margin and what the device keeps clear
+/// there; never more than a quarter of the area per edge.
+glm::vec4 InsideSafeArea(glm::vec4 area, float scale)
+{
+    const float margin = static_cast<float>(PlayerSettings::Controls().safeAreaMargin) * scale;
+    const glm::vec4 device = Engine::Exists() ? Engine::Get().Input().SafeInsets() : glm::vec4(0);
+    const glm::vec2 most(area.z * 0.25f, area.w * 0.25f);
+    const float left = std::min(std::max(margin, device.x), most.x);
+    const float bottom = std::min(std::max(margin, device.y), most.y);
+    const float right = std::min(std::max(margin, device.z), most.x);
+    const float top = std::min(std::max(margin, device.w), most.y);
+    return {area.x + left, area.y + bottom, area.z - left - right, area.w - bottom - top};
+}
+} // namespace
 
 void UiRect::Describe(TypeBuilder<Self>& t)
 {
@@ -32,11 +50,7 @@ glm::vec4 UiRect::ScreenRect(glm::vec2 screen) const
     }
     const float scale = UiSystem::Scale(screen);
     if (safeArea)
-    {
-        const float margin = static_cast<float>(PlayerSettings::Controls().safeAreaMargin) * scale;
-        const float inset = std::min({margin, parent.z * 0.25f, parent.w * 0.25f});
-        parent += glm::vec4(inset, inset, -2.0f * inset, -2.0f * inset);
-    }
+        parent = InsideSafeArea(parent, scale);
     const bool portrait = portraitLayout && screen.y > screen.x;
     const glm::vec2 lowAnchor = portrait ? portraitAnchor : anchorMin;
     const glm::vec2 highAnchor = portrait ? portraitAnchor : anchorMax;

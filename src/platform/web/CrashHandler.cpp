@@ -7,7 +7,13 @@
 namespace eh
 {
 
-void CrashHandler::Install(const char*) {}
+void CrashHandler::Install(const char*, const char*) {}
+
+// The console takes every line; a failed write is the runtime's to report.
+int CrashHandler::OutputError()
+{
+    return 0;
+}
 
 std::streambuf& CrashHandler::StandardOutput()
 {

@@ -25,6 +25,18 @@ constexpr int kMouseFinger = 1000;
 // sharp at a fraction of the fill cost.
 constexpr double kMaxPixelRatio = 2.0;
 
+// What the page's safe-area probe (index.html) is padded by at one edge, in CSS pixels: the
+// device's env(safe-area-inset-*). 0 left, 1 bottom, 2 right, 3 top.
+EM_JS(double, SafeInsetCss, (int edge), {
+    const probe = document.getElementById("safe-area");
+    if (!probe)
+        return 0;
+    const style = getComputedStyle(probe);
+    const value =
+        [ style.paddingLeft, style.paddingBottom, style.paddingRight, style.paddingTop ][edge];
+    return parseFloat(value) || 0;
+});
+
 std::optional<Key> KeyFor(std::string_view code)
 {
     static constexpr std::pair<std::string_view, Key> kKeys[] = {{"ShiftLeft", Key::LeftShift},
@@ -97,6 +109,15 @@ struct Window::Impl
     void Push(EventKind kind, int id, double x, double y)
     {
         events.push_back({kind, id, ToScreen(x, y)});
+    }
+
+    /// The device's safe-area insets in the canvas's pixels: left, bottom, right, top.
+    glm::vec4 SafeInsets() const
+    {
+        const float sx = static_cast<float>(pixels.x) / css.x;
+        const float sy = static_cast<float>(pixels.y) / css.y;
+        return {static_cast<float>(SafeInsetCss(0)) * sx, static_cast<float>(SafeInsetCss(1)) * sy,
+                static_cast<float>(SafeInsetCss(2)) * sx, static_cast<float>(SafeInsetCss(3)) * sy};
     }
 
     /// The canvas follows its CSS size at the device's pixel ratio (capped).
@@ -352,6 +373,7 @@ WindowEvents Window::PumpEvents(Input& input)
     impl_->events.clear();
     impl_->FollowCanvasSize();
     input.SetScreenSize(glm::vec2(impl_->pixels));
+    input.SetSafeInsets(impl_->SafeInsets());
     return out;
 }
 

@@ -262,6 +262,38 @@ TEST_F(UiTest, ASafeAreaRectKeepsItsChildrenClearOfTheEdgesByTheMargin)
     EXPECT_NEAR(rect.ScreenRect({960, 540}).x, 960 - 50, 1e-3f);
 }
 
+TEST_F(UiTest, ASafeAreaRectKeepsClearOfTheDevicesInsetsOrTheMarginWhicheverIsLarger)
+{
+    ControlSettings controls;
+    controls.safeAreaMargin = 20.0; // 10 pixels at half the reference size
+    PlayerChoices choices;
+    choices.controls = controls;
+    PlayerSettings::Use(choices, {});
+    SceneObject& safe = Spawn("Safe");
+    Rect(safe, {0, 0}, {1, 1}, {0, 0}, {0, 0}).safeArea = true;
+    const UiRect& inside = Rect(safe.AddChild("Inside"), {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    struct Case
+    {
+        const char* what;
+        glm::vec4 insets; // left, bottom, right, top
+        glm::vec4 expected;
+    };
+    const Case cases[] = {
+        {"no insets: the margin all round", {0, 0, 0, 0}, {10, 10, 940, 520}},
+        {"a notch at the left and a home bar", {80, 40, 0, 0}, {80, 40, 870, 490}},
+        {"insets past a quarter of the screen are capped", {400, 0, 0, 300}, {240, 10, 710, 395}},
+    };
+    for (const Case& c : cases)
+    {
+        GetEngine().Input().SetSafeInsets(c.insets);
+        const glm::vec4 area = inside.ScreenRect({960, 540});
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(area[i], c.expected[i], 1e-3f) << c.what << ", component " << i;
+    }
+    GetEngine().Input().SetSafeInsets(glm::vec4(0));
+    PlayerSettings::Use({}, {});
+}
+
 TEST_F(UiTest, TapsClickOnlyWhenTheyBeginAndEndOnAnInteractableVisibleButton)
 {
     struct Case
