@@ -135,8 +135,10 @@ bool ListensFor(const Button& button, const std::string& operation, bool alone)
 {
     const bool any = std::ranges::any_of(button.onClick, [&](const ButtonListener& listener)
                                          { return listener.operation == operation; });
-    const bool all = std::ranges::all_of(button.onClick, [&](const ButtonListener& listener)
-                                         { return listener.operation == operation; });
+    // A click sound beside the operation does not make the button do something else.
+    const bool all = std::ranges::all_of(
+        button.onClick, [&](const ButtonListener& listener)
+        { return listener.operation == operation || listener.component == "AudioManager"; });
     return alone ? any && all : any;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/Engine.h"
 #include "platform/scene/SceneManager.h"
 
+#include <algorithm>
 #include <fstream>
 #include <gmock/gmock.h>
 #include <iterator>
@@ -217,11 +218,17 @@ TEST_P(PlantedFaultTest, IsReportedWithAScriptThatReplaysIt)
     std::ostringstream report;
     std::ostringstream errors;
     const std::string level = std::to_string(fault.level);
-    EXPECT_EQ(ExploreCommand({"--scenes", scenes.string(), "--level", level, "--runs", "3",
-                              "--shrink", "0", "--jobs", "4", "--out", out.string()},
-                             report, errors),
-              1)
-        << report.str() << errors.str();
+    const auto explore = [&](const std::filesystem::path& folder)
+    {
+        report.str("");
+        return ExploreCommand({"--scenes", folder.string(), "--level", level, "--runs", "3",
+                               "--shrink", "0", "--jobs", "4", "--out", out.string()},
+                              report, errors);
+    };
+    // The same runs on the shipped level are clean: the fault, not the explorer, is what is found
+    // (a bot that could not leave the pause panel once made every run doomed).
+    EXPECT_EQ(explore(kGameScenes), 0) << report.str() << errors.str();
+    EXPECT_EQ(explore(scenes), 1) << report.str() << errors.str();
     std::smatch found;
     const std::string text = report.str();
     ASSERT_TRUE(std::regex_search(text, found,
@@ -251,8 +258,55 @@ INSTANTIATE_TEST_SUITE_P(
                      "\"layer\": \"InteractRaycast\"", "\"layer\": \"Default\""},
         // The trolley's delayed win never fires: the level stays under way for ever.
         PlantedFault{"TrolleyWinNeverFires", 2, "Level2.json", "\"waitAndActiveWin\"",
-                     "\"floatArgument\": 0\\.2", "\"floatArgument\": 100000.0"}),
+                     "\"floatArgument\": 0\\.2", "\"floatArgument\": 100000.0"},
+        // Something solid stands over the front door's zone once the safe opens (its glow, moved
+        // there and given a body): the key is in hand, but the door can never be reached.
+        PlantedFault{
+            "BlockerOverTheDoorAfterTheSafe", 1, "Level1.json", "\"name\": \"Safe\"",
+            "\"name\": \"Glow\",\\s*\"active\": false,\\s*\"position\": "
+            "\\[0\\.0, 0\\.25, 0\\.0\\],\\s*\"components\": \\[",
+            "\"name\": \"Glow\", \"active\": false, \"position\": [-5.2, 0.95, 1.675], "
+            "\"components\": [{\"component\": \"BoxCollider\", \"size\": [1.6, 2.0, 1.6]},"},
+        // The opened safe hands a bulb instead of the key: it still asks its question again, so a
+        // choice is always on offer, but the front door can never open.
+        PlantedFault{"SafeHandsABulb", 1, "Level1.json", "\"name\": \"Safe\"",
+                     "\"item\": \"@templates/Items/Key\"", "\"item\": \"@templates/Items/Bulb\""},
+        // The wardrobe's close-up never hands the view back (its return comes after the clip
+        // ends): the player stays frozen in it, which is never clean.
+        PlantedFault{"WardrobeCloseUpNeverReturns", 4, "Level4.json", "\"name\": \"Wardrobe\"",
+                     "\"time\": 2\\.8, \"function\": \"MoveCamBack\"",
+                     "\"time\": 99.0, \"function\": \"MoveCamBack\""}),
     [](const ::testing::TestParamInfo<PlantedFault>& info) { return info.param.name; });
+
+class CaptureFaultTest : public ::testing::TestWithParam<PlantedFault>
+{
+};
+
+// A fault in the enemy itself shows in the captures the sweep starts from the stands: some never
+// end in a loss.
+TEST_P(CaptureFaultTest, IsCaughtByTheSweepFromTheStands)
+{
+    CaptureSweep stands;
+    stands.distances = {0.0f};
+    stands.turns = 1;
+    stands.towardSpawnPoints = false;
+    stands.boundSeconds = 12.0;
+    const SceneCatalog planted = ReadCatalog(PlantInCopy(GetParam()));
+    const std::vector<CaptureResult> results =
+        SweepCaptures(planted, Settings{}, GetParam().level, stands);
+    EXPECT_GE(results.size(), 5u);
+    EXPECT_TRUE(std::any_of(results.begin(), results.end(),
+                            [](const CaptureResult& result) { return !result.lost; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, CaptureFaultTest,
+                         ::testing::Values(
+                             // The enemy cannot move: only a start within its reach ends in a loss.
+                             PlantedFault{"EnemyOfSpeedZero", 1, "Level1.json",
+                                          "\"component\": \"EnemyScript\"", "\"MovSpeed\": 2\\.0",
+                                          "\"MovSpeed\": 0.0"}),
+                         [](const ::testing::TestParamInfo<PlantedFault>& info)
+                         { return info.param.name; });
 
 // The enemy's strike never lands (its attack's event comes after the clip ends): a capture that
 // never ends. The sweep from the stands says so for each start; on the shipped level every capture
