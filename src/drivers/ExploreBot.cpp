@@ -586,7 +586,15 @@ ExploreBot::Task ExploreBot::SolveTask()
 {
     Task task;
     task.length = 30;
-    if (ChoiceOpen())
+    if (Engine::Get().time.timeScale <= 0.0f)
+    {
+        // A paused game first: the pause panel lies over a choice left open under it, and
+        // nothing the player answers there moves the level on until play resumes.
+        task.kind = TaskKind::Pause;
+        task.stage = Stage::Wait;
+        task.length = 1;
+    }
+    else if (ChoiceOpen())
     {
         // A choice on the screen, the player held still in front of it: the right answer.
         task.kind = TaskKind::Visit;
@@ -595,12 +603,6 @@ ExploreBot::Task ExploreBot::SolveTask()
         task.target = choiceOwner_;
         task.anyChoice = !choiceOwner_;
         task.length = kPlanWaitFrames;
-    }
-    else if (Engine::Get().time.timeScale <= 0.0f)
-    {
-        task.kind = TaskKind::Pause;
-        task.stage = Stage::Wait;
-        task.length = 1;
     }
     else if (const std::optional<int> fresh = NewItemSlot())
     {

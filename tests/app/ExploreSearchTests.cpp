@@ -192,6 +192,19 @@ TEST(StuckRunTest, IsNotStuckWhenTheSearchWinsFromWhereItsSweepStopped)
     EXPECT_EQ(RunEndingName(run.ending), std::string("missed")) << run.why;
 }
 
+// This run paused with the display cabinet's choice open under the pause panel. The search must
+// resume the game before it answers: answering first, it waited on a choice that no tap could
+// reach and called the level doomed.
+TEST(DoomedRunTest, IsNotDoomedWhenItPausedWithAChoiceOpen)
+{
+    const SceneCatalog catalog = ReadCatalog(kGameScenes);
+    ExploreConfig config;
+    config.level = 3;
+    config.seed = ExploreRunSeed(1, 3, 502);
+    const ExploreRunResult run = PlayJudgedRun(catalog, Settings{}, config);
+    EXPECT_NE(RunEndingName(run.ending), std::string("doomed")) << run.why;
+}
+
 INSTANTIATE_TEST_SUITE_P(Runs, RunReplayTest,
                          ::testing::Values(ExploredRun{4, 1234, 1560}, ExploredRun{1, 1, 0},
                                            ExploredRun{3, 2, 5}),
