@@ -181,7 +181,8 @@ TEST_P(RunReplayTest, ReplaysToTheStateTheRunEndedIn)
 }
 
 // That run's sweep looked at the comic once and missed its question; the search, which goes on
-// trying, takes it and wins: the level was never stuck.
+// trying, takes it and wins: the level was never stuck. (Built by another compiler the run's
+// floating point may take it another way, to a win of its own: never to stuck or doomed.)
 TEST(StuckRunTest, IsNotStuckWhenTheSearchWinsFromWhereItsSweepStopped)
 {
     const SceneCatalog catalog = ReadCatalog(kGameScenes);
@@ -189,7 +190,8 @@ TEST(StuckRunTest, IsNotStuckWhenTheSearchWinsFromWhereItsSweepStopped)
     config.level = 4;
     config.seed = ExploreRunSeed(1234, 4, 1560);
     const ExploreRunResult run = PlayJudgedRun(catalog, Settings{}, config);
-    EXPECT_EQ(RunEndingName(run.ending), std::string("missed")) << run.why;
+    EXPECT_THAT(std::string(RunEndingName(run.ending)), ::testing::AnyOf("missed", "win"))
+        << run.why;
 }
 
 // This run paused with the display cabinet's choice open under the pause panel. The search must
