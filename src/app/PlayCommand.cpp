@@ -78,14 +78,15 @@ void GuideFrame(AutoplayBot& bot, uint64_t frame, int level, const std::string& 
 }
 
 /// "LEVEL:PATH" of --guide-path, read from the scenes' walkthroughs; throws `UsageError`.
-std::shared_ptr<AutoplayBot> GuideBot(const std::string& spec, const std::filesystem::path& scenes,
-                                      int& level, std::string& name)
+std::shared_ptr<AutoplayBot> GuideBot(const std::string& levelAndPath,
+                                      const std::filesystem::path& scenes, int& level,
+                                      std::string& name)
 {
-    const auto colon = spec.find(':');
+    const auto colon = levelAndPath.find(':');
     if (colon == std::string::npos)
-        throw UsageError("--guide-path needs LEVEL:PATH, not '" + spec + "'");
-    level = std::atoi(spec.substr(0, colon).c_str());
-    name = spec.substr(colon + 1);
+        throw UsageError("--guide-path needs LEVEL:PATH, not '" + levelAndPath + "'");
+    level = std::atoi(levelAndPath.substr(0, colon).c_str());
+    name = levelAndPath.substr(colon + 1);
     std::vector<SceneProblem> problems;
     const auto walkthroughs = ReadWalkthroughs(scenes / "walkthroughs", problems);
     if (walkthroughs)
@@ -98,7 +99,7 @@ std::shared_ptr<AutoplayBot> GuideBot(const std::string& spec, const std::filesy
                 return std::make_shared<AutoplayBot>(level, *path);
         }
     }
-    throw UsageError("--guide-path: no walkthrough path '" + spec + "'");
+    throw UsageError("--guide-path: no walkthrough path '" + levelAndPath + "'");
 }
 
 DesktopHooks MakeHooks(const SceneCatalog& catalog, const Settings& settings,
@@ -272,9 +273,9 @@ int Play(const CommandLine& line, std::ostream& err)
     options.graphics = thisRun.graphics;
     options.gles = line.Flag("gles");
     Guide guide;
-    if (const auto spec = line.Option("guide-path"))
+    if (const auto levelAndPath = line.Option("guide-path"))
     {
-        guide.bot = GuideBot(*spec, scenes, guide.level, guide.path);
+        guide.bot = GuideBot(*levelAndPath, scenes, guide.level, guide.path);
         TouchGuide::Activate();
     }
     const int status =
